@@ -1,0 +1,48 @@
+// One frame over 10,000 behaviours that override Update (empty body) and 10,000
+// that override nothing. Reports nanoseconds per updated component and heap
+// allocations per frame in steady state.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace {
+
+class EmptyUpdate : public engine::Behaviour {
+ public:
+  void Update() override { benchmark::ClobberMemory(); }
+};
+class NoHooks : public engine::Behaviour {};
+
+void BM_FrameOverBehaviours(benchmark::State& state) {
+  engine::Debug::SetConsoleEnabled(false);
+  engine::EngineConfig config;
+  config.dataDir = "/tmp/sharkgame-bench";
+  config.seed = 1;
+  engine::Engine& e = engine::Engine::Create(config);
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject::Create("u")->AddComponent<EmptyUpdate>();
+    engine::GameObject::Create("n")->AddComponent<NoHooks>();
+  }
+  for (int i = 0; i < 3; ++i) e.Step(1.0f / 60.0f);  // starts done, lists settled
+
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) e.Step(1.0f / 60.0f);
+  const uint64_t allocations = bench::AllocationCount() - before;
+
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["ns_per_updated_component"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_updated_component"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  engine::Engine::Shutdown();
+}
+BENCHMARK(BM_FrameOverBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#include <cmath>
+#include <ostream>
+
+#include "app/app.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace app {
+
+namespace {
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr int kDefaultFrames = 600;
+}  // namespace
+
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+  engine::EngineConfig config;
+  config.dataDir = options.dataDir;
+  config.seed = options.seed.value_or(1);
+  config.headless = true;
+  engine::Engine& e = engine::Engine::Create(config);
+  if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
+    err << "sharkgame: the build list " << e.AssetPath("build.json") << " names no scene\n";
+    engine::Engine::Shutdown();
+    return 1;
+  }
+  engine::SceneManager::LoadSceneNow(0);
+
+  const int frames = options.frames.value_or(kDefaultFrames);
+  int nextReport = 1;
+  for (int i = 0; i < frames; ++i) {
+    e.Step(kFrameStep);
+    const double t = e.time().unscaledTime;
+    if (t + 1e-6 >= nextReport) {
+      out << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
+          << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
+      ++nextReport;
+    }
+  }
+  out << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, "
+      << e.time().time << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
+  engine::Engine::Shutdown();
+  return 0;
+}
+
+}  // namespace app

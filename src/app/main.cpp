@@ -1,0 +1,8 @@
+#include <iostream>
+
+#include "app/app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return app::Main(args, std::cout, std::cerr);
+}

@@ -1,0 +1,46 @@
+#include "platform/component.h"
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return _gameObject->transform(); }
+
+const std::string& Component::name() const {
+  static const std::string kDetached;
+  return _gameObject ? _gameObject->name() : kDetached;
+}
+
+bool Component::isActiveAndEnabled() const {
+  return _gameObject && _gameObject->activeInHierarchy() && EnabledFlag();
+}
+
+bool Component::CompareTag(const std::string& tag) const { return _gameObject && _gameObject->CompareTag(tag); }
+
+void Behaviour::SetEnabled(bool value) {
+  if (_enabled == value) return;
+  _enabled = value;
+  if (gameObject().alive() && Engine::Exists()) Engine::Get().SyncLifecycle(gameObject());
+}
+
+uint64_t Behaviour::StartRoutine(float seconds, std::function<void()> action) {
+  return Engine::Get().AddRoutine(*this, seconds, false, false, std::move(action));
+}
+
+uint64_t Behaviour::StartRoutineUnscaled(float seconds, std::function<void()> action) {
+  return Engine::Get().AddRoutine(*this, seconds, true, false, std::move(action));
+}
+
+uint64_t Behaviour::StartRoutineEndOfFrame(std::function<void()> action) {
+  return Engine::Get().AddRoutine(*this, 0.0f, false, true, std::move(action));
+}
+
+void Behaviour::StopRoutine(uint64_t id) { Engine::Get().StopRoutine(id); }
+
+void Behaviour::StopAllRoutines() { Engine::Get().StopRoutines(*this); }
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#pragma once
+// Component and Behaviour: the pieces attached to a game object.
+//
+// Game components derive from Behaviour and override the hooks they need. The
+// engine only visits a component for Update / FixedUpdate / LateUpdate when its
+// class overrides that hook (found at compile time by AddComponent), so a
+// component without an Update costs nothing per frame.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "platform/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class CloneMap;
+
+// Which per-frame hooks a component class overrides.
+enum HookBits : uint32_t {
+  kHookUpdate = 1u << 0,
+  kHookFixedUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other) : Object(other) {}
+  ~Component() override;
+
+  GameObject& gameObject() const { return *_gameObject; }
+  Transform& transform() const;
+  const std::string& name() const override;
+  // The component's registered type name (the class name for engine and game components).
+  virtual const char* TypeName() const { return "Component"; }
+
+  // True when the component takes part in the frame: its object is active in the
+  // hierarchy and, for a behaviour, it is enabled.
+  bool isActiveAndEnabled() const;
+  bool CompareTag(const std::string& tag) const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Life-cycle hooks; see the object model notes in engine.h for their order.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(Collision&) {}
+
+  // Makes a copy of this component for Instantiate (set up by AddComponent).
+  std::unique_ptr<Component> Clone() const { return _cloner ? _cloner(*this) : nullptr; }
+  // Called on a fresh copy so that references into the copied hierarchy can be
+  // pointed at the copy's own objects.
+  virtual void RemapReferences(const CloneMap&) {}
+
+  // A new component of type T with its hook bits and copier set up; what
+  // AddComponent<T> and the component registry's factories use.
+  template <class T, class... Args>
+  static std::unique_ptr<T> Create(Args&&... args);
+
+  // --- engine internals -------------------------------------------------
+  uint32_t hookBits() const { return _hooks; }
+  bool awoken() const { return _awoken; }
+  bool started() const { return _started; }
+
+ protected:
+  // Behaviour overrides this; a plain component is always enabled.
+  virtual bool EnabledFlag() const { return true; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class Behaviour;
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+  GameObject* _gameObject = nullptr;
+  Cloner _cloner = nullptr;
+  uint32_t _hooks = 0;
+  bool _awoken = false;
+  bool _started = false;
+  bool _startQueued = false;
+  bool _enabledNotified = false;  // OnEnable sent and OnDisable not yet
+  bool _destroyQueued = false;
+  int32_t _updateSlot = -1;
+  int32_t _fixedSlot = -1;
+  int32_t _lateSlot = -1;
+};
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other) : Component(other), _enabled(other._enabled) {}
+
+  bool enabled() const { return _enabled; }
+  // Enabling / disabling sends OnEnable / OnDisable when the object is active.
+  void SetEnabled(bool value);
+
+  // Timed routines: run `action` once after `seconds` of scaled game time (or of
+  // real time for the unscaled form). A routine belongs to this behaviour's
+  // object: deactivating or destroying the object ends it.
+  uint64_t StartRoutine(float seconds, std::function<void()> action);
+  uint64_t StartRoutineUnscaled(float seconds, std::function<void()> action);
+  // Runs `action` at the end of the current frame, after LateUpdate.
+  uint64_t StartRoutineEndOfFrame(std::function<void()> action);
+  void StopRoutine(uint64_t id);
+  void StopAllRoutines();
+
+ protected:
+  bool EnabledFlag() const override { return _enabled; }
+
+ private:
+  bool _enabled = true;
+};
+
+// The hooks a class overrides, decided at compile time: taking the address of
+// T::Update names Component::Update unless T (or a base between) declares one.
+template <class T>
+constexpr uint32_t HookBitsOf() {
+  uint32_t bits = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kHookLateUpdate;
+  return bits;
+}
+
+namespace detail {
+template <class T>
+std::unique_ptr<Component> CloneAs(const Component& c) {
+  if constexpr (std::is_copy_constructible_v<T>) {
+    return std::make_unique<T>(static_cast<const T&>(c));
+  } else {
+    return nullptr;
+  }
+}
+}  // namespace detail
+
+template <class T, class... Args>
+std::unique_ptr<T> Component::Create(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  component->_hooks = HookBitsOf<T>();
+  component->_cloner = &detail::CloneAs<T>;
+  return component;
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "platform/game_object.h"
+
+#include <unordered_map>
+
+#include "platform/clone_map.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : _name(std::move(name)) {
+  auto t = Component::Create<Transform>();
+  t->_gameObject = this;
+  _transform = t.get();
+  _components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+  // Components go before the object, last added first.
+  while (!_components.empty()) _components.pop_back();
+}
+
+GameObject* GameObject::Create(const std::string& name) { return Create(name, nullptr); }
+
+GameObject* GameObject::Create(const std::string& name, Transform* parent) {
+  Engine& engine = Engine::Get();
+  std::unique_ptr<GameObject> owned(new GameObject(name));
+  GameObject* go = owned.get();
+  engine.Adopt(std::move(owned));
+  if (parent) {
+    go->_scene = parent->gameObject()._scene;
+    go->_transform->_parent = parent;
+    parent->_children.push_back(go->_transform);
+  } else {
+    go->_scene = &engine.activeScene();
+    go->_scene->mutableRoots().push_back(go);
+  }
+  engine.SyncLifecycle(*go);
+  return go;
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Debug::LogError("A layer must be between 0 and 31, not " + std::to_string(layer), this);
+    return;
+  }
+  _layer = layer;
+}
+
+void GameObject::SetActive(bool value) {
+  if (_activeSelf == value) return;
+  _activeSelf = value;
+  Engine::Get().SyncLifecycle(*this);
+}
+
+bool GameObject::survivesSceneLoads() const {
+  const Transform* t = _transform;
+  while (t->parent()) t = t->parent();
+  return t->gameObject()._dontDestroyOnLoad;
+}
+
+Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component) {
+  if (!component) return nullptr;
+  if (dynamic_cast<Transform*>(component.get())) {
+    Debug::LogError("An object has exactly one Transform", this);
+    return nullptr;
+  }
+  Component* raw = component.get();
+  raw->_gameObject = this;
+  _components.push_back(std::move(component));
+  Engine::Get().SyncLifecycle(*this);
+  return raw;
+}
+
+namespace {
+GameObject* FindFirst(const std::function<bool(const GameObject&)>& match) {
+  GameObject* found = nullptr;
+  SceneManager::ForEachRoot([&](GameObject& root) {
+    if (found) return;
+    root.Visit(false, [&](const GameObject& go) {
+      if (match(go)) found = const_cast<GameObject*>(&go);
+      return found == nullptr;
+    });
+  });
+  return found;
+}
+}  // namespace
+
+GameObject* GameObject::Find(const std::string& name) {
+  const size_t slash = name.find('/');
+  if (slash == std::string::npos) return FindFirst([&](const GameObject& go) { return go.name() == name; });
+  // A path: first segment names a root, the rest walks down its children.
+  const std::string rootName = name.substr(0, slash);
+  GameObject* found = nullptr;
+  SceneManager::ForEachRoot([&](GameObject& root) {
+    if (found || !root.activeInHierarchy() || root.name() != rootName) return;
+    if (Transform* t = root.transform().Find(name.substr(slash + 1)); t && t->gameObject().activeInHierarchy())
+      found = &t->gameObject();
+  });
+  return found;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+  return FindFirst([&](const GameObject& go) { return go.CompareTag(tag); });
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+  std::vector<GameObject*> out;
+  SceneManager::ForEachRoot([&](GameObject& root) {
+    root.Visit(false, [&](const GameObject& go) {
+      if (go.CompareTag(tag)) out.push_back(const_cast<GameObject*>(&go));
+      return true;
+    });
+  });
+  return out;
+}
+
+namespace {
+// Copies the object tree without waking anything; fills the map old -> new.
+GameObject* CopyTree(const GameObject& original, Transform* parent, CloneMap& map) {
+  GameObject* copy = GameObject::Create(original.name(), parent);
+  copy->SetTag(original.tag());
+  copy->SetLayer(original.layer());
+  copy->SetActive(original.activeSelf());
+  Transform& t = copy->transform();
+  t.SetLocalPosition(original.transform().localPosition());
+  t.SetLocalRotation(original.transform().localRotation());
+  t.SetLocalScale(original.transform().localScale());
+  map.Add(&original, copy);
+  map.Add(&original.transform(), &t);
+  for (size_t i = 1; i < original.components().size(); ++i) {
+    const Component& c = *original.components()[i];
+    std::unique_ptr<Component> clone = c.Clone();
+    if (!clone) {
+      Debug::LogError(std::string("Cannot copy a component of type ") + c.TypeName(), &original);
+      continue;
+    }
+    map.Add(&c, clone.get());
+    copy->AddComponentInstance(std::move(clone));
+  }
+  for (Transform* child : original.transform().children()) CopyTree(child->gameObject(), &t, map);
+  return copy;
+}
+
+void Remap(GameObject& copy, const CloneMap& map) {
+  for (auto& c : copy.components()) c->RemapReferences(map);
+  for (Transform* child : copy.transform().children()) Remap(child->gameObject(), map);
+}
+}  // namespace
+
+GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
+  Engine& engine = Engine::Get();
+  CloneMap map;
+  // Hold back Awake / OnEnable until the whole copy exists and its references
+  // point inside it, as for a scene load.
+  engine.BeginSceneBuild();
+  GameObject* copy = CopyTree(original, parent, map);
+  copy->SetName(original.name() + "(Clone)");
+  if (!parent) {
+    copy->transform().SetPosition(original.transform().position());
+    copy->transform().SetRotation(original.transform().rotation());
+  }
+  Remap(*copy, map);
+  engine.EndSceneBuild();
+  return copy;
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                                    Transform* parent) {
+  Engine& engine = Engine::Get();
+  CloneMap map;
+  engine.BeginSceneBuild();
+  GameObject* copy = CopyTree(original, parent, map);
+  copy->SetName(original.name() + "(Clone)");
+  copy->transform().SetPosition(position);
+  copy->transform().SetRotation(rotation);
+  Remap(*copy, map);
+  engine.EndSceneBuild();
+  return copy;
+}
+
+void DontDestroyOnLoad(GameObject& object) {
+  Transform* root = object.transform().root();
+  GameObject& go = root->gameObject();
+  if (go._dontDestroyOnLoad) return;
+  go._dontDestroyOnLoad = true;
+  Scene& surviving = SceneManager::DontDestroyOnLoadScene();
+  if (go.scene() == &surviving) return;
+  auto& roots = go.scene()->mutableRoots();
+  roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+  surviving.mutableRoots().push_back(&go);
+  go.Visit(true, [&](const GameObject& g) {
+    const_cast<GameObject&>(g)._scene = &surviving;
+    return true;
+  });
+}
+
+}  // namespace engine

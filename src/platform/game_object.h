@@ -1,0 +1,204 @@
+#pragma once
+// GameObject: a named thing in a scene with a transform, an ordered list of
+// components, a tag, a layer and an active flag.
+//
+// Life cycle (the game relies on this order):
+//  1. When an object is, or first becomes, active in the hierarchy, each of its
+//     components in turn gets Awake and then, when enabled, OnEnable. While a
+//     whole scene is being built, these are held back until every object of the
+//     scene exists.
+//  2. Start runs once per component just before its first Update (at the start
+//     of the next frame for objects made during a frame), only while enabled.
+//  3. Activating / deactivating cascades to the children: OnEnable / OnDisable
+//     for each enabled component whose activeInHierarchy changes.
+//  4. Destroy takes effect at the end of the frame: OnDisable, then OnDestroy,
+//     children too; after that every Ref to the object or its components is empty.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  // Makes an empty active object at the root of the active scene.
+  static GameObject* Create(const std::string& name = "GameObject");
+  // Makes an object under `parent` (local pose zero), or at the root when null.
+  static GameObject* Create(const std::string& name, Transform* parent);
+
+  // Copies `original` with all its children and components; references that
+  // pointed inside the original point inside the copy. The copy keeps the
+  // original's local pose under `parent` (or its world pose at the root).
+  static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  static GameObject* Instantiate(const GameObject& original, const Vector3& position,
+                                 const Quaternion& rotation, Transform* parent = nullptr);
+
+  ~GameObject() override;
+
+  const std::string& name() const override { return _name; }
+  void SetName(const std::string& name) { _name = name; }
+  const std::string& tag() const { return _tag; }
+  void SetTag(const std::string& tag) { _tag = tag; }
+  bool CompareTag(const std::string& tag) const { return _tag == tag; }
+  // Layer 0..31; the names come from the build settings.
+  int layer() const { return _layer; }
+  void SetLayer(int layer);
+
+  bool activeSelf() const { return _activeSelf; }
+  bool activeInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool value);
+
+  Transform& transform() { return *_transform; }
+  const Transform& transform() const { return *_transform; }
+  Scene* scene() const { return _scene; }
+  // True once DontDestroyOnLoad has been called on the object's root.
+  bool survivesSceneLoads() const;
+
+  // --- components ------------------------------------------------------
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = Component::Create<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AddComponentInstance(std::move(c));
+    return raw;
+  }
+  // Adds a component made by Component::Create (or a registry factory).
+  Component* AddComponentInstance(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) out.push_back(t);
+    return out;
+  }
+  // First match on this object or its descendants (depth first, in child order);
+  // inactive objects are skipped unless includeInactive.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    Visit(includeInactive, [&](const GameObject& go) {
+      found = go.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    Visit(includeInactive, [&](const GameObject& go) {
+      for (T* t : go.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // First match on this object or its ancestors.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (const Transform* t = _transform; t; t = t->parent()) {
+      const GameObject& go = t->gameObject();
+      if (!includeInactive && !go.activeInHierarchy()) continue;
+      if (T* c = go.GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+  // --- look-ups across the open scenes -----------------------------------
+  // First active object with this name (a path "A/B" walks from a root).
+  static GameObject* Find(const std::string& name);
+  static GameObject* FindWithTag(const std::string& tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+  // Depth-first walk of this object and its descendants in hierarchy order;
+  // `fn` returns false to stop. Inactive subtrees are skipped unless asked.
+  template <class Fn>
+  bool Visit(bool includeInactive, Fn&& fn) const {
+    if (!includeInactive && !_activeInHierarchy) return true;
+    if (!fn(*this)) return false;
+    for (size_t i = 0; i < _transform->children().size(); ++i) {
+      if (!_transform->children()[i]->gameObject().Visit(includeInactive, fn)) return false;
+    }
+    return true;
+  }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Scene;
+  friend class SceneManager;
+  friend void DontDestroyOnLoad(GameObject&);
+  explicit GameObject(std::string name);
+
+  std::string _name;
+  std::string _tag = "Untagged";
+  int _layer = 0;
+  bool _activeSelf = true;
+  bool _activeInHierarchy = false;  // set when the object joins its scene
+  bool _destroyQueued = false;
+  bool _dontDestroyOnLoad = false;
+  bool _pendingBuildSync = false;
+  size_t _engineSlot = 0;
+  Transform* _transform = nullptr;  // also the first entry of _components
+  std::vector<std::unique_ptr<Component>> _components;
+  Scene* _scene = nullptr;
+};
+
+// Keeps the root of `object` alive across scene loads.
+void DontDestroyOnLoad(GameObject& object);
+
+// Every live component of type T in the open scenes, in hierarchy order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+
+}  // namespace engine
+
+#include "platform/scene.h"
+
+namespace engine {
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> out;
+  SceneManager::ForEachRoot([&](GameObject& root) {
+    for (T* t : root.GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  });
+  return out;
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+  T* found = nullptr;
+  SceneManager::ForEachRoot([&](GameObject& root) {
+    if (!found) found = root.GetComponentInChildren<T>(includeInactive);
+  });
+  return found;
+}
+}  // namespace engine
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+  return _gameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return _gameObject->GetComponentInParent<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return _gameObject->GetComponentInChildren<T>(includeInactive);
+}
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "platform/scene.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+namespace engine {
+
+BuildSettings BuildSettings::Defaults() {
+  BuildSettings b;
+  b.layers[0] = "Default";
+  b.layers[1] = "TransparentFX";
+  b.layers[2] = "Ignore Raycast";
+  b.layers[4] = "Water";
+  b.layers[5] = "UI";
+  return b;
+}
+
+bool BuildSettings::Load(const std::string& path, BuildSettings& out, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = path + ": not a JSON object";
+    return false;
+  }
+  BuildSettings b = Defaults();
+  if (auto it = j.find("scenes"); it != j.end()) {
+    if (!it->is_array()) {
+      error = path + ": /scenes: must be a list of scene paths";
+      return false;
+    }
+    for (size_t i = 0; i < it->size(); ++i) {
+      if (!(*it)[i].is_string()) {
+        error = path + ": /scenes/" + std::to_string(i) + ": must be a string";
+        return false;
+      }
+      b.scenes.push_back((*it)[i].get<std::string>());
+    }
+  }
+  if (auto it = j.find("layers"); it != j.end()) {
+    if (!it->is_object()) {
+      error = path + ": /layers: must map layer numbers to names";
+      return false;
+    }
+    for (auto& [key, value] : it->items()) {
+      char* end = nullptr;
+      const long n = std::strtol(key.c_str(), &end, 10);
+      if (key.empty() || *end != '\0' || n < 0 || n > 31 || !value.is_string()) {
+        error = path + ": /layers/" + key + ": a layer number 0..31 with a name";
+        return false;
+      }
+      b.layers[static_cast<size_t>(n)] = value.get<std::string>();
+    }
+  }
+  if (auto it = j.find("tags"); it != j.end()) {
+    if (!it->is_array()) {
+      error = path + ": /tags: must be a list of names";
+      return false;
+    }
+    for (auto& t : *it) {
+      if (!t.is_string()) {
+        error = path + ": /tags: must be a list of names";
+        return false;
+      }
+      b.tags.push_back(t.get<std::string>());
+    }
+  }
+  out = std::move(b);
+  return true;
+}
+
+int LayerMask::NameToLayer(const std::string& name) {
+  const auto& layers = Engine::Get().buildSettings().layers;
+  for (size_t i = 0; i < layers.size(); ++i)
+    if (!name.empty() && layers[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string LayerMask::LayerToName(int layer) {
+  if (layer < 0 || layer > 31) return {};
+  return Engine::Get().buildSettings().layers[static_cast<size_t>(layer)];
+}
+
+int LayerMask::GetMask(std::initializer_list<std::string> names) {
+  return GetMask(std::vector<std::string>(names));
+}
+
+int LayerMask::GetMask(const std::vector<std::string>& names) {
+  uint32_t mask = 0;
+  for (const auto& n : names) {
+    const int layer = NameToLayer(n);
+    if (layer >= 0) mask |= 1u << layer;
+  }
+  return static_cast<int>(mask);
+}
+
+Scene& SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
+
+int SceneManager::sceneCountInBuildSettings() {
+  return static_cast<int>(Engine::Get().buildSettings().scenes.size());
+}
+
+void SceneManager::LoadScene(int buildIndex) { Engine::Get().RequestSceneLoad(buildIndex); }
+
+void SceneManager::LoadSceneNow(int buildIndex) { Engine::Get().LoadSceneNow(buildIndex); }
+
+Scene& SceneManager::DontDestroyOnLoadScene() { return Engine::Get().survivingScene(); }
+
+void SceneManager::ForEachRoot(const std::function<void(GameObject&)>& fn) {
+  Engine& e = Engine::Get();
+  for (Scene* scene : {&e.activeScene(), &e.survivingScene()}) {
+    const auto& roots = scene->rootObjects();
+    for (size_t i = 0; i < roots.size(); ++i) fn(*roots[i]);
+  }
+}
+
+void SceneManager::SetBuilder(const std::string& path, Builder builder) {
+  Engine::Get().SetSceneBuilder(path, std::move(builder));
+}
+
+void SceneManager::SetDefaultBuilder(Builder builder) { Engine::Get().SetDefaultSceneBuilder(std::move(builder)); }
+
+}  // namespace engine

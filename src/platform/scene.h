@@ -1,0 +1,86 @@
+#pragma once
+// Scenes and the build list.
+//
+// assets/build.json lists the scenes in build order (a scene's build index is
+// its position) and names the layers and tags. Loading a scene happens at the
+// end of the frame: every object of the open scenes that does not survive scene
+// loads is destroyed, then the new scene's objects are made.
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Scene {
+ public:
+  const std::string& name() const { return _name; }
+  // Path of the scene file relative to the assets folder ("scenes/Level1.json").
+  const std::string& path() const { return _path; }
+  // Position in the build list; -1 for the scene that holds surviving objects.
+  int buildIndex() const { return _buildIndex; }
+  bool isLoaded() const { return _loaded; }
+  const std::vector<GameObject*>& rootObjects() const { return _roots; }
+  // Engine internal: the root list in sibling order.
+  std::vector<GameObject*>& mutableRoots() { return _roots; }
+
+ private:
+  friend class SceneManager;
+  friend class GameObject;
+  friend class Transform;
+  friend class Engine;
+  std::string _name;
+  std::string _path;
+  int _buildIndex = -1;
+  bool _loaded = false;
+  std::vector<GameObject*> _roots;  // in sibling order
+};
+
+// What assets/build.json says.
+struct BuildSettings {
+  std::vector<std::string> scenes;           // scene file paths, build order
+  std::array<std::string, 32> layers;        // layer names by number; empty when unused
+  std::vector<std::string> tags;             // tags beyond the built-in ones
+
+  // Reads build.json; on a bad file returns false with a message in `error`.
+  static bool Load(const std::string& path, BuildSettings& out, std::string& error);
+  static BuildSettings Defaults();
+};
+
+// Layer names and masks from the build settings.
+struct LayerMask {
+  static int NameToLayer(const std::string& name);   // -1 when unknown
+  static std::string LayerToName(int layer);         // empty when unnamed
+  static int GetMask(std::initializer_list<std::string> names);
+  static int GetMask(const std::vector<std::string>& names);
+};
+
+class SceneManager {
+ public:
+  // Builds a scene's objects. The default builder (set by the scene-file loader)
+  // reads the scene's file; tests and tools may register builders by path.
+  using Builder = std::function<bool(Scene& scene)>;
+
+  static Scene& GetActiveScene();
+  static int sceneCountInBuildSettings();
+  // Asks for the scene at `buildIndex` to replace the open scene at the end of
+  // the frame. An index outside the build list is logged and ignored.
+  static void LoadScene(int buildIndex);
+  // Loads at once; for start-up and tests, never from inside a frame hook.
+  static void LoadSceneNow(int buildIndex);
+  // The scene that holds the objects surviving scene loads.
+  static Scene& DontDestroyOnLoadScene();
+  // Calls fn for each root object of the active scene, then of the surviving scene.
+  static void ForEachRoot(const std::function<void(GameObject&)>& fn);
+
+  static void SetBuilder(const std::string& path, Builder builder);
+  static void SetDefaultBuilder(Builder builder);
+};
+
+}  // namespace engine
