@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/physics/bounds.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/shapes.h"
 
 namespace engine {

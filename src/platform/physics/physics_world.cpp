@@ -393,6 +393,9 @@ void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j) {
   if (trigger) {
     if (!detail::ShapesOverlap(A.shape, B.shape)) return;
   } else {
+    // A character controller meets solid things through Move, not through
+    // collision callbacks; those need a real body.
+    if (!A.body && !B.body) return;
     if (!detail::ShapesContact(A.shape, B.shape, contact)) return;
   }
   // Pairs are stored with the lower instance id first.
