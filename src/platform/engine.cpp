@@ -157,7 +157,9 @@ void Engine::Step(float realDeltaTime) {
 void Engine::RunHook(HookList& list, int32_t Component::*slot, void (Component::*hook)()) {
   // Components added during the pass wait for the next one.
   const size_t count = list.items.size();
+  constexpr size_t kAhead = 8;  // components live all over the heap: fetch their vtables early
   for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
     Component* c = list.items[i];
     if (c) (c->*hook)();
   }

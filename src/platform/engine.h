@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clone_map.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/random.h"
