@@ -1,0 +1,156 @@
+#pragma once
+// Handler and HandlerList: the callables the event bus and the input hub call.
+//
+// A handler is a receiver bound to one of its member operations. Two handlers
+// made from the same receiver and operation compare equal, so a component can
+// unsubscribe with a handler it builds again in OnDisable. A handler never owns
+// its receiver; when the receiver is an engine object, the handler notices that
+// it has been destroyed and skips the call instead of touching freed memory.
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace game {
+
+template <class... Args>
+class Handler {
+ public:
+  Handler() = default;
+
+  // `receiver` may be of a class derived from the one that declares `method`.
+  template <class R, class C, class = std::enable_if_t<std::is_base_of_v<C, R>>>
+  Handler(R* receiver, void (C::*method)(Args...))
+      : _receiver(static_cast<C*>(receiver)), _invoke(&Call<C>) {
+    static_assert(sizeof(method) <= sizeof(_method), "member pointer too large for a handler");
+    std::memcpy(_method, &method, sizeof(method));
+    if constexpr (std::is_base_of_v<engine::Object, R>) {
+      _guarded = true;
+      _life = static_cast<engine::Object*>(receiver);
+    }
+  }
+
+  // Calls the operation, unless its receiver is an engine object that is gone.
+  void operator()(Args... args) const {
+    if (_guarded && !_life) return;
+    _invoke(*this, args...);
+  }
+
+  bool empty() const { return _invoke == nullptr; }
+  const void* receiver() const { return _receiver; }
+
+  // Same receiver, same operation; the trampoline tells classes apart.
+  friend bool operator==(const Handler& a, const Handler& b) {
+    return a._receiver == b._receiver && a._invoke == b._invoke &&
+           std::memcmp(a._method, b._method, sizeof(a._method)) == 0;
+  }
+
+ private:
+  using Invoke = void (*)(const Handler&, Args...);
+
+  template <class C>
+  static void Call(const Handler& h, Args... args) {
+    void (C::*method)(Args...);
+    std::memcpy(&method, h._method, sizeof(method));
+    (static_cast<C*>(h._receiver)->*method)(args...);
+  }
+
+  void* _receiver = nullptr;
+  Invoke _invoke = nullptr;
+  // Member pointers are two words on the ABIs we build for.
+  alignas(void*) unsigned char _method[2 * sizeof(void*)] = {};
+  bool _guarded = false;
+  engine::Ref<engine::Object> _life;
+};
+
+template <class R, class C, class... Args>
+Handler(R*, void (C::*)(Args...)) -> Handler<Args...>;
+
+// An ordered list of handlers, oldest first, duplicates allowed.
+//
+// A raise calls the list as it was when the raise began: handlers added or
+// removed meanwhile (by a handler, or by a nested raise) count from the next
+// raise on. Raising copies nothing; only a change made while a raise is walking
+// the list moves the walked storage aside and continues on a copy.
+template <class... Args>
+class HandlerList {
+ public:
+  HandlerList() = default;
+  HandlerList(const HandlerList&) = delete;
+  HandlerList& operator=(const HandlerList&) = delete;
+
+  void Add(const Handler<Args...>& handler) {
+    BeforeChange();
+    _items.push_back(handler);
+  }
+
+  // Removes the newest handler equal to `handler`; false when there is none.
+  bool RemoveLast(const Handler<Args...>& handler) {
+    for (size_t i = _items.size(); i-- > 0;) {
+      if (_items[i] == handler) {
+        BeforeChange();
+        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Invoke(Args... args) {
+    if (_items.empty()) return;
+    const Handler<Args...>* first = _items.data();
+    const size_t count = _items.size();
+    RaiseScope scope(*this);
+    for (size_t i = 0; i < count; ++i) first[i](args...);
+  }
+
+  bool empty() const { return _items.empty(); }
+  size_t size() const { return _items.size(); }
+  // Occurrences of handlers equal to `handler`.
+  size_t Count(const Handler<Args...>& handler) const {
+    size_t n = 0;
+    for (const auto& h : _items) n += (h == handler) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  // Keeps the storage that raises are walking alive until the outermost raise
+  // ends, also when a handler throws.
+  struct RaiseScope {
+    explicit RaiseScope(HandlerList& l) : list(l) {
+      ++list._raising;
+      list._walked = true;
+    }
+    ~RaiseScope() {
+      if (--list._raising == 0) {
+        list._walked = false;
+        list._retired.clear();
+      }
+    }
+    RaiseScope(const RaiseScope&) = delete;
+    RaiseScope& operator=(const RaiseScope&) = delete;
+    HandlerList& list;
+  };
+
+  void BeforeChange() {
+    if (!_walked) return;
+    // Moving a vector keeps its buffer where it is, so the walk under way
+    // goes on over the old handlers while the change lands on a copy.
+    std::vector<Handler<Args...>> copy(_items);
+    _retired.push_back(std::move(_items));
+    _items = std::move(copy);
+    _walked = false;
+  }
+
+  std::vector<Handler<Args...>> _items;
+  std::vector<std::vector<Handler<Args...>>> _retired;
+  int _raising = 0;
+  bool _walked = false;  // the current storage is being walked by a raise
+};
+
+}  // namespace game
