@@ -66,7 +66,7 @@ void BM_Raise(benchmark::State& state) {
   BenchValue& ours = game::EventManager::Get<BenchValue>();
   boost::signals2::signal<void(int)> peer;
   for (Receiver* r : receivers) {
-    ours.AddListener(r, &Receiver::OnValue);
+    ours.AddListener<&Receiver::OnValue>(r);
     peer.connect(boost::bind(&Receiver::OnValue, r, boost::placeholders::_1));
   }
 
@@ -89,7 +89,7 @@ void BM_Raise(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   Report(state, f);
 
-  for (Receiver* r : receivers) ours.RemoveListener(r, &Receiver::OnValue);
+  for (Receiver* r : receivers) ours.RemoveListener<&Receiver::OnValue>(r);
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_Raise)->Arg(1)->Arg(10)->Arg(100);
@@ -108,7 +108,7 @@ void BM_SubscribeUnsubscribe(benchmark::State& state) {
   boost::signals2::signal<void(int)> peer;
   std::vector<boost::signals2::connection> connections;
   for (Receiver* r : receivers) {
-    ours.AddListener(r, &Receiver::OnValue);
+    ours.AddListener<&Receiver::OnValue>(r);
     connections.push_back(peer.connect(boost::bind(&Receiver::OnValue, r, boost::placeholders::_1)));
   }
 
@@ -120,12 +120,12 @@ void BM_SubscribeUnsubscribe(benchmark::State& state) {
       if (oldest) {
         // The oldest leaves and comes back at the end; the list keeps 100.
         Receiver* first = receivers.front();
-        ours.RemoveListener(first, &Receiver::OnValue);
-        ours.AddListener(first, &Receiver::OnValue);
+        ours.RemoveListener<&Receiver::OnValue>(first);
+        ours.AddListener<&Receiver::OnValue>(first);
         std::rotate(receivers.begin(), receivers.begin() + 1, receivers.end());
       } else {
-        ours.AddListener(extra, &Receiver::OnValue);
-        ours.RemoveListener(extra, &Receiver::OnValue);
+        ours.AddListener<&Receiver::OnValue>(extra);
+        ours.RemoveListener<&Receiver::OnValue>(extra);
       }
     }
     auto t1 = Clock::now();
@@ -147,7 +147,7 @@ void BM_SubscribeUnsubscribe(benchmark::State& state) {
   }
   Report(state, f);
 
-  for (Receiver* r : receivers) ours.RemoveListener(r, &Receiver::OnValue);
+  for (Receiver* r : receivers) ours.RemoveListener<&Receiver::OnValue>(r);
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_SubscribeUnsubscribe)->ArgName("oldest")->Arg(0)->Arg(1);

@@ -4,72 +4,88 @@
 // A handler is a receiver bound to one of its member operations. Two handlers
 // made from the same receiver and operation compare equal, so a component can
 // unsubscribe with a handler it builds again in OnDisable. A handler never owns
-// its receiver; when the receiver is an engine object, the handler notices that
-// it has been destroyed and skips the call instead of touching freed memory.
+// its receiver: the receiver takes its handlers off before it goes (components
+// do it in OnDisable, which the engine always sends before destruction).
 
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/ref.h"
 
 namespace game {
+
+namespace detail {
+// What a member operation pointer says about itself.
+template <class M>
+struct MemberTraits;
+template <class C, class... A>
+struct MemberTraits<void (C::*)(A...)> {
+  using Class = C;
+  template <class... Args>
+  static constexpr bool kTakes = std::is_same_v<std::tuple<A...>, std::tuple<Args...>>;
+};
+}  // namespace detail
+
+// The class that declares member operation `Method`.
+template <auto Method>
+using ClassOf = typename detail::MemberTraits<decltype(Method)>::Class;
+
+// True when `Method` is a void member operation taking exactly `Args...`.
+template <auto Method, class... Args>
+concept MemberTaking = requires { typename ClassOf<Method>; } &&
+                       detail::MemberTraits<decltype(Method)>::template kTakes<Args...>;
 
 template <class... Args>
 class Handler {
  public:
   Handler() = default;
 
-  // `receiver` may be of a class derived from the one that declares `method`.
-  template <class R, class C, class = std::enable_if_t<std::is_base_of_v<C, R>>>
-  Handler(R* receiver, void (C::*method)(Args...))
-      : _receiver(static_cast<C*>(receiver)), _invoke(&Call<C>) {
-    static_assert(sizeof(method) <= sizeof(_method), "member pointer too large for a handler");
-    std::memcpy(_method, &method, sizeof(method));
-    if constexpr (std::is_base_of_v<engine::Object, R>) {
-      _guarded = true;
-      _life = static_cast<engine::Object*>(receiver);
-    }
+  // `receiver` may be of a class derived from the one that declares `Method`.
+  //   Handler<int>::Of<&Upgrader::SetInteractable>(this)
+  template <auto Method>
+    requires MemberTaking<Method, Args...>
+  static Handler Of(ClassOf<Method>* receiver) {
+    using C = ClassOf<Method>;
+    Handler h;
+    h._receiver = receiver;
+    h._invoke = &Call<C, Method>;
+    constexpr auto method = Method;
+    static_assert(sizeof(method) <= sizeof(h._method), "member pointer too large for a handler");
+    std::memcpy(h._method, &method, sizeof(method));
+    return h;
   }
 
-  // Calls the operation, unless its receiver is an engine object that is gone.
-  void operator()(Args... args) const {
-    if (_guarded && !_life) return;
-    _invoke(*this, args...);
-  }
+  void operator()(Args... args) const { _invoke(_receiver, args...); }
 
   bool empty() const { return _invoke == nullptr; }
   const void* receiver() const { return _receiver; }
 
-  // Same receiver, same operation; the trampoline tells classes apart.
+  // Same receiver, same operation. The operation is compared by its member
+  // pointer as well as by its call stub, so that two stubs a linker folded
+  // into one still tell two operations apart.
   friend bool operator==(const Handler& a, const Handler& b) {
     return a._receiver == b._receiver && a._invoke == b._invoke &&
            std::memcmp(a._method, b._method, sizeof(a._method)) == 0;
   }
 
  private:
-  using Invoke = void (*)(const Handler&, Args...);
+  using Invoke = void (*)(void*, Args...);
 
-  template <class C>
-  static void Call(const Handler& h, Args... args) {
-    void (C::*method)(Args...);
-    std::memcpy(&method, h._method, sizeof(method));
-    (static_cast<C*>(h._receiver)->*method)(args...);
+  // The operation is known when the stub is made, so it is a direct call the
+  // compiler can inline: one indirect call per handler and raise.
+  template <class C, auto Method>
+  static void Call(void* receiver, Args... args) {
+    (static_cast<C*>(receiver)->*Method)(args...);
   }
 
   void* _receiver = nullptr;
   Invoke _invoke = nullptr;
   // Member pointers are two words on the ABIs we build for.
   alignas(void*) unsigned char _method[2 * sizeof(void*)] = {};
-  bool _guarded = false;
-  engine::Ref<engine::Object> _life;
 };
-
-template <class R, class C, class... Args>
-Handler(R*, void (C::*)(Args...)) -> Handler<Args...>;
 
 // An ordered list of handlers, oldest first, duplicates allowed.
 //

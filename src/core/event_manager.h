@@ -1,7 +1,7 @@
 #pragma once
 // The event bus: one instance per event class, reached by its type.
 //
-//   EventManager::Get<StartGame>().AddListener(this, &MoveForward::GameStarted);
+//   EventManager::Get<StartGame>().AddListener<&MoveForward::GameStarted>(this);
 //   EventManager::Get<UpgradeDone>().Execute(UpgradeType::SharkSize);
 //
 // Every event carries a parameterless channel (AEvent<>); the typed events
@@ -56,13 +56,16 @@ class AEvent<> : public IEvent {
     }
     callback.RemoveLast(handler);
   }
-  template <class R, class C>
-  void AddListener(R* receiver, void (C::*method)(), engine::GameObject* subscriber = nullptr) {
-    AddListener(Handler<>(receiver, method), subscriber);
+  //   EventManager::Get<StartGame>().AddListener<&LevelTimer::StartTimer>(this);
+  template <auto Method>
+    requires MemberTaking<Method>
+  void AddListener(ClassOf<Method>* receiver, engine::GameObject* subscriber = nullptr) {
+    AddListener(Handler<>::Of<Method>(receiver), subscriber);
   }
-  template <class R, class C>
-  void RemoveListener(R* receiver, void (C::*method)(), engine::GameObject* subscriber = nullptr) {
-    RemoveListener(Handler<>(receiver, method), subscriber);
+  template <auto Method>
+    requires MemberTaking<Method>
+  void RemoveListener(ClassOf<Method>* receiver, engine::GameObject* subscriber = nullptr) {
+    RemoveListener(Handler<>::Of<Method>(receiver), subscriber);
   }
 
   void Execute() {
@@ -117,13 +120,16 @@ class AEvent : public AEvent<> {
 
   void AddListener(const Handler<Args...>& handler) { callback.Add(handler); }
   void RemoveListener(const Handler<Args...>& handler) { callback.RemoveLast(handler); }
-  template <class R, class C>
-  void AddListener(R* receiver, void (C::*method)(Args...)) {
-    callback.Add(Handler<Args...>(receiver, method));
+  //   EventManager::Get<UpgradeDone>().AddListener<&EatingController::UpgradeShark>(this);
+  template <auto Method>
+    requires MemberTaking<Method, Args...>
+  void AddListener(ClassOf<Method>* receiver) {
+    callback.Add(Handler<Args...>::template Of<Method>(receiver));
   }
-  template <class R, class C>
-  void RemoveListener(R* receiver, void (C::*method)(Args...)) {
-    callback.RemoveLast(Handler<Args...>(receiver, method));
+  template <auto Method>
+    requires MemberTaking<Method, Args...>
+  void RemoveListener(ClassOf<Method>* receiver) {
+    callback.RemoveLast(Handler<Args...>::template Of<Method>(receiver));
   }
 
   void Execute(Args... args) { callback.Invoke(args...); }
@@ -177,7 +183,9 @@ class EventManager {
  public:
   template <EventClass T>
   static T& Get() {
-    return Hub().Get<T>();
+    // The hub never replaces an instance, so each class looks it up once.
+    static T& instance = Hub().Get<T>();
+    return instance;
   }
 
  private:
