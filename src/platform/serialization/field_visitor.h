@@ -60,7 +60,7 @@ class FieldType {
   FieldType(const FieldType&) = delete;
   FieldType& operator=(const FieldType&) = delete;
   const FieldKind kind;
-  // How a message names what the field expects ("float", "list of Transform references").
+  // How a message names what the field expects ("a number", "a Transform reference").
   virtual std::string Describe() const;
 };
 
@@ -113,7 +113,7 @@ class ReferenceType : public FieldType {
   virtual bool Accepts(const Object& target) const = 0;
   // "Transform", "GameObject", "Animator", "component".
   std::string TargetName() const;
-  std::string Describe() const override { return TargetName() + " reference"; }
+  std::string Describe() const override { return "a " + TargetName() + " reference"; }
 };
 
 class ListType : public FieldType {
@@ -123,7 +123,7 @@ class ListType : public FieldType {
   virtual size_t Size(const void* list) const = 0;
   virtual void Resize(void* list, size_t size) const = 0;
   virtual void* At(void* list, size_t index) const = 0;
-  std::string Describe() const override { return "list of " + element.Describe(); }
+  std::string Describe() const override { return "a list, each " + element.Describe(); }
 };
 
 class RecordType : public FieldType {

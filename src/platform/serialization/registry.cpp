@@ -74,24 +74,24 @@ const std::string* FindComponentName(std::type_index type) {
 std::string FieldType::Describe() const {
   switch (kind) {
     case FieldKind::Bool: return "true or false";
-    case FieldKind::Int: return "whole number";
-    case FieldKind::Float: return "number";
-    case FieldKind::String: return "string";
-    case FieldKind::Vector2: return "list of 2 numbers";
-    case FieldKind::Vector3: return "list of 3 numbers";
-    case FieldKind::Vector4: return "list of 4 numbers";
-    case FieldKind::Quaternion: return "list of 3 Euler angles in degrees";
-    case FieldKind::Color: return "colour [r, g, b] or [r, g, b, a]";
-    case FieldKind::LayerMask: return "list of layer names";
-    case FieldKind::Template: return "template {\"template\": path} or {\"ref\": path}";
-    case FieldKind::Binding: return "binding {\"object\", \"component\", \"operation\"}";
-    default: return "value";
+    case FieldKind::Int: return "a whole number";
+    case FieldKind::Float: return "a number";
+    case FieldKind::String: return "a string";
+    case FieldKind::Vector2: return "a list of 2 numbers";
+    case FieldKind::Vector3: return "a list of 3 numbers";
+    case FieldKind::Vector4: return "a list of 4 numbers";
+    case FieldKind::Quaternion: return "a list of 3 Euler angles in degrees";
+    case FieldKind::Color: return "a colour [r, g, b] or [r, g, b, a]";
+    case FieldKind::LayerMask: return "a list of layer names";
+    case FieldKind::Template: return "a template {\"template\": path}";
+    case FieldKind::Binding: return "a binding {\"object\", \"component\", \"operation\"}";
+    default: return "a value";
   }
 }
 
 std::string EnumType::Describe() const {
   const EnumInfo* info = Info();
-  return info ? "member of " + info->name : "member of an unregistered enumeration";
+  return info ? "a member of " + info->name : "a member of an unregistered enumeration";
 }
 
 std::string ReferenceType::TargetName() const {
@@ -107,13 +107,13 @@ std::string ReferenceType::TargetName() const {
 
 std::string RecordType::Describe() const {
   const RecordInfo* info = Info();
-  return info ? info->name + " record" : "unregistered record";
+  return info ? "a " + info->name + " record" : "an unregistered record";
 }
 
 std::string AssetType::Describe() const {
-  if (const AssetInfo* a = Registry::FindAsset(type)) return a->name + " asset {\"asset\": path}";
-  if (const RecordInfo* r = FindRecordInfo(type)) return r->name + " asset {\"asset\": path}";
-  return "asset {\"asset\": path}";
+  if (const AssetInfo* a = Registry::FindAsset(type)) return "a " + a->name + " asset {\"asset\": path}";
+  if (const RecordInfo* r = FindRecordInfo(type)) return "a " + r->name + " asset {\"asset\": path}";
+  return "an asset {\"asset\": path}";
 }
 
 namespace detail {

@@ -452,7 +452,7 @@ class FileBuild {
       case FieldKind::Record: {
         const RecordInfo* info = static_cast<const RecordType&>(type).Info();
         if (!info) Fail(ptr, "the record type of this field is not registered");
-        if (!v.is_object()) WrongKind(ptr, info->name + " record (an object of field values)", v);
+        if (!v.is_object()) WrongKind(ptr, "a " + info->name + " record (an object of field values)", v);
         Reader reader(*this, v, ptr, depth + 1);
         info->visit(reader, out);
         reader.CheckAllSeen(info->name);
