@@ -35,6 +35,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.frames = static_cast<int>(ParseCount(value(a), a, 100000000));
     } else if (a == "--seed") {
       o.seed = static_cast<uint32_t>(ParseCount(value(a), a, 4294967295LL));
+    } else if (a == "--tap-at") {
+      o.tapAt.push_back(static_cast<int>(ParseCount(value(a), a, 100000000)));
     } else if (a == "--data-dir") {
       o.dataDir = value(a);
       if (o.dataDir.empty()) throw UsageError{"--data-dir needs a folder"};
@@ -58,6 +60,7 @@ void PrintHelp(std::ostream& out) {
       << "  --frames N      frames to run headless (default: until the level ends)\n"
       << "  --seed N        random seed (the same arguments give the same run)\n"
       << "  --data-dir D    folder of the saved data (default $XDG_DATA_HOME/sharkgame)\n"
+      << "  --tap-at N      tap the middle of the screen in frame N (may be repeated)\n"
       << "  --help          this text\n"
       << "  --version       the version\n";
   if (!Commands().empty()) {
