@@ -256,10 +256,16 @@ void Engine::SyncLifecycle(GameObject& object) {
     }
     return;
   }
-  std::vector<Ref<GameObject>> touched;
-  CollectActivation(object, touched);
-  for (auto& ref : touched)
-    if (GameObject* go = ref.get()) DispatchHooks(*go);
+  // Hooks may activate other objects: each nesting level has its own list,
+  // kept between calls so that switching pooled objects on and off allocates nothing.
+  const size_t level = _syncDepth++;
+  if (_syncScratch.size() <= level) _syncScratch.emplace_back();
+  _syncScratch[level].clear();
+  CollectActivation(object, _syncScratch[level]);
+  for (size_t i = 0; i < _syncScratch[level].size(); ++i)
+    if (GameObject* go = _syncScratch[level][i].get()) DispatchHooks(*go);
+  _syncScratch[level].clear();
+  --_syncDepth;
 }
 
 void Engine::CollectActivation(GameObject& object, std::vector<Ref<GameObject>>& out) {
