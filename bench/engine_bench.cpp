@@ -34,11 +34,9 @@ void BM_FrameOverBehaviours(benchmark::State& state) {
 
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-  state.counters["ns_per_updated_component"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["ns_per_updated_component"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per updated component (printed with an SI prefix: "4.1n" is 4.1 ns).
+  state.counters["time_per_updated_component"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_FrameOverBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,23 @@ namespace app {
 namespace {
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int kDefaultFrames = 600;
+
+// A tap is a finger (and the mouse button) down in its frame and up in the next,
+// in the middle of the screen.
+void ApplyTaps(const std::vector<int>& taps, int frame, engine::Engine& e) {
+  const engine::Vector2 centre{e.screen().width * 0.5f, e.screen().height * 0.5f};
+  engine::InputState& input = e.input();
+  for (int tap : taps) {
+    if (frame == tap) {
+      input.SetMousePosition(centre);
+      input.SetMouseButton(0, true);
+      input.SetTouches({engine::Touch{0, centre, {0.0f, 0.0f}, engine::TouchPhase::Began}});
+    } else if (frame == tap + 1) {
+      input.SetMouseButton(0, false);
+      input.SetTouches({engine::Touch{0, centre, {0.0f, 0.0f}, engine::TouchPhase::Ended}});
+    }
+  }
+}
 }  // namespace
 
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
@@ -28,6 +45,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   const int frames = options.frames.value_or(kDefaultFrames);
   int nextReport = 1;
   for (int i = 0; i < frames; ++i) {
+    // Frames count from 1, as Time::frameCount does.
+    ApplyTaps(options.tapAt, e.time().frameCount + 1, e);
     e.Step(kFrameStep);
     const double t = e.time().unscaledTime;
     if (t + 1e-6 >= nextReport) {

@@ -157,7 +157,9 @@ void Engine::Step(float realDeltaTime) {
 void Engine::RunHook(HookList& list, int32_t Component::*slot, void (Component::*hook)()) {
   // Components added during the pass wait for the next one.
   const size_t count = list.items.size();
+  constexpr size_t kAhead = 8;  // components live all over the heap: fetch their vtables early
   for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
     Component* c = list.items[i];
     if (c) (c->*hook)();
   }
@@ -254,10 +256,16 @@ void Engine::SyncLifecycle(GameObject& object) {
     }
     return;
   }
-  std::vector<Ref<GameObject>> touched;
-  CollectActivation(object, touched);
-  for (auto& ref : touched)
-    if (GameObject* go = ref.get()) DispatchHooks(*go);
+  // Hooks may activate other objects: each nesting level has its own list,
+  // kept between calls so that switching pooled objects on and off allocates nothing.
+  const size_t level = _syncDepth++;
+  if (_syncScratch.size() <= level) _syncScratch.emplace_back();
+  _syncScratch[level].clear();
+  CollectActivation(object, _syncScratch[level]);
+  for (size_t i = 0; i < _syncScratch[level].size(); ++i)
+    if (GameObject* go = _syncScratch[level][i].get()) DispatchHooks(*go);
+  _syncScratch[level].clear();
+  --_syncDepth;
 }
 
 void Engine::CollectActivation(GameObject& object, std::vector<Ref<GameObject>>& out) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clone_map.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -178,6 +179,8 @@ class Engine {
   uint64_t _nextRoutineId = 1;
   int _sceneBuildDepth = 0;
   std::vector<Ref<GameObject>> _builtDuringScene;
+  std::vector<std::vector<Ref<GameObject>>> _syncScratch;  // one list per nesting level
+  size_t _syncDepth = 0;
   double _fixedAccumulator = 0.0;
 
   static Engine* s_instance;

@@ -1,0 +1,56 @@
+#pragma once
+// The publisher's SDK (analytics and advertising). The game needs four calls of
+// it; the engine holds one implementation. The headless one is ready at once and
+// writes every notification as one JSON line to analytics.jsonl in the data
+// folder, so a run's analytics can be read back after it ends.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class PublisherSdk {
+ public:
+  virtual ~PublisherSdk() = default;
+
+  // Calls `listener` once the SDK is ready (at once when it already is).
+  virtual void AddReadyListener(std::function<void()> listener) = 0;
+  // Starts the SDK.
+  virtual void Initialize() = 0;
+  virtual bool isReady() const = 0;
+  // The player began level number `levelNumber` (counted from 1).
+  virtual void NotifyLevelStarted(int levelNumber) = 0;
+  // The player finished level number `levelNumber`.
+  virtual void NotifyLevelCompleted(int levelNumber) = 0;
+
+  // The engine's SDK (headless unless a front end installed another).
+  static PublisherSdk& Get();
+  static void SetImplementation(std::unique_ptr<PublisherSdk> sdk);
+};
+
+class HeadlessPublisherSdk final : public PublisherSdk {
+ public:
+  // Lines go to `path`; empty: analytics.jsonl in the engine's data folder.
+  explicit HeadlessPublisherSdk(std::string path = "");
+
+  void AddReadyListener(std::function<void()> listener) override;
+  void Initialize() override;
+  bool isReady() const override { return _ready; }
+  void NotifyLevelStarted(int levelNumber) override;
+  void NotifyLevelCompleted(int levelNumber) override;
+
+  const std::string& path() const { return _path; }
+
+ private:
+  // Appends one line; a file that cannot be written is logged and the game goes on.
+  void Append(const std::string& event, const int* level);
+
+  std::string _path;
+  bool _ready = false;
+  bool _initializing = false;
+  std::vector<std::function<void()>> _listeners;
+};
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "platform/engine.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class TimeTest : public EngineTest {};
+
+class Waiter : public Behaviour {};
+
+TEST_F(TimeTest, ScaledRoutinesHoldAtTimeScaleZeroWhileUnscaledOnesRun) {
+  auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+  int scaled = 0, unscaled = 0;
+  w->StartRoutine(0.5f, [&] { ++scaled; });
+  w->StartRoutineUnscaled(0.5f, [&] { ++unscaled; });
+  Time::SetTimeScale(0.0f);
+  Step(60);
+  EXPECT_EQ(scaled, 0);
+  EXPECT_EQ(unscaled, 1);
+  EXPECT_FLOAT_EQ(Time::time(), 0.0f);
+  EXPECT_NEAR(Time::unscaledTime(), 1.0f, 1e-4f);
+  EXPECT_EQ(Time::deltaTime(), 0.0f);
+  Time::SetTimeScale(1.0f);
+  Step(29);
+  EXPECT_EQ(scaled, 0);
+  Step(1);
+  EXPECT_EQ(scaled, 1);
+}
+
+TEST_F(TimeTest, RoutinesEndWithTheirObject) {
+  auto* a = GameObject::Create("a")->AddComponent<Waiter>();
+  auto* b = GameObject::Create("b")->AddComponent<Waiter>();
+  int fromA = 0, fromB = 0;
+  a->StartRoutine(0.1f, [&] { ++fromA; });
+  b->StartRoutine(0.1f, [&] { ++fromB; });
+  a->gameObject().SetActive(false);
+  Object::Destroy(&b->gameObject());
+  Step(30);
+  EXPECT_EQ(fromA, 0);
+  EXPECT_EQ(fromB, 0);
+  EXPECT_EQ(engine().routineCount(), 0u);
+  // Reactivating does not bring the old routine back.
+  a->gameObject().SetActive(true);
+  Step(30);
+  EXPECT_EQ(fromA, 0);
+  // A routine cannot start on an inactive object.
+  a->gameObject().SetActive(false);
+  EXPECT_EQ(a->StartRoutine(0.1f, [&] { ++fromA; }), 0u);
+  EXPECT_TRUE(log.Contains("inactive"));
+}
+
+TEST_F(TimeTest, EndOfFrameRoutineRunsAfterLateUpdate) {
+  std::vector<std::string> order;
+  class Late : public Behaviour {
+   public:
+    std::vector<std::string>* order = nullptr;
+    void LateUpdate() override { order->push_back("late"); }
+  };
+  auto* l = GameObject::Create("l")->AddComponent<Late>();
+  l->order = &order;
+  Step();
+  order.clear();
+  l->StartRoutineEndOfFrame([&] { order.push_back("end"); });
+  Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"late", "end"}));
+}
+
+TEST_F(TimeTest, FixedStepsFollowScaledTime) {
+  class Fixed : public Behaviour {
+   public:
+    int steps = 0;
+    float seenDelta = 0;
+    void FixedUpdate() override {
+      ++steps;
+      seenDelta = Time::deltaTime();
+    }
+  };
+  auto* f = GameObject::Create("f")->AddComponent<Fixed>();
+  Step();  // Start
+  f->steps = 0;
+  Step(60);  // one second: 50 steps of 0.02 s
+  EXPECT_EQ(f->steps, 50);
+  EXPECT_FLOAT_EQ(f->seenDelta, 0.02f);
+  Time::SetTimeScale(0.5f);
+  Step(60);
+  EXPECT_EQ(f->steps, 75);
+  Time::SetTimeScale(0.0f);
+  Step(60);
+  EXPECT_EQ(f->steps, 75);
+  Time::SetTimeScale(-1.0f);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(log.Contains("time scale"));
+}
+
+TEST_F(TimeTest, InputEdgesLastOneFrame) {
+  InputState& input = engine().input();
+  input.SetMouseButton(0, true);
+  input.SetKey(KeyCode::LeftAlt, true);
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftAlt));
+  Step();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftAlt));
+  input.SetMouseButton(0, false);
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  Step();
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+
+  input.SetTouches({Touch{3, {10, 20}, {0, 0}, TouchPhase::Began}});
+  Step();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  Step();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  input.SetTouches({Touch{3, {15, 20}, {5, 0}, TouchPhase::Ended}});
+  Step();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Step();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(Input::GetTouch(7).fingerId, 0);  // past the end: a default touch
+}
+
+TEST_F(TimeTest, RandomIsSeededAndKeepsItsRanges) {
+  Random::InitState(42);
+  std::vector<int> first;
+  for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 3));
+  Random::InitState(42);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::Range(0, 3), first[static_cast<size_t>(i)]);
+  bool sawMax = false;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = Random::Range(0, 3);
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, 3);  // max excluded
+    sawMax |= v == 2;
+    const float f = Random::Range(-1.0f, 1.0f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+    EXPECT_LE(glm::length(Random::insideUnitCircle()), 1.0f);
+    EXPECT_LE(glm::length(Random::insideUnitSphere()), 1.0f);
+  }
+  EXPECT_TRUE(sawMax);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+}  // namespace

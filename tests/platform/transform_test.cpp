@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "platform/engine.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps) << math::ToString(a) << " vs " << math::ToString(b);
+  EXPECT_NEAR(a.y, b.y, eps) << math::ToString(a) << " vs " << math::ToString(b);
+  EXPECT_NEAR(a.z, b.z, eps) << math::ToString(a) << " vs " << math::ToString(b);
+}
+
+struct EulerCase {
+  Vector3 euler;
+  Vector3 forwardBecomes;
+};
+
+TEST(EulerTest, RotationsTurnForwardAsTheGameExpects) {
+  const EulerCase cases[] = {
+      {{0, 90, 0}, {1, 0, 0}},    // positive yaw turns right
+      {{0, -90, 0}, {-1, 0, 0}},
+      {{0, 180, 0}, {0, 0, -1}},
+      {{90, 0, 0}, {0, -1, 0}},   // positive pitch looks down
+      {{-90, 0, 0}, {0, 1, 0}},
+      {{0, 0, 90}, {0, 0, 1}},    // roll keeps forward
+  };
+  for (const auto& c : cases) ExpectNear(math::Euler(c.euler) * math::kForward, c.forwardBecomes);
+  // z is applied first, then x, then y: a roll of 90 turns right into up.
+  ExpectNear(math::Euler(0, 0, 90) * math::kRight, math::kUp);
+  ExpectNear(math::Euler(0, 90, 90) * math::kRight, math::kUp);
+  ExpectNear(math::Euler(90, 90, 0) * math::kUp, math::kRight);
+}
+
+TEST(EulerTest, ReadBackInZeroTo360) {
+  const Vector3 cases[] = {{0, 90, 0}, {10, 270, 30}, {350, 5, 0}, {45, 135, 200}, {0, 0, 0}};
+  for (const Vector3& e : cases) ExpectNear(math::ToEuler(math::Euler(e)), e, 1e-2f);
+  ExpectNear(math::ToEuler(math::Euler(0, -90, 0)), {0, 270, 0}, 1e-2f);
+  ExpectNear(math::ToEuler(math::Euler(-10, 0, 0)), {350, 0, 0}, 1e-2f);
+  ExpectNear(math::ToEuler(math::Euler(0, 720 + 30, 0)), {0, 30, 0}, 1e-2f);
+  // Straight down: the roll folds into the yaw and the rotation is kept.
+  const Quaternion q = math::Euler(90, 30, 0);
+  ExpectNear(math::Euler(math::ToEuler(q)) * math::kForward, q * math::kForward);
+}
+
+TEST(MathTest, GuardedConversionsAndWrappingArithmetic) {
+  EXPECT_EQ(math::RoundToInt(2.5f), 2);  // half to even
+  EXPECT_EQ(math::RoundToInt(3.5f), 4);
+  EXPECT_EQ(math::RoundToInt(1e20f), 2147483647);
+  EXPECT_EQ(math::RoundToInt(-1e20f), -2147483647 - 1);
+  EXPECT_EQ(math::SaturatingToInt32(std::nan("")), 0);
+  EXPECT_EQ(math::WrapAdd(2147483647, 1), -2147483647 - 1);
+  EXPECT_EQ(math::WrapSub(-2147483647 - 1, 1), 2147483647);
+  ExpectNear(math::LookRotation({1, 0, 0}) * math::kForward, {1, 0, 0});
+  EXPECT_EQ(math::LookRotation({0, 0, 0}), math::kIdentity);
+}
+
+class TransformTest : public EngineTest {};
+
+TEST_F(TransformTest, WorldPoseComposesThroughParents) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", &parent->transform());
+  parent->transform().SetPosition({10, 0, 0});
+  parent->transform().SetRotation(math::Euler(0, 90, 0));
+  parent->transform().SetLocalScale({2, 2, 2});
+  child->transform().SetLocalPosition({0, 0, 1});
+  ExpectNear(child->transform().position(), {12, 0, 0});
+  ExpectNear(child->transform().forward(), {1, 0, 0});
+  ExpectNear(child->transform().lossyScale(), {2, 2, 2});
+  child->transform().SetPosition({10, 0, 4});
+  ExpectNear(child->transform().localPosition(), {-2, 0, 0});
+  ExpectNear(parent->transform().InverseTransformPoint(parent->transform().TransformPoint({1, 2, 3})), {1, 2, 3});
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  a->transform().SetPosition({5, 0, 0});
+  a->transform().SetLocalScale({2, 1, 1});
+  b->transform().SetPosition({1, 1, 1});
+
+  b->transform().SetParent(&a->transform(), /*worldPositionStays=*/true);
+  ExpectNear(b->transform().position(), {1, 1, 1});
+  ExpectNear(b->transform().lossyScale(), {1, 1, 1});
+  ExpectNear(b->transform().localPosition(), {-2, 1, 1});
+
+  b->transform().SetParent(nullptr, true);
+  b->transform().SetLocalPosition({1, 0, 0});
+  b->transform().SetParent(&a->transform(), /*worldPositionStays=*/false);
+  ExpectNear(b->transform().position(), {7, 0, 0});
+  EXPECT_EQ(b->transform().parent(), &a->transform());
+  EXPECT_EQ(b->scene(), a->scene());
+}
+
+TEST_F(TransformTest, SiblingOrderAndLookUps) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* x = GameObject::Create("x", &root->transform());
+  GameObject* y = GameObject::Create("y", &root->transform());
+  GameObject* z = GameObject::Create("z", &y->transform());
+  EXPECT_EQ(y->transform().GetSiblingIndex(), 1);
+  y->transform().SetAsFirstSibling();
+  EXPECT_EQ(root->transform().GetChild(0), &y->transform());
+  EXPECT_EQ(root->transform().GetChild(5), nullptr);
+  EXPECT_EQ(x->transform().GetSiblingIndex(), 1);
+  EXPECT_EQ(root->transform().Find("y/z"), &z->transform());
+  EXPECT_EQ(root->transform().Find("y/nothing"), nullptr);
+  EXPECT_EQ(GameObject::Find("root/y/z"), z);
+  // Parenting under one's own descendant is refused, not a cycle.
+  root->transform().SetParent(&z->transform());
+  EXPECT_EQ(root->transform().parent(), nullptr);
+  EXPECT_TRUE(log.Contains("descendant"));
+}
+
+TEST_F(TransformTest, RotateInSelfSpaceAndLookAt) {
+  GameObject* go = GameObject::Create("go");
+  go->transform().SetRotation(math::Euler(0, 90, 0));
+  go->transform().Rotate({-90, 0, 0});  // pitch up about its own right axis
+  ExpectNear(go->transform().forward(), {0, 1, 0});
+  go->transform().SetPosition({0, 0, 0});
+  go->transform().LookAt({0, 0, -5});
+  ExpectNear(go->transform().forward(), {0, 0, -1});
+  ExpectNear(go->transform().eulerAngles(), {0, 180, 0}, 1e-2f);
+}
+
+TEST_F(TransformTest, InstantiateCopiesHierarchyAndRemapsInnerReferences) {
+  class Holder : public Behaviour {
+   public:
+    Ref<GameObject> inner;
+    Ref<GameObject> outer;
+    void RemapReferences(const CloneMap& map) override {
+      map.Remap(inner);
+      map.Remap(outer);
+    }
+  };
+  GameObject* outside = GameObject::Create("outside");
+  GameObject* original = GameObject::Create("enemy");
+  GameObject* child = GameObject::Create("jaw", &original->transform());
+  auto* holder = original->AddComponent<Holder>();
+  holder->inner = child;
+  holder->outer = outside;
+  original->transform().SetPosition({3, 0, 0});
+
+  GameObject* copy = GameObject::Instantiate(*original);
+  ASSERT_NE(copy, original);
+  EXPECT_EQ(copy->name(), "enemy(Clone)");
+  ExpectNear(copy->transform().position(), {3, 0, 0});
+  auto* copied = copy->GetComponent<Holder>();
+  ASSERT_NE(copied, nullptr);
+  ASSERT_EQ(copy->transform().childCount(), 1);
+  EXPECT_EQ(copied->inner.get(), &copy->transform().GetChild(0)->gameObject());
+  EXPECT_EQ(copied->outer.get(), outside);
+  EXPECT_NE(copy->GetInstanceID(), original->GetInstanceID());
+}
+
+}  // namespace
