@@ -4,8 +4,7 @@
 
 namespace engine {
 
-detail::WorldShape BoxCollider::ShapeNow() const {
-  const Transform& t = transform();
+detail::WorldShape BoxCollider::ShapeAt(const Transform& t) const {
   detail::WorldShape shape;
   shape.kind = detail::ShapeKind::Box;
   shape.center = t.TransformPoint(center);

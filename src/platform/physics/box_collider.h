@@ -11,7 +11,7 @@ class BoxCollider : public Collider {
 
   Vector3 size{1.0f};  // full size on the object's own axes, local units
 
-  detail::WorldShape ShapeNow() const override;
+  detail::WorldShape ShapeAt(const Transform& t) const override;
 };
 
 }  // namespace engine

@@ -35,10 +35,10 @@ void CapsuleCollider::OnEnable() {
   Collider::OnEnable();
 }
 
-detail::WorldShape CapsuleCollider::ShapeNow() const {
+detail::WorldShape CapsuleCollider::ShapeAt(const Transform& t) const {
   // An axis outside 0..2 is refused when the collider is enabled; stand up meanwhile.
   const int axis = (direction >= 0 && direction <= 2) ? direction : 1;
-  return detail::CapsuleShape(transform(), center, radius, height, axis);
+  return detail::CapsuleShape(t, center, radius, height, axis);
 }
 
 }  // namespace engine

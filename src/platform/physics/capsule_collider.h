@@ -16,7 +16,7 @@ class CapsuleCollider : public Collider {
 
   // Refuses (with a log line) an axis outside 0..2 and stands the capsule up.
   void OnEnable() override;
-  detail::WorldShape ShapeNow() const override;
+  detail::WorldShape ShapeAt(const Transform& t) const override;
 };
 
 namespace detail {

@@ -10,8 +10,8 @@
 
 namespace engine {
 
-detail::WorldShape CharacterController::ShapeNow() const {
-  return detail::CapsuleShape(transform(), center, radius, height, 1);
+detail::WorldShape CharacterController::ShapeAt(const Transform& t) const {
+  return detail::CapsuleShape(t, center, radius, height, 1);
 }
 
 int CharacterController::Move(const Vector3& motion) {

@@ -35,7 +35,7 @@ class CharacterController : public Collider {
   // How fast the last Move went, world units per second of the frame.
   Vector3 velocity() const { return _velocity; }
 
-  detail::WorldShape ShapeNow() const override;
+  detail::WorldShape ShapeAt(const Transform& t) const override;
   bool actsAsBody() const override { return true; }
 
  private:

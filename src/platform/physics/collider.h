@@ -9,6 +9,7 @@
 #include "platform/physics/bounds.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/shapes.h"
+#include "platform/transform.h"
 
 namespace engine {
 
@@ -40,7 +41,9 @@ class Collider : public Behaviour {
 
   // --- physics internals -----------------------------------------------
   // The shape in world space under the current transform.
-  virtual detail::WorldShape ShapeNow() const = 0;
+  detail::WorldShape ShapeNow() const { return ShapeAt(transform()); }
+  // The shape in world space under `t`, this collider's own transform.
+  virtual detail::WorldShape ShapeAt(const Transform& t) const = 0;
   // Character controllers count as bodies for contacts without a Rigidbody.
   virtual bool actsAsBody() const { return false; }
   int32_t physicsSlot() const { return _slot; }

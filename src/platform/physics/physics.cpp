@@ -1,5 +1,6 @@
 #include "platform/physics/physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/game_object.h"
@@ -28,23 +29,15 @@ bool SaneSphere(const char* query, const Vector3& p, float radius) {
   return false;
 }
 
-template <class Slot>
-int Fill(const Vector3& position, float radius, std::span<Slot> results, int layerMask, QueryTriggerInteraction q) {
+// Into the caller's buffer; Ref slots are filled from a plain buffer of the
+// world's so that the query loop itself stays the same for both.
+int Fill(const Vector3& position, float radius, std::span<Collider*> results, int layerMask,
+         QueryTriggerInteraction q) {
   if (!SaneSphere("OverlapSphereNonAlloc", position, radius)) return 0;
   PhysicsWorld* world = WorldFor("OverlapSphereNonAlloc");
   if (!world || results.empty()) return 0;
-  struct Ctx {
-    std::span<Slot> out;
-    size_t n;
-  } ctx{results, 0};
-  world->QuerySphere(position, radius, layerMask, q,
-                     [](void* p, Collider& c) {
-                       auto& x = *static_cast<Ctx*>(p);
-                       x.out[x.n++] = &c;
-                       return x.n < x.out.size();
-                     },
-                     &ctx);
-  return static_cast<int>(ctx.n);
+  return world->QuerySphere(position, radius, layerMask, q, results.data(),
+                            static_cast<int>(std::min<size_t>(results.size(), 1u << 30)));
 }
 
 }  // namespace
@@ -81,7 +74,17 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(const Vector3& position, float
 
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Ref<Collider>> results,
                                    int layerMask, QueryTriggerInteraction query) {
-  return Fill(position, radius, results, layerMask, query);
+  // Small buffers (the usual one or a handful) stay on the stack.
+  Collider* local[64];
+  if (results.size() <= 64) {
+    const int n = Fill(position, radius, std::span<Collider*>(local, results.size()), layerMask, query);
+    for (int i = 0; i < n; ++i) results[static_cast<size_t>(i)] = local[i];
+    return n;
+  }
+  std::vector<Collider*> plain(results.size());
+  const int n = Fill(position, radius, plain, layerMask, query);
+  for (int i = 0; i < n; ++i) results[static_cast<size_t>(i)] = plain[static_cast<size_t>(i)];
+  return n;
 }
 
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,

@@ -109,9 +109,11 @@ void PhysicsWorld::Add(Collider& c) {
   c._slot = static_cast<int32_t>(_proxies.size());
   Proxy p;
   p.collider = &c;
+  p.transform = &c.transform();
   p.id = c.GetInstanceID();
   _proxies.push_back(p);
   RefreshProxy(_proxies.back());
+  _proxies.back().body = nullptr;
   _attachmentsDirty = true;
   _dirty = true;
 }
@@ -159,6 +161,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
   if (b._slot >= 0) return;
   b._slot = static_cast<int32_t>(_bodies.size());
   _bodies.push_back(&b);
+  _bodyTransforms.push_back(&b.transform());
   _attachmentsDirty = true;
 }
 
@@ -167,13 +170,14 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   const size_t slot = static_cast<size_t>(b._slot);
   if (slot + 1 != _bodies.size()) {
     _bodies[slot] = _bodies.back();
+    _bodyTransforms[slot] = _bodyTransforms.back();
     _bodies[slot]->_slot = static_cast<int32_t>(slot);
   }
   _bodies.pop_back();
+  _bodyTransforms.pop_back();
   b._slot = -1;
-  // No proxy may keep pointing at it, even before the next step.
-  for (Proxy& p : _proxies)
-    if (p.body == &b) p.body = nullptr;
+  // Proxies may point at it until the next full look-up; every reader of
+  // Proxy::body goes through EnsureAttachments (or BodyOf) first.
   _attachmentsDirty = true;
   _dirty = true;
 }
@@ -187,21 +191,23 @@ void PhysicsWorld::EnsureAttachments() {
     Rigidbody* rb = p.collider->GetComponentInParent<Rigidbody>();
     p.body = (rb && rb->_slot >= 0) ? rb : nullptr;
     p.hasBody = p.body != nullptr || p.collider->actsAsBody();
+    p.bodyHere = p.body && &p.body->gameObject() == p.object;
   }
 }
 
 Rigidbody* PhysicsWorld::BodyOf(const Collider& c) {
-  if (c._slot < 0) {
+  // Between steps, after bodies came or went, look this one up alone: a scene
+  // being torn down must not redo every collider for each body it loses.
+  if (c._slot < 0 || _attachmentsDirty || Transform::hierarchyVersion() != _hierarchyVersion) {
     Rigidbody* rb = c.GetComponentInParent<Rigidbody>();
     return (rb && rb->_slot >= 0) ? rb : nullptr;
   }
-  EnsureAttachments();
   return _proxies[static_cast<size_t>(c._slot)].body;
 }
 
 void PhysicsWorld::RefreshProxy(Proxy& p) {
   Collider& c = *p.collider;
-  p.shape = c.ShapeNow();
+  p.shape = c.ShapeAt(*p.transform);
   p.box = detail::BoundsOf(p.shape);
   p.object = &c.gameObject();
   p.layer = p.object->layer();
@@ -215,9 +221,66 @@ void PhysicsWorld::EnsureSynced() {
 
 void PhysicsWorld::SyncTransforms() { Sync(); }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool step, float dt) {
   EnsureAttachments();
-  for (Proxy& p : _proxies) RefreshProxy(p);
+  const size_t n = _proxies.size();
+  _packed.resize(n);
+  _deferred.clear();
+  double widthSum = 0.0;
+  Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  auto finish = [&](size_t i) {
+    Proxy& p = _proxies[i];
+    RefreshProxy(p);
+    if (std::isfinite(p.box.min.x) && std::isfinite(p.box.min.z)) {
+      lo = glm::min(lo, Vector2(p.box.min.x, p.box.min.z));
+      hi = glm::max(hi, Vector2(p.box.min.x, p.box.min.z));
+    }
+    _packed[i] = {p.box, p.collider, LayerBit(p.layer),
+                  (p.shape.kind == detail::ShapeKind::Sphere ? kSphere : 0u) | (p.trigger ? kTrigger : 0u) |
+                      (p.hasBody ? kHasBody : 0u)};
+    widthSum += std::max(p.box.max.x - p.box.min.x, p.box.max.z - p.box.min.z);
+  };
+  // The colliders, bodies and transforms live all over the heap: ask for the
+  // ones a few places ahead while working on this one. A root object's body
+  // is moved right before its collider is read, so each object is visited once.
+  constexpr size_t kAhead = 12;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const Proxy& a = _proxies[i + kAhead];
+      __builtin_prefetch(a.collider);
+      __builtin_prefetch(a.transform);
+      __builtin_prefetch(reinterpret_cast<const char*>(a.transform) + 64);
+      __builtin_prefetch(a.object);
+      if (step && a.body) {
+        __builtin_prefetch(a.body);
+        __builtin_prefetch(reinterpret_cast<const char*>(a.body) + 64);
+      }
+    }
+    Proxy& p = _proxies[i];
+    if (step && p.body) {
+      if (!p.bodyHere || p.transform->parent()) {
+        _deferred.push_back(static_cast<uint32_t>(i));  // after every body has moved
+        continue;
+      }
+      if (p.body->_integratedStep != _step) {
+        p.body->_integratedStep = _step;
+        p.body->Integrate(dt, gravity, *_bodyTransforms[static_cast<size_t>(p.body->_slot)]);
+      }
+    }
+    finish(i);
+  }
+  if (step) {
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+      Rigidbody* b = _bodies[i];
+      if (b->_integratedStep == _step) continue;
+      b->_integratedStep = _step;
+      b->Integrate(dt, gravity, *_bodyTransforms[i]);
+    }
+    for (uint32_t i : _deferred) finish(i);
+  }
+  _widthSum = widthSum;
+  _cornerLo = lo;
+  _cornerHi = hi;
   BuildGrid();
   _dirty = false;
   _syncedFrame = Engine::Get().time().frameCount;
@@ -225,38 +288,20 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::BuildGrid() {
   const size_t n = _proxies.size();
-  _entries.clear();
   _big.clear();
   _nx = _nz = 0;
-  if (n == 0) return;
+  _entries.clear();
+  if (n == 0 || !(_cornerLo.x <= _cornerHi.x)) {
+    for (size_t i = 0; i < n; ++i) _big.push_back(static_cast<uint32_t>(i));
+    if (n) _cellOfProxy.assign(n, std::numeric_limits<uint32_t>::max());
+    return;
+  }
 
   // Cells twice the mean width hold almost everything; the few wider shapes
   // (a level-sized trigger) are kept aside and checked against all.
-  double widthSum = 0.0;
-  for (const Proxy& p : _proxies)
-    widthSum += std::max(p.box.max.x - p.box.min.x, p.box.max.z - p.box.min.z);
-  float cell = std::max(2.0f * static_cast<float>(widthSum / static_cast<double>(n)), 1e-3f);
+  float cell = std::max(2.0f * static_cast<float>(_widthSum / static_cast<double>(n)), 1e-3f);
   if (!std::isfinite(cell)) cell = 1.0f;
-
-  float minX = std::numeric_limits<float>::max(), minZ = minX;
-  float maxX = std::numeric_limits<float>::lowest(), maxZ = maxX;
-  _cellOfProxy.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const detail::Aabb& b = _proxies[i].box;
-    const float width = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
-    // The margin keeps "fits in a cell" true after rounding.
-    if (!(width <= cell * 0.999f) || !std::isfinite(b.min.x) || !std::isfinite(b.min.z)) {
-      _cellOfProxy[i] = std::numeric_limits<uint32_t>::max();
-      _big.push_back(static_cast<uint32_t>(i));
-      continue;
-    }
-    _cellOfProxy[i] = 0;
-    minX = std::min(minX, b.min.x);
-    minZ = std::min(minZ, b.min.z);
-    maxX = std::max(maxX, b.min.x);
-    maxZ = std::max(maxZ, b.min.z);
-  }
-  if (_big.size() == n) return;
+  const float minX = _cornerLo.x, minZ = _cornerLo.y, maxX = _cornerHi.x, maxZ = _cornerHi.y;
 
   // A few far-flung shapes must not make the grid huge: past a few cells per
   // shape, the cells grow instead.
@@ -279,31 +324,52 @@ void PhysicsWorld::BuildGrid() {
   _nz = static_cast<int32_t>(nz);
 
   const size_t cells = static_cast<size_t>(_nx) * static_cast<size_t>(_nz);
+  // Room to spare, so that a crowd drifting about does not keep reallocating.
+  if (_cellStart.capacity() < cells + 1) _cellStart.reserve((cells + 1) * 5 / 4);
   _cellStart.assign(cells + 1, 0);
+  _cellOfProxy.resize(n);
+  _cxOfProxy.resize(n);
+  _czOfProxy.resize(n);
   const float inv = 1.0f / cell;
+  const float fits = cell * 0.999f;  // the margin keeps "fits in a cell" true after rounding
+  float widest = 0.0f;
   for (size_t i = 0; i < n; ++i) {
-    if (_cellOfProxy[i] == std::numeric_limits<uint32_t>::max()) continue;
-    const detail::Aabb& b = _proxies[i].box;
+    const detail::Aabb& b = _packed[i].box;
+    const float width = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
+    if (!(width <= fits) || !std::isfinite(b.min.x) || !std::isfinite(b.min.z)) {
+      _cellOfProxy[i] = std::numeric_limits<uint32_t>::max();
+      _big.push_back(static_cast<uint32_t>(i));
+      continue;
+    }
+    widest = std::max(widest, width);
     const int32_t cx = std::clamp(static_cast<int32_t>((b.min.x - minX) * inv), 0, _nx - 1);
     const int32_t cz = std::clamp(static_cast<int32_t>((b.min.z - minZ) * inv), 0, _nz - 1);
     const uint32_t c = static_cast<uint32_t>(cz * _nx + cx);
     _cellOfProxy[i] = c;
-    _cellStart[c + 1]++;
+    _cxOfProxy[i] = static_cast<uint32_t>(cx);
+    _czOfProxy[i] = static_cast<uint32_t>(cz);
+    _cellStart[c]++;
   }
-  for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
-  _entries.resize(n - _big.size());
-  // Scatter with a moving cursor per cell, then put the starts back.
-  for (size_t i = 0; i < n; ++i) {
+  _widest = widest;
+  for (size_t c = 1; c < cells; ++c) _cellStart[c] += _cellStart[c - 1];
+  const size_t total = n - _big.size();
+  _cellStart[cells] = static_cast<uint32_t>(total);
+  _entries.resize(total);
+  // Each cell's end moves back to its start as its entries go in, last first,
+  // which keeps them in proxy order within the cell.
+  for (size_t i = n; i-- > 0;) {
     const uint32_t c = _cellOfProxy[i];
     if (c == std::numeric_limits<uint32_t>::max()) continue;
-    GridEntry& e = _entries[_cellStart[c]++];
-    e.box = _proxies[i].box;
+    GridEntry& e = _entries[--_cellStart[c]];
+    const Packed& p = _packed[i];
+    e.box = p.box;
+    e.collider = p.collider;
     e.proxy = static_cast<uint32_t>(i);
-    e.cz = static_cast<int32_t>(c / static_cast<uint32_t>(_nx));
-    e.cx = static_cast<int32_t>(c % static_cast<uint32_t>(_nx));
+    e.layerBit = p.layerBit;
+    e.flags = p.flags;
+    e.cx = static_cast<int32_t>(_cxOfProxy[i]);
+    e.cz = static_cast<int32_t>(_czOfProxy[i]);
   }
-  for (size_t c = cells; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
-  _cellStart[0] = 0;
 }
 
 template <class Fn>
@@ -311,11 +377,12 @@ void PhysicsWorld::ForEachCandidate(const detail::Aabb& box, Fn&& fn) {
   for (uint32_t p : _big)
     if (detail::AabbOverlap(_proxies[p].box, box)) fn(p);
   if (_nx == 0) return;
-  // A shape in cell c reaches at most into cell c + 1, so the cells whose
-  // shapes can touch the box start one before the box's lowest cell.
+  // Shapes are filed by their lowest corner and are at most `_widest`
+  // across, so those that can touch the box have that corner within
+  // `_widest` below the box.
   const float inv = 1.0f / _cell;
-  const float lx = (box.min.x - _originX) * inv - 1.0f, hx = (box.max.x - _originX) * inv;
-  const float lz = (box.min.z - _originZ) * inv - 1.0f, hz = (box.max.z - _originZ) * inv;
+  const float lx = (box.min.x - _widest - _originX) * inv, hx = (box.max.x - _originX) * inv;
+  const float lz = (box.min.z - _widest - _originZ) * inv, hz = (box.max.z - _originZ) * inv;
   if (!(hx >= 0.0f) || !(hz >= 0.0f) || !(lx < static_cast<float>(_nx)) || !(lz < static_cast<float>(_nz))) return;
   const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(lx)));
   const int32_t z0 = std::max(0, static_cast<int32_t>(std::floor(lz)));
@@ -333,26 +400,34 @@ void PhysicsWorld::ForEachCandidate(const detail::Aabb& box, Fn&& fn) {
 // The step
 
 void PhysicsWorld::FixedStep(float dt) {
-  for (size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->Integrate(dt, gravity);
-  Sync();
   ++_step;
+  Sync(/*step=*/true, dt);
   _events.clear();
   _solids.clear();
 
   // Every pair once: a shape against the rest of its cell and the next cell
   // in its row (one run of entries), and against the three cells above it.
+  auto candidate = [this](const GridEntry& e, const GridEntry& f) {
+    if (((e.flags | f.flags) & kHasBody) == 0) return;
+    if ((e.flags & f.flags & kSphere) != 0) {
+      const Vector3 d = (e.box.min + e.box.max - f.box.min - f.box.max) * 0.5f;
+      const float reach = (e.box.max.x - e.box.min.x + f.box.max.x - f.box.min.x) * 0.5f;
+      if (glm::dot(d, d) > reach * reach) return;
+    } else if (!detail::AabbOverlap(e.box, f.box)) {
+      return;
+    }
+    ConsiderPair(e.proxy, f.proxy);
+  };
   const size_t count = _entries.size();
   for (size_t i = 0; i < count; ++i) {
     const GridEntry& e = _entries[i];
     const uint32_t rowEnd = _cellStart[static_cast<size_t>(e.cz * _nx + std::min(e.cx + 1, _nx - 1) + 1)];
-    for (uint32_t k = static_cast<uint32_t>(i) + 1; k < rowEnd; ++k)
-      if (detail::AabbOverlap(e.box, _entries[k].box)) ConsiderPair(e.proxy, _entries[k].proxy);
+    for (uint32_t k = static_cast<uint32_t>(i) + 1; k < rowEnd; ++k) candidate(e, _entries[k]);
     if (e.cz + 1 < _nz) {
       const size_t row = static_cast<size_t>((e.cz + 1) * _nx);
       const uint32_t from = _cellStart[row + static_cast<size_t>(std::max(e.cx - 1, 0))];
       const uint32_t to = _cellStart[row + static_cast<size_t>(std::min(e.cx + 1, _nx - 1)) + 1];
-      for (uint32_t k = from; k < to; ++k)
-        if (detail::AabbOverlap(e.box, _entries[k].box)) ConsiderPair(e.proxy, _entries[k].proxy);
+      for (uint32_t k = from; k < to; ++k) candidate(e, _entries[k]);
     }
   }
   for (size_t bi = 0; bi < _big.size(); ++bi) {
@@ -517,20 +592,78 @@ bool PhysicsWorld::QueriesTriggers(QueryTriggerInteraction q) const {
   return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
 }
 
-void PhysicsWorld::QuerySphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query,
-                               Sink sink, void* ctx) {
+template <class Out>
+void PhysicsWorld::QuerySphereInto(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query,
+                                   Out&& sink) {
   EnsureSynced();
   const bool triggers = QueriesTriggers(query);
   const uint32_t mask = static_cast<uint32_t>(layerMask);
   const detail::Aabb box{center - Vector3(radius), center + Vector3(radius)};
-  bool go = true;
-  ForEachCandidate(box, [&](uint32_t i) {
-    if (!go) return;
+  for (uint32_t i : _big) {
     const Proxy& p = _proxies[i];
-    if ((mask & LayerBit(p.layer)) == 0 || (p.trigger && !triggers)) return;
-    if (!detail::SphereOverlapsShape(p.shape, center, radius)) return;
-    go = sink(ctx, *p.collider);
+    if ((mask & LayerBit(p.layer)) == 0 || (p.trigger && !triggers)) continue;
+    if (!detail::AabbOverlap(p.box, box) || !detail::SphereOverlapsShape(p.shape, center, radius)) continue;
+    if (!sink(*p.collider)) return;
+  }
+  if (_nx == 0) return;
+  const uint32_t skip = triggers ? 0u : kTrigger;
+  const Vector3 twice = center * 2.0f;
+  const float inv = 1.0f / _cell;
+  const float lx = (box.min.x - _widest - _originX) * inv, hx = (box.max.x - _originX) * inv;
+  const float lz = (box.min.z - _widest - _originZ) * inv, hz = (box.max.z - _originZ) * inv;
+  if (!(hx >= 0.0f) || !(hz >= 0.0f) || !(lx < static_cast<float>(_nx)) || !(lz < static_cast<float>(_nz))) return;
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(lx)));
+  const int32_t z0 = std::max(0, static_cast<int32_t>(std::floor(lz)));
+  const int32_t x1 = std::min(_nx - 1, static_cast<int32_t>(hx));
+  const int32_t z1 = std::min(_nz - 1, static_cast<int32_t>(hz));
+  for (int32_t z = z0; z <= z1; ++z) {
+    const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + x0)];
+    const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + x1 + 1)];
+    // In chunks, without branching on each test: hits and non-spheres are
+    // written down unconditionally and the counts move only when they pass.
+    for (uint32_t chunk = from; chunk < to; chunk += 64) {
+      const uint32_t end = std::min(to, chunk + 64);
+      Collider* hits[64];
+      uint32_t others[64];
+      uint32_t nh = 0, no = 0;
+      for (uint32_t k = chunk; k < end; ++k) {
+        const GridEntry& e = _entries[k];
+        // Twice the centre offset against twice the reach: no halving needed.
+        const Vector3 d = e.box.min + e.box.max - twice;
+        const float reach = e.box.max.x - e.box.min.x + 2.0f * radius;
+        const bool wanted = ((mask & e.layerBit) != 0) & ((e.flags & skip) == 0);
+        const bool sphere = (e.flags & kSphere) != 0;
+        hits[nh] = e.collider;
+        nh += static_cast<uint32_t>(wanted & sphere & (glm::dot(d, d) <= reach * reach));
+        others[no] = k;
+        no += static_cast<uint32_t>(wanted & !sphere);
+      }
+      for (uint32_t h = 0; h < nh; ++h)
+        if (!sink(*hits[h])) return;
+      for (uint32_t o = 0; o < no; ++o) {
+        const GridEntry& e = _entries[others[o]];
+        if (!detail::AabbOverlap(e.box, box) || !detail::SphereOverlapsShape(_proxies[e.proxy].shape, center, radius))
+          continue;
+        if (!sink(*_proxies[e.proxy].collider)) return;
+      }
+    }
+  }
+}
+
+void PhysicsWorld::QuerySphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query,
+                               Sink sink, void* ctx) {
+  QuerySphereInto(center, radius, layerMask, query, [&](Collider& c) { return sink(ctx, c); });
+}
+
+int PhysicsWorld::QuerySphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query,
+                              Collider** out, int capacity) {
+  int n = 0;
+  if (capacity <= 0) return 0;
+  QuerySphereInto(center, radius, layerMask, query, [&](Collider& c) {
+    out[n++] = &c;
+    return n < capacity;
   });
+  return n;
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,

@@ -47,6 +47,9 @@ class PhysicsWorld final : public EngineSystem {
   using Sink = bool (*)(void* ctx, Collider& collider);
   void QuerySphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query, Sink sink,
                    void* ctx);
+  // The same into a buffer of `capacity`; returns how many were written.
+  int QuerySphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query, Collider** out,
+                  int capacity);
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                QueryTriggerInteraction query, RaycastHit* hit);
   // Solid colliders pressing into `shape`, other than those on `self`'s object:
@@ -68,17 +71,32 @@ class PhysicsWorld final : public EngineSystem {
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;
     const GameObject* object = nullptr;
+    const Transform* transform = nullptr;
     detail::WorldShape shape;
     detail::Aabb box;
     int id = 0;
     int layer = 0;
     bool trigger = false;
     bool hasBody = false;
+    bool bodyHere = false;  // the body sits on the collider's own object
   };
+  // What the pair and query loops need without touching the proxy; a
+  // sphere's box is exactly its centre and radius.
   struct GridEntry {
     detail::Aabb box;
+    Collider* collider;
     uint32_t proxy;
     int32_t cx, cz;
+    uint32_t layerBit;
+    uint32_t flags;
+  };
+  static constexpr uint32_t kSphere = 1, kTrigger = 2, kHasBody = 4;
+  // The proxies' boxes and flags packed tight for the grid build.
+  struct Packed {
+    detail::Aabb box;
+    Collider* collider;
+    uint32_t layerBit;
+    uint32_t flags;
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit, CollisionEnter };
   struct Event {
@@ -121,11 +139,15 @@ class PhysicsWorld final : public EngineSystem {
 
   void EnsureAttachments();
   void EnsureSynced();
-  void Sync();
+  // Shapes, boxes and the grid brought up to the transforms; in a step, the
+  // bodies are moved first (`dt` > 0).
+  void Sync(bool step = false, float dt = 0.0f);
   void RefreshProxy(Proxy& p);
   void BuildGrid();
   template <class Fn>
   void ForEachCandidate(const detail::Aabb& box, Fn&& fn);
+  template <class Out>
+  void QuerySphereInto(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query, Out&& sink);
   void ConsiderPair(uint32_t i, uint32_t j);
   void ResolveSolids();
   void Dispatch();
@@ -136,6 +158,7 @@ class PhysicsWorld final : public EngineSystem {
 
   std::vector<Proxy> _proxies;
   std::vector<Rigidbody*> _bodies;
+  std::vector<Transform*> _bodyTransforms;  // beside _bodies, to fetch ahead
   bool _attachmentsDirty = false;
   uint64_t _hierarchyVersion = 0;
   bool _dirty = true;
@@ -150,6 +173,12 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<uint32_t> _cellStart;
   std::vector<GridEntry> _entries;
   std::vector<uint32_t> _cellOfProxy;
+  std::vector<Packed> _packed;
+  std::vector<uint32_t> _cxOfProxy, _czOfProxy;
+  Vector2 _cornerLo{0.0f}, _cornerHi{0.0f};  // range of the boxes' lowest corners on the sea plane
+  float _widest = 0.0f;                       // widest box in the grid, at most one cell
+  std::vector<uint32_t> _deferred;
+  double _widthSum = 0.0;
   std::vector<uint32_t> _big;  // proxies too wide for a cell, checked against everything
 
   PairTable _pairs;

@@ -66,8 +66,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
   _moveRotation = glm::normalize(q);
 }
 
-void Rigidbody::Integrate(float dt, const Vector3& gravity) {
-  Transform& t = transform();
+void Rigidbody::Integrate(float dt, const Vector3& gravity, Transform& t) {
   if (_hasMovePosition) t.SetPosition(_movePosition);
   if (_hasMoveRotation) t.SetRotation(_moveRotation);
   const bool moved = _hasMovePosition, turned = _hasMoveRotation;
@@ -92,7 +91,10 @@ void Rigidbody::Integrate(float dt, const Vector3& gravity) {
     if (constraints & (FreezeRotationX << axis)) angularVelocity[axis] = 0.0f;
   }
   // A body moved by MovePosition this step does not also drift on its velocity.
-  if (!moved && velocity != Vector3(0.0f)) t.SetPosition(t.position() + velocity * dt);
+  if (!moved && velocity != Vector3(0.0f)) {
+    if (t.parent()) t.SetPosition(t.position() + velocity * dt);
+    else t.SetLocalPosition(t.localPosition() + velocity * dt);
+  }
   if (!turned && angularVelocity != Vector3(0.0f)) {
     const float angle = glm::length(angularVelocity) * dt;
     const Quaternion step = glm::angleAxis(angle, angularVelocity / glm::length(angularVelocity));

@@ -9,6 +9,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/transform.h"
 
 namespace engine {
 
@@ -65,13 +66,15 @@ class Rigidbody : public Component {
   void OnDisable() override;
 
   // --- physics internals -----------------------------------------------
-  // One step of motion: forces, gravity, damping, pending moves.
-  void Integrate(float dt, const Vector3& gravity);
+  // One step of motion: forces, gravity, damping, pending moves; `t` is the
+  // body's own transform.
+  void Integrate(float dt, const Vector3& gravity, Transform& t);
   float inverseMass() const { return isKinematic ? 0.0f : 1.0f / std::max(mass, 1e-7f); }
 
  private:
   friend class PhysicsWorld;
   int32_t _slot = -1;
+  uint32_t _integratedStep = 0;   // the world's step that last moved it
   Vector3 _force{0.0f};           // newtons for the next step
   Vector3 _acceleration{0.0f};    // world units per second squared for the next step
   Vector3 _torque{0.0f};

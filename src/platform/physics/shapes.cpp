@@ -196,11 +196,6 @@ Aabb BoundsOf(const WorldShape& s) {
   return {glm::min(s.a, s.b) - r, glm::max(s.a, s.b) + r};
 }
 
-bool AabbOverlap(const Aabb& x, const Aabb& y) {
-  return x.min.x <= y.max.x && y.min.x <= x.max.x && x.min.y <= y.max.y && y.min.y <= x.max.y &&
-         x.min.z <= y.max.z && y.min.z <= x.max.z;
-}
-
 bool ShapesContact(const WorldShape& first, const WorldShape& second, ShapeContact& out) {
   const bool boxA = first.kind == ShapeKind::Box, boxB = second.kind == ShapeKind::Box;
   if (boxA && boxB) return BoxBoxContact(first, second, out);

@@ -33,7 +33,10 @@ struct ShapeContact {
 };
 
 Aabb BoundsOf(const WorldShape& s);
-bool AabbOverlap(const Aabb& x, const Aabb& y);
+inline bool AabbOverlap(const Aabb& x, const Aabb& y) {
+  return x.min.x <= y.max.x && y.min.x <= x.max.x && x.min.z <= y.max.z && y.min.z <= x.max.z &&
+         x.min.y <= y.max.y && y.min.y <= x.max.y;
+}
 // True when the shapes share some volume (touching counts).
 bool ShapesOverlap(const WorldShape& first, const WorldShape& second);
 // Overlap with the separating direction and depth.

@@ -6,12 +6,20 @@
 
 namespace engine {
 
-detail::WorldShape SphereCollider::ShapeNow() const {
-  const Transform& t = transform();
-  const Vector3 s = glm::abs(t.lossyScale());
+detail::WorldShape SphereCollider::ShapeAt(const Transform& t) const {
   detail::WorldShape shape;
   shape.kind = detail::ShapeKind::Sphere;
-  shape.a = shape.b = t.TransformPoint(center);
+  Vector3 s;
+  if (!t.parent()) {
+    // Most prey sits at the root: no walk up the hierarchy.
+    s = glm::abs(t.localScale());
+    shape.a = center == Vector3(0.0f) ? t.localPosition()
+                                      : t.localPosition() + t.localRotation() * (t.localScale() * center);
+  } else {
+    s = glm::abs(t.lossyScale());
+    shape.a = t.TransformPoint(center);
+  }
+  shape.b = shape.a;
   shape.radius = std::abs(radius) * std::max(s.x, std::max(s.y, s.z));
   return shape;
 }

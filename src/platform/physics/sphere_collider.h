@@ -11,7 +11,7 @@ class SphereCollider : public Collider {
 
   float radius = 0.5f;  // local units; scaled by the largest axis of the object's scale
 
-  detail::WorldShape ShapeNow() const override;
+  detail::WorldShape ShapeAt(const Transform& t) const override;
 };
 
 }  // namespace engine
