@@ -13,15 +13,14 @@
 // The spheres keep one density as N grows (about one per 100 square units),
 // radius 0.5..2, speeds up to 3 units per second, turning back every 500 steps
 // so the crowd neither thins out nor piles up. Counters: ns per collider (or
-// per query), allocations per step, contacts found, and ours/Bullet as
-// "ratio_vs_bullet" on our rows (Bullet's rows run first).
+// per query) for each side, ours/Bullet as "ratio_vs_bullet", our heap
+// allocations per step (or per batch of queries), and the contacts found.
 
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -59,12 +58,6 @@ Crowd MakeCrowd(int n) {
   }
   for (int i = 0; i < kQueries; ++i) c.queries.push_back({at(rng), 0.0f, at(rng)});
   return c;
-}
-
-// Seconds per iteration of the Bullet rows, keyed by benchmark kind and N.
-std::map<std::pair<int, int>, double>& BulletSeconds() {
-  static std::map<std::pair<int, int>, double> s;
-  return s;
 }
 
 double Now() {
@@ -121,43 +114,6 @@ struct SphereQuery : btBroadphaseAabbCallback {
   }
 };
 
-void BM_BulletTriggerStep(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  BulletScene scene(n);
-  int step = 1;
-  for (int i = 0; i < 300; ++i) scene.Step(step++);
-  const uint64_t allocs = bench::AllocationCount();
-  const double start = Now();
-  for (auto _ : state) scene.Step(step++);
-  const double seconds = (Now() - start) / static_cast<double>(state.iterations());
-  BulletSeconds()[{0, n}] = seconds;
-  state.counters["ns_per_collider"] = seconds * 1e9 / n;
-  state.counters["allocs_per_step"] =
-      static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
-  state.counters["pairs"] = scene.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
-}
-
-void BM_BulletSphereQueries(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  BulletScene scene(n);
-  SphereQuery q;
-  q.crowd = &scene.crowd;
-  const double start = Now();
-  for (auto _ : state) {
-    q.found = 0;
-    for (const glm::vec3& c : scene.crowd.queries) {
-      q.center = c;
-      scene.broadphase.aabbTest(btVector3(c.x - kQueryRadius, c.y - kQueryRadius, c.z - kQueryRadius),
-                                btVector3(c.x + kQueryRadius, c.y + kQueryRadius, c.z + kQueryRadius), q);
-    }
-    benchmark::DoNotOptimize(q.found);
-  }
-  const double seconds = (Now() - start) / static_cast<double>(state.iterations());
-  BulletSeconds()[{1, n}] = seconds;
-  state.counters["ns_per_query"] = seconds * 1e9 / kQueries;
-  state.counters["hits_per_query"] = static_cast<double>(q.found) / kQueries;
-}
-
 // --- ours ------------------------------------------------------------------
 
 struct OurScene {
@@ -192,50 +148,88 @@ struct OurScene {
   }
 };
 
-void BM_OursTriggerStep(benchmark::State& state) {
+// Ours and Bullet's take turns in blocks of steps (or query batches), so both
+// meet the same machine load and neither pays for the other's cache misses
+// inside a block. Each benchmark iteration is one block of each.
+constexpr int kBlock = 16;
+
+void BM_TriggerStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  OurScene scene(n);
+  OurScene ours(n);
+  BulletScene bullet(n);
   int step = 1;
-  for (int i = 0; i < 300; ++i) scene.Step(step++);
-  const uint64_t allocs = bench::AllocationCount();
-  const double start = Now();
-  for (auto _ : state) scene.Step(step++);
-  const double seconds = (Now() - start) / static_cast<double>(state.iterations());
-  state.counters["ns_per_collider"] = seconds * 1e9 / n;
-  state.counters["allocs_per_step"] =
-      static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
-  state.counters["contacts"] = static_cast<double>(scene.world().contactCount());
-  if (auto it = BulletSeconds().find({0, n}); it != BulletSeconds().end())
-    state.counters["ratio_vs_bullet"] = seconds / it->second;
-}
-
-void BM_OursSphereQueries(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  OurScene scene(n);
-  scene.Step(1);
-  engine::Collider* buffer[256];
-  long hits = 0;
-  const uint64_t allocs = bench::AllocationCount();
-  const double start = Now();
-  for (auto _ : state) {
-    hits = 0;
-    for (const glm::vec3& c : scene.crowd.queries)
-      hits += engine::Physics::OverlapSphereNonAlloc(c, kQueryRadius, buffer);
-    benchmark::DoNotOptimize(hits);
+  for (int i = 0; i < 300; ++i, ++step) {
+    ours.Step(step);
+    bullet.Step(step);
   }
-  const double seconds = (Now() - start) / static_cast<double>(state.iterations());
-  state.counters["ns_per_query"] = seconds * 1e9 / kQueries;
-  state.counters["hits_per_query"] = static_cast<double>(hits) / kQueries;
-  state.counters["allocs_per_batch"] =
-      static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(state.iterations());
-  if (auto it = BulletSeconds().find({1, n}); it != BulletSeconds().end())
-    state.counters["ratio_vs_bullet"] = seconds / it->second;
+  double oursSeconds = 0.0, bulletSeconds = 0.0;
+  uint64_t allocations = 0;
+  long steps = 0;
+  for (auto _ : state) {
+    const int first = step;
+    const uint64_t before = bench::AllocationCount();
+    const double t0 = Now();
+    for (int k = 0; k < kBlock; ++k) ours.Step(first + k);
+    const double t1 = Now();
+    allocations += bench::AllocationCount() - before;
+    for (int k = 0; k < kBlock; ++k) bullet.Step(first + k);
+    const double t2 = Now();
+    oursSeconds += t1 - t0;
+    bulletSeconds += t2 - t1;
+    step += kBlock;
+    steps += kBlock;
+  }
+  state.counters["ours_ns_per_collider"] = oursSeconds * 1e9 / static_cast<double>(steps) / n;
+  state.counters["bullet_ns_per_collider"] = bulletSeconds * 1e9 / static_cast<double>(steps) / n;
+  state.counters["ratio_vs_bullet"] = oursSeconds / bulletSeconds;
+  state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+  state.counters["contacts"] = static_cast<double>(ours.world().contactCount());
+  state.counters["bullet_pairs"] = bullet.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
 }
 
-BENCHMARK(BM_BulletTriggerStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OursTriggerStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BulletSphereQueries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursSphereQueries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+void BM_SphereQueries(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  OurScene ours(n);
+  BulletScene bullet(n);
+  ours.Step(1);
+  engine::Collider* buffer[256];
+  SphereQuery q;
+  q.crowd = &bullet.crowd;
+  long oursHits = 0;
+  double oursSeconds = 0.0, bulletSeconds = 0.0;
+  uint64_t allocations = 0;
+  long batches = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::AllocationCount();
+    const double t0 = Now();
+    oursHits = 0;
+    for (const glm::vec3& c : ours.crowd.queries)
+      oursHits += engine::Physics::OverlapSphereNonAlloc(c, kQueryRadius, buffer);
+    benchmark::DoNotOptimize(oursHits);
+    const double t1 = Now();
+    allocations += bench::AllocationCount() - before;
+    q.found = 0;
+    for (const glm::vec3& c : bullet.crowd.queries) {
+      q.center = c;
+      bullet.broadphase.aabbTest(btVector3(c.x - kQueryRadius, c.y - kQueryRadius, c.z - kQueryRadius),
+                                 btVector3(c.x + kQueryRadius, c.y + kQueryRadius, c.z + kQueryRadius), q);
+    }
+    benchmark::DoNotOptimize(q.found);
+    const double t2 = Now();
+    oursSeconds += t1 - t0;
+    bulletSeconds += t2 - t1;
+    ++batches;
+  }
+  state.counters["ours_ns_per_query"] = oursSeconds * 1e9 / static_cast<double>(batches) / kQueries;
+  state.counters["bullet_ns_per_query"] = bulletSeconds * 1e9 / static_cast<double>(batches) / kQueries;
+  state.counters["ratio_vs_bullet"] = oursSeconds / bulletSeconds;
+  state.counters["allocs_per_batch"] = static_cast<double>(allocations) / static_cast<double>(batches);
+  state.counters["hits_per_query"] = static_cast<double>(oursHits) / kQueries;
+  state.counters["bullet_hits_per_query"] = static_cast<double>(q.found) / kQueries;
+}
+
+BENCHMARK(BM_TriggerStep)->Arg(1000)->Arg(10000)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SphereQueries)->Arg(1000)->Arg(10000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

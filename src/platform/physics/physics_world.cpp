@@ -110,6 +110,8 @@ void PhysicsWorld::Add(Collider& c) {
   Proxy p;
   p.collider = &c;
   p.transform = &c.transform();
+  p.object = &c.gameObject();
+  p.controller = c.actsAsBody();
   p.id = c.GetInstanceID();
   _proxies.push_back(p);
   RefreshProxy(_proxies.back());
@@ -190,7 +192,7 @@ void PhysicsWorld::EnsureAttachments() {
   for (Proxy& p : _proxies) {
     Rigidbody* rb = p.collider->GetComponentInParent<Rigidbody>();
     p.body = (rb && rb->_slot >= 0) ? rb : nullptr;
-    p.hasBody = p.body != nullptr || p.collider->actsAsBody();
+    p.hasBody = p.body != nullptr || p.controller;
     p.bodyHere = p.body && &p.body->gameObject() == p.object;
   }
 }
@@ -208,11 +210,14 @@ Rigidbody* PhysicsWorld::BodyOf(const Collider& c) {
 void PhysicsWorld::RefreshProxy(Proxy& p) {
   Collider& c = *p.collider;
   p.shape = c.ShapeAt(*p.transform);
-  p.box = detail::BoundsOf(p.shape);
-  p.object = &c.gameObject();
+  if (p.shape.kind == detail::ShapeKind::Sphere) {
+    p.box = {p.shape.a - Vector3(p.shape.radius), p.shape.a + Vector3(p.shape.radius)};
+  } else {
+    p.box = detail::BoundsOf(p.shape);
+  }
   p.layer = p.object->layer();
   p.trigger = c.isTrigger;
-  p.hasBody = p.body != nullptr || c.actsAsBody();
+  p.hasBody = p.body != nullptr || p.controller;
 }
 
 void PhysicsWorld::EnsureSynced() {
@@ -246,13 +251,14 @@ void PhysicsWorld::Sync(bool step, float dt) {
   constexpr size_t kAhead = 12;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
+      // The fields read sit past each object's first line (its header and
+      // bookkeeping), so the second line is the one that matters.
       const Proxy& a = _proxies[i + kAhead];
       __builtin_prefetch(a.collider);
-      __builtin_prefetch(a.transform);
+      __builtin_prefetch(reinterpret_cast<const char*>(a.collider) + 64);
       __builtin_prefetch(reinterpret_cast<const char*>(a.transform) + 64);
-      __builtin_prefetch(a.object);
+      __builtin_prefetch(reinterpret_cast<const char*>(a.object) + 64);
       if (step && a.body) {
-        __builtin_prefetch(a.body);
         __builtin_prefetch(reinterpret_cast<const char*>(a.body) + 64);
       }
     }
@@ -290,8 +296,8 @@ void PhysicsWorld::BuildGrid() {
   const size_t n = _proxies.size();
   _big.clear();
   _nx = _nz = 0;
-  _entries.clear();
   if (n == 0 || !(_cornerLo.x <= _cornerHi.x)) {
+    _entries.clear();
     for (size_t i = 0; i < n; ++i) _big.push_back(static_cast<uint32_t>(i));
     if (n) _cellOfProxy.assign(n, std::numeric_limits<uint32_t>::max());
     return;

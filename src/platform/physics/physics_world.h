@@ -79,6 +79,7 @@ class PhysicsWorld final : public EngineSystem {
     bool trigger = false;
     bool hasBody = false;
     bool bodyHere = false;  // the body sits on the collider's own object
+    bool controller = false;  // a character controller: a body of its own kind
   };
   // What the pair and query loops need without touching the proxy; a
   // sphere's box is exactly its centre and radius.

@@ -39,8 +39,8 @@ Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (isKinematic) return;
   switch (mode) {
-    case ForceMode::Force: _force += force; break;
-    case ForceMode::Acceleration: _acceleration += force; break;
+    case ForceMode::Force: _force += force; _pending = true; break;
+    case ForceMode::Acceleration: _acceleration += force; _pending = true; break;
     case ForceMode::Impulse: velocity += force * inverseMass(); break;
     case ForceMode::VelocityChange: velocity += force; break;
   }
@@ -49,8 +49,8 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (isKinematic) return;
   switch (mode) {
-    case ForceMode::Force: _torque += torque; break;
-    case ForceMode::Acceleration: _angularAcceleration += torque; break;
+    case ForceMode::Force: _torque += torque; _pending = true; break;
+    case ForceMode::Acceleration: _angularAcceleration += torque; _pending = true; break;
     case ForceMode::Impulse: angularVelocity += torque * inverseMass(); break;
     case ForceMode::VelocityChange: angularVelocity += torque; break;
   }
@@ -58,15 +58,25 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 
 void Rigidbody::MovePosition(const Vector3& p) {
   _hasMovePosition = true;
+  _pending = true;
   _movePosition = p;
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
   _hasMoveRotation = true;
+  _pending = true;
   _moveRotation = glm::normalize(q);
 }
 
 void Rigidbody::Integrate(float dt, const Vector3& gravity, Transform& t) {
+  // The common case, a body coasting on its velocity with nothing pending:
+  // only the lines of this object that it needs.
+  if (!_pending && !isKinematic && !useGravity && drag == 0.0f && constraints == 0 &&
+      angularVelocity == Vector3(0.0f) && !t.parent()) {
+    t.SetLocalPosition(t.localPosition() + velocity * dt);
+    return;
+  }
+  _pending = false;
   if (_hasMovePosition) t.SetPosition(_movePosition);
   if (_hasMoveRotation) t.SetRotation(_moveRotation);
   const bool moved = _hasMovePosition, turned = _hasMoveRotation;

@@ -75,6 +75,7 @@ class Rigidbody : public Component {
   friend class PhysicsWorld;
   int32_t _slot = -1;
   uint32_t _integratedStep = 0;   // the world's step that last moved it
+  bool _pending = false;          // a force, torque or move waits for the next step
   Vector3 _force{0.0f};           // newtons for the next step
   Vector3 _acceleration{0.0f};    // world units per second squared for the next step
   Vector3 _torque{0.0f};
