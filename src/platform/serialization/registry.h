@@ -94,8 +94,10 @@ class ComponentRegistration {
       info->make = [] { return std::unique_ptr<Component>(Component::Create<T>()); };
     if (visit) info->visit = [visit](FieldVisitor& v, Component& c) { visit(v, static_cast<T&>(c)); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    for (const auto& [opName, member] : operations)
-      info->operations.push_back({opName, [member](Component& c) { (static_cast<T&>(c).*member)(); }});
+    for (const auto& op : operations) {
+      void (T::*member)() = op.second;
+      info->operations.push_back({op.first, [member](Component& c) { (static_cast<T&>(c).*member)(); }});
+    }
     Registry::Add(std::move(info));
   }
 };

@@ -176,11 +176,12 @@ bool ReadText(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-// Parses JSON; a malformed document is refused with the parser's own position.
+// Parses JSON; a malformed document is refused with the parser's own words
+// (a syntax error with its position, or a number beyond any float).
 json Parse(std::string_view text) {
   try {
     return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     std::string what = e.what();
     if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
       what = what.substr(close + 2);
