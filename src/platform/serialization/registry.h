@@ -61,6 +61,9 @@ struct AssetInfo {
   std::string name;
   std::type_index type;
   AssetLoader load;
+  // The loaded asset as a `type` (its own class or one of its bases), or null
+  // when it is not one.
+  std::function<std::shared_ptr<void>(const std::shared_ptr<void>& asset, std::type_index as)> view;
 };
 
 class Registry {
@@ -127,12 +130,21 @@ class RecordRegistration {
   }
 };
 
-// A shared asset type with a loader of its own; fields hold std::shared_ptr<T>.
-template <class T>
+// A shared asset type with a loader of its own; fields hold std::shared_ptr<T>
+// (or std::shared_ptr<Base> for one of the listed bases). The loader returns a
+// std::shared_ptr<T> as std::shared_ptr<void>.
+template <class T, class... Bases>
 class AssetRegistration {
  public:
   AssetRegistration(const char* name, AssetLoader load) {
-    Registry::Add(std::make_unique<AssetInfo>(AssetInfo{name, typeid(T), std::move(load)}));
+    auto view = [](const std::shared_ptr<void>& asset, std::type_index as) -> std::shared_ptr<void> {
+      std::shared_ptr<T> typed = std::static_pointer_cast<T>(asset);
+      if (as == typeid(T)) return typed;
+      std::shared_ptr<void> out;
+      ((as == typeid(Bases) ? (out = std::static_pointer_cast<Bases>(typed), 0) : 0), ...);
+      return out;
+    };
+    Registry::Add(std::make_unique<AssetInfo>(AssetInfo{name, typeid(T), std::move(load), view}));
   }
 };
 
