@@ -823,6 +823,15 @@ std::string CheckSceneFile(const std::string& path, const std::string& displayNa
 
 void ForgetLoadedAssets() { Files().Forget(); }
 
+std::shared_ptr<void> LoadAsset(const std::string& assetPath, std::type_index type, std::string& error) {
+  try {
+    return Files().LoadAsset(AssetRelativePath(json(assetPath), ""), type, error);
+  } catch (const LoadError& e) {
+    error = e.reason;
+    return nullptr;
+  }
+}
+
 bool ReadRecordFields(const nlohmann::json& fields, const std::string& pointer, std::type_index type, void* record,
                       std::string& error) {
   const RecordInfo* info = FindRecordInfo(type);
