@@ -724,7 +724,7 @@ std::shared_ptr<void> SceneFileSystem::LoadAsset(const std::string& path, std::t
     const AssetInfo* a = Registry::FindAsset(type);
     const RecordInfo* r = FindRecordInfo(type);
     const std::string wanted = a ? a->name : r ? r->name : std::string("unregistered");
-    error = path + ": /type: wrong kind: the field needs a " + wanted + " asset, this file holds a " + entry.typeName;
+    error = path + ": /type: wrong kind: the field needs a " + wanted + " asset, not " + entry.typeName;
     return nullptr;
   };
   if (auto it = _assets.find(path); it != _assets.end()) {
