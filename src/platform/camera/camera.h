@@ -7,7 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
-#include "platform/rendering/bounds.h"
+#include "platform/bounds.h"
 
 namespace engine {
 
