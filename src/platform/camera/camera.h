@@ -7,8 +7,8 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/bounds.h"
 #include "platform/ref.h"
-#include "platform/rendering/bounds.h"
 
 namespace engine {
 
