@@ -19,10 +19,15 @@ class AnimationSystem final : public EngineSystem {
   void AfterUpdate() override {
     const float dt = Time::deltaTime();
     std::erase_if(animators, [](const Ref<Animator>& a) { return !a; });
-    const auto running = animators;  // a state change may enable or disable animators
-    for (const auto& ref : running)
+    // A state change may enable or disable animators; walk a copy, kept between
+    // frames so that a frame allocates nothing.
+    _running.assign(animators.begin(), animators.end());
+    for (const auto& ref : _running)
       if (Animator* a = ref.get(); a && a->isActiveAndEnabled()) a->Advance(dt);
   }
+
+ private:
+  std::vector<Ref<Animator>> _running;
 };
 const SystemRegistration<AnimationSystem> kRegister(250);
 

@@ -30,12 +30,7 @@ void Camera::OnDisable() {
   std::erase_if(v, [this](const Ref<Camera>& c) { return !c || c.get() == this; });
 }
 
-std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
-  for (const auto& c : Registry().cameras)
-    if (Camera* cam = c.get()) out.push_back(cam);
-  return out;
-}
+const std::vector<Ref<Camera>>& Camera::allCameras() { return Registry().cameras; }
 
 Camera* Camera::main() {
   for (const auto& c : Registry().cameras)
@@ -87,9 +82,11 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
 
 bool Camera::IsVisible(const Bounds& b) const {
   const Vector3 lo = b.min(), hi = b.max();
+  const Quaternion toCamera = glm::inverse(transform().rotation());
+  const Vector3 eye = transform().position();
   Vector3 c[8];
   for (int i = 0; i < 8; ++i)
-    c[i] = ToCameraSpace({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+    c[i] = toCamera * (Vector3{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z} - eye);
   const float tanV = TanHalfFov();
   const float tanH = tanV * aspect();
   // The box is out of view when all its corners lie outside one side of the view.

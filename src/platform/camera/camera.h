@@ -7,7 +7,8 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
-#include "platform/rendering/bounds.h"
+#include "platform/bounds.h"
+#include "platform/ref.h"
 
 namespace engine {
 
@@ -59,8 +60,9 @@ class Camera final : public Behaviour {
 
   // The first enabled camera tagged "MainCamera", or null.
   static Camera* main();
-  // Every enabled camera on an active object, in the order they were enabled.
-  static std::vector<Camera*> allCameras();
+  // Every enabled camera on an active object, in the order they were enabled
+  // (a camera destroyed during the frame reads empty until it is dropped).
+  static const std::vector<Ref<Camera>>& allCameras();
 
   void OnEnable() override;
   void OnDisable() override;

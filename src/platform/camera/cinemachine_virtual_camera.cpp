@@ -17,6 +17,7 @@ class VirtualCameraSystem final : public EngineSystem {
  public:
   uint64_t nextActivation = 1;
   std::vector<Ref<CinemachineVirtualCamera>> enabled;  // in enable order
+  std::vector<Ref<CinemachineVirtualCamera>> scratch;  // reused, so a frame allocates nothing
   void AfterLateUpdate() override;
 };
 const SystemRegistration<VirtualCameraSystem> kRegister(300);
@@ -24,14 +25,16 @@ VirtualCameraSystem& System() { return Engine::Get().System<VirtualCameraSystem>
 
 void VirtualCameraSystem::AfterLateUpdate() {
   std::erase_if(enabled, [](const auto& v) { return !v; });
-  const auto cameras = enabled;
-  for (const auto& ref : cameras)
+  scratch.assign(enabled.begin(), enabled.end());
+  for (const auto& ref : scratch)
     if (CinemachineVirtualCamera* vcam = ref.get()) vcam->UpdateCameraState();
   CinemachineVirtualCamera* best = CinemachineVirtualCamera::Live();
   if (!best) return;
   const Vector3 position = best->finalPosition();
   const Quaternion rotation = best->finalRotation();
-  for (Camera* cam : Camera::allCameras()) {
+  for (const auto& ref : Camera::allCameras()) {
+    Camera* cam = ref.get();
+    if (!cam) continue;
     auto* brain = cam->GetComponent<CinemachineBrain>();
     if (!brain || !brain->enabled()) continue;
     cam->transform().SetPosition(position);

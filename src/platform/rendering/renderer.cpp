@@ -1,5 +1,7 @@
 #include "platform/rendering/renderer.h"
 
+#include <cmath>
+
 #include "platform/camera/camera.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -54,20 +56,24 @@ const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
 }
 
 Bounds Renderer::bounds() const {
+  // The world box of a turned box: centre moved, half-sizes summed over the
+  // turned axes (exact for the unsheared transforms the game uses).
   const Transform& t = transform();
-  const Vector3 lo = localBounds.min(), hi = localBounds.max();
-  Bounds b{t.TransformPoint(lo), Vector3(0.0f)};
-  for (int i = 1; i < 8; ++i) {
-    b.Encapsulate(t.TransformPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}));
-  }
-  return b;
+  const Quaternion rot = t.rotation();
+  const Vector3 scale = t.lossyScale();
+  const Vector3 half = localBounds.extents * glm::abs(scale);
+  const glm::mat3 m = glm::mat3_cast(rot);
+  const Vector3 worldHalf{std::abs(m[0][0]) * half.x + std::abs(m[1][0]) * half.y + std::abs(m[2][0]) * half.z,
+                          std::abs(m[0][1]) * half.x + std::abs(m[1][1]) * half.y + std::abs(m[2][1]) * half.z,
+                          std::abs(m[0][2]) * half.x + std::abs(m[1][2]) * half.y + std::abs(m[2][2]) * half.z};
+  return {t.TransformPoint(localBounds.center), worldHalf};
 }
 
 bool Renderer::isVisible() const {
   if (!isActiveAndEnabled()) return false;
   const Bounds b = bounds();
-  for (const Camera* cam : Camera::allCameras())
-    if (cam->IsVisible(b)) return true;
+  for (const auto& cam : Camera::allCameras())
+    if (cam && cam->IsVisible(b)) return true;
   return false;
 }
 

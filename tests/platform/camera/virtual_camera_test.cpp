@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/cinemachine_brain.h"
+#include "platform/camera/cinemachine_state_driven_camera.h"
 #include "platform/camera/cinemachine_virtual_camera.h"
 
 using namespace engine;
@@ -105,6 +107,41 @@ TEST_F(VirtualCameraTest, CameraWithoutBrainIsLeftAlone) {
   camera->transform().SetPosition({1, 2, 3});
   Step();
   ExpectNear({1, 2, 3}, camera->transform().position());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VirtualCameraTest, RigShowsTheCameraOfTheStateItsAnimatorPlays) {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->name = "CameraRig";
+  AnimatorControllerLayer layer;
+  layer.states = {{"DefaultCam"}, {"EndGameCam"}, {"FailCam"}};
+  controller->layers = {layer};
+
+  GameObject* rig = GameObject::Create("Rig");
+  auto* animator = rig->AddComponent<Animator>();
+  animator->runtimeAnimatorController = controller;
+  CinemachineVirtualCamera* endGame = MakeVcam("EndGame", 10);
+  endGame->transposer.m_FollowOffset = {0, 30, 0};
+  auto* driven = rig->AddComponent<CinemachineStateDrivenCamera>();
+  driven->animatedTarget = animator;
+  driven->instructions = {{"DefaultCam", gameplay}, {"EndGameCam", endGame}};
+
+  Step();
+  EXPECT_TRUE(gameplay->enabled());
+  EXPECT_FALSE(endGame->enabled());
+  ExpectNear({10, 8.5f, 10}, camera->transform().position());
+
+  animator->Play("EndGameCam");
+  Step();
+  EXPECT_EQ(endGame, CinemachineVirtualCamera::Live());
+  ExpectNear({10, 30, 20}, camera->transform().position());
+
+  animator->Play("FailCam");  // no camera listed: the shown one stays
+  Step();
+  EXPECT_EQ(endGame, CinemachineVirtualCamera::Live());
 }
 
 }  // namespace
