@@ -3,12 +3,20 @@
 
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
+#include "platform/bounds.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/cinemachine_brain.h"
 #include "platform/camera/cinemachine_virtual_camera.h"
 #include "platform/packages/fluid_emitter.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_region.h"
 #include "platform/packages/joystick.h"
-#include "platform/rendering/bounds.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/rendering/material.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/particle_system.h"
@@ -48,7 +56,7 @@ const RecordRegistration<Rect> kRegisterRect("Rect", [](FieldVisitor& v, Rect& r
 
 const RecordRegistration<Bounds> kRegisterBounds("Bounds", [](FieldVisitor& v, Bounds& b) {
   v.Field("center", b.center);
-  v.Field("size", b.size);
+  v.Field("extents", b.extents);
 });
 
 // --- eases and curves -----------------------------------------------------------------
@@ -73,6 +81,76 @@ const RecordRegistration<AnimationCurve> kRegisterAnimationCurve("AnimationCurve
                                                                                       AnimationCurve& c) {
   v.Property<std::vector<Keyframe>>(
       "keys", [&] { return c.keys(); }, [&](const std::vector<Keyframe>& keys) { c.SetKeys(keys); });
+});
+
+// --- physics and navigation -------------------------------------------------------------
+
+void VisitCollider(FieldVisitor& v, Collider& c) {
+  v.Field("isTrigger", c.isTrigger);
+  v.Field("center", c.center);
+}
+
+const ComponentRegistration<Collider> kRegisterCollider("Collider", VisitCollider);
+
+const ComponentRegistration<SphereCollider> kRegisterSphereCollider("SphereCollider", [](FieldVisitor& v,
+                                                                                         SphereCollider& c) {
+  VisitCollider(v, c);
+  v.Field("radius", c.radius);
+});
+
+const ComponentRegistration<BoxCollider> kRegisterBoxCollider("BoxCollider", [](FieldVisitor& v, BoxCollider& c) {
+  VisitCollider(v, c);
+  v.Field("size", c.size);
+});
+
+const ComponentRegistration<CapsuleCollider> kRegisterCapsuleCollider("CapsuleCollider", [](FieldVisitor& v,
+                                                                                            CapsuleCollider& c) {
+  VisitCollider(v, c);
+  v.Field("radius", c.radius);
+  v.Field("height", c.height);
+  v.Field("direction", c.direction);
+});
+
+const ComponentRegistration<CharacterController> kRegisterCharacterController(
+    "CharacterController", [](FieldVisitor& v, CharacterController& c) {
+      VisitCollider(v, c);
+      v.Field("radius", c.radius);
+      v.Field("height", c.height);
+      v.Field("slopeLimit", c.slopeLimit);
+      v.Field("stepOffset", c.stepOffset);
+      v.Field("skinWidth", c.skinWidth);
+      v.Field("minMoveDistance", c.minMoveDistance);
+    });
+
+const ComponentRegistration<Rigidbody> kRegisterRigidbody("Rigidbody", [](FieldVisitor& v, Rigidbody& r) {
+  v.Field("mass", r.mass);
+  v.Field("drag", r.drag);
+  v.Field("angularDrag", r.angularDrag);
+  v.Field("useGravity", r.useGravity);
+  v.Field("isKinematic", r.isKinematic);
+  v.Field("constraints", r.constraints);
+  v.Field("maxAngularVelocity", r.maxAngularVelocity);
+  v.Field("velocity", r.velocity);
+  v.Field("angularVelocity", r.angularVelocity);
+});
+
+const ComponentRegistration<NavMeshAgent> kRegisterNavMeshAgent("NavMeshAgent", [](FieldVisitor& v, NavMeshAgent& a) {
+  v.Field("speed", a.speed);
+  v.Field("angularSpeed", a.angularSpeed);
+  v.Field("acceleration", a.acceleration);
+  v.Field("stoppingDistance", a.stoppingDistance);
+  v.Field("autoBraking", a.autoBraking);
+  v.Field("radius", a.radius);
+  v.Field("baseOffset", a.baseOffset);
+  v.Field("updatePosition", a.updatePosition);
+  v.Field("updateRotation", a.updateRotation);
+  v.Field("isStopped", a.isStopped);
+});
+
+const ComponentRegistration<NavMeshRegion> kRegisterNavMeshRegion("NavMeshRegion", [](FieldVisitor& v,
+                                                                                      NavMeshRegion& r) {
+  v.Field("corners", r.corners);
+  v.Field("size", r.size);
 });
 
 // --- rendering ------------------------------------------------------------------------

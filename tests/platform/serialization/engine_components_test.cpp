@@ -3,6 +3,9 @@
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/cinemachine_virtual_camera.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/rendering/material.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/texture.h"
@@ -146,6 +149,22 @@ TEST_F(EngineComponentsTest, WidgetsLoadAndTheirHandlersRunTheirBindings) {
   drag.GetComponent<EventTrigger>()->OnPointerDown(PointerEventData{});
   EXPECT_EQ(target->pings, 1);
   EXPECT_EQ(target->clicks, 1);
+}
+
+TEST_F(EngineComponentsTest, PhysicsAndNavigationLoadAndBaseTypesAnswerForTheirSubclasses) {
+  SceneFileResult r = Load(R"({"objects": [
+    {"name": "Shark", "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 2}},
+      {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+      {"type": "NavMeshAgent", "fields": {"speed": 6, "stoppingDistance": 1}},
+      {"type": "TestEverything", "fields": {"any": {"ref": "Shark", "component": "Collider"}}}]}]})");
+  ASSERT_TRUE(r.ok) << r.error;
+  auto* sphere = r.roots[0]->GetComponent<SphereCollider>();
+  EXPECT_TRUE(sphere->isTrigger);
+  EXPECT_FLOAT_EQ(sphere->radius, 2.0f);
+  EXPECT_TRUE(r.roots[0]->GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_FLOAT_EQ(r.roots[0]->GetComponent<NavMeshAgent>()->speed, 6.0f);
+  EXPECT_EQ(r.roots[0]->GetComponent<Everything>()->any.get(), sphere);
+  EXPECT_EQ(DumpFields(*r.roots[0]->GetComponent<Everything>())["any"]["component"], "SphereCollider");
 }
 
 TEST_F(EngineComponentsTest, BadAssetsAreRefusedWithTheirPlace) {
