@@ -136,9 +136,9 @@ XmlDocument::XmlDocument() : _doc(std::make_unique<pugi::xml_document>()) {}
 XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::Parse(std::string_view text, std::string& error) {
-  // Whitespace-only text is kept when it is an element's only content, so that
-  // a text field of blanks reads back as written.
-  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+  // Whitespace-only text is kept, so that a text of blanks (or blanks next to
+  // CDATA) reads back as written.
+  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
   const pugi::xml_parse_result result =
       _doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!result) {
