@@ -33,8 +33,10 @@ bool ParseLevelID(const std::string& text, int32_t& out) {
   size_t b = 0, e = text.size();
   while (b < e && IsSpace(text[b])) ++b;
   while (e > b && IsSpace(text[e - 1])) --e;
-  if (b < e && text[b] == '+') ++b;
-  if (b < e && text[b] == '+') return false;
+  if (b < e && text[b] == '+') {
+    ++b;
+    if (b < e && text[b] == '-') return false;
+  }
   int32_t value = 0;
   const auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, value);
   if (b == e || ec != std::errc() || ptr != text.data() + e) return false;
