@@ -96,13 +96,24 @@ class Handler {
 template <class... Args>
 class HandlerList {
  public:
-  HandlerList() = default;
+  constexpr HandlerList() = default;
   HandlerList(const HandlerList&) = delete;
   HandlerList& operator=(const HandlerList&) = delete;
 
   void Add(const Handler<Args...>& handler) {
     BeforeChange();
     _items.push_back(handler);
+  }
+  //   InputManager::OnPointerMove.Add<&SharkMovementController::Turn>(this);
+  template <auto Method>
+    requires MemberTaking<Method, Args...>
+  void Add(ClassOf<Method>* receiver) {
+    Add(Handler<Args...>::template Of<Method>(receiver));
+  }
+  template <auto Method>
+    requires MemberTaking<Method, Args...>
+  bool Remove(ClassOf<Method>* receiver) {
+    return RemoveLast(Handler<Args...>::template Of<Method>(receiver));
   }
 
   // Removes the newest handler equal to `handler`; false when there is none.
