@@ -7,6 +7,11 @@
 
 namespace app {
 
+Runner& DesktopRunner() {
+  static Runner runner;
+  return runner;
+}
+
 std::map<std::string, Command>& Commands() {
   static std::map<std::string, Command> commands;
   return commands;
@@ -37,6 +42,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.frames = static_cast<int>(ParseCount(value(a), a, 100000000));
     } else if (a == "--seed") {
       o.seed = static_cast<uint32_t>(ParseCount(value(a), a, 4294967295LL));
+    } else if (a == "--headless") {
+      o.headless = true;
     } else if (a == "--tap-at") {
       o.tapAt.push_back(static_cast<int>(ParseCount(value(a), a, 100000000)));
     } else if (a == "--data-dir") {
@@ -59,14 +66,15 @@ namespace {
 void PrintHelp(std::ostream& out) {
   out << "sharkgame " << SHARKGAME_VERSION << ": a shark eats its way through the sea.\n\n"
       << "Usage: sharkgame [options] [command [arguments]]\n\n"
-      << "With no command the game is played: headless with a fixed frame step when\n"
-      << "there is no display.\n\n"
+      << "With no command the game is played: in a window when there is a display,\n"
+      << "otherwise headless with a fixed frame step and a printed report.\n\n"
       << "Options:\n"
       << "  --frames N      frames to run headless (default: until the level ends)\n"
       << "  --seed N        random seed (the same arguments give the same run)\n"
       << "  --data-dir D    folder of the saved data (default $XDG_DATA_HOME/sharkgame)\n"
       << "  --key-text T    key text of the saved game (default $SHARKGAME_SAVE_KEY_TEXT,\n"
       << "                  else the build's own)\n"
+      << "  --headless      no window, even with a display\n"
       << "  --tap-at N      tap the middle of the screen in frame N (may be repeated)\n"
       << "  --help          this text\n"
       << "  --version       the version\n";
@@ -90,7 +98,11 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       out << "sharkgame " << SHARKGAME_VERSION << "\n";
       return 0;
     }
-    if (o.rest.empty()) return RunHeadless(o, out, err);
+    if (o.rest.empty()) {
+      if (DesktopRunner())
+        if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
+      return RunHeadless(o, out, err);
+    }
     auto it = Commands().find(o.rest.front());
     if (it == Commands().end()) throw UsageError{"unknown argument '" + o.rest.front() + "' (see --help)"};
     const std::vector<std::string> commandArgs(o.rest.begin() + 1, o.rest.end());

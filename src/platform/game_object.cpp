@@ -5,6 +5,7 @@
 #include "platform/clone_map.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 
 namespace engine {
 
@@ -143,7 +144,10 @@ GameObject* CopyTree(const GameObject& original, Transform* parent, CloneMap& ma
 }
 
 void Remap(GameObject& copy, const CloneMap& map) {
-  for (auto& c : copy.components()) c->RemapReferences(map);
+  for (auto& c : copy.components()) {
+    RemapRegisteredReferences(*c, map);
+    c->RemapReferences(map);
+  }
   for (Transform* child : copy.transform().children()) Remap(child->gameObject(), map);
 }
 }  // namespace

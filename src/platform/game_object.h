@@ -116,6 +116,11 @@ class GameObject final : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
+  // Runs the bindable operation `operation` (as registered with the component
+  // registry) on every component of this object that offers it, in component
+  // order; an error is logged when none does.
+  void SendMessage(const std::string& operation);
+
   // --- look-ups across the open scenes -----------------------------------
   // First active object with this name (a path "A/B" walks from a root).
   static GameObject* Find(const std::string& name);

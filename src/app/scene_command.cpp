@@ -1,0 +1,97 @@
+// sharkgame scene check FILE... / sharkgame scene dump FILE: the level
+// designers' tools for scene and template files.
+
+#include <atomic>
+#include <filesystem>
+#include <ostream>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/serialization/scene_file.h"
+
+namespace app {
+namespace {
+
+// An engine for the tool's own use, on a throw-away data folder so that
+// checking files never touches the player's saved data. An engine that exists
+// already (the in-process tests) is used as it is.
+class ToolEngine {
+ public:
+  explicit ToolEngine(const Options& options) {
+    if (engine::Engine::Exists()) return;
+    static std::atomic<int> counter{0};
+    _dataDir = (std::filesystem::temp_directory_path() /
+                ("sharkgame-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+                   .string();
+    engine::EngineConfig config;
+    config.dataDir = options.dataDir.empty() ? _dataDir : options.dataDir;
+    config.seed = options.seed.value_or(1);
+    config.headless = true;
+    _consoleWas = engine::Debug::consoleEnabled();
+    engine::Debug::SetConsoleEnabled(false);
+    engine::Engine::Create(config);
+    _own = true;
+  }
+  ~ToolEngine() {
+    if (!_own) return;
+    engine::Engine::Shutdown();
+    engine::Debug::SetConsoleEnabled(_consoleWas);
+    std::error_code ec;
+    std::filesystem::remove_all(_dataDir, ec);
+  }
+  ToolEngine(const ToolEngine&) = delete;
+  ToolEngine& operator=(const ToolEngine&) = delete;
+
+ private:
+  bool _own = false;
+  bool _consoleWas = true;
+  std::string _dataDir;
+};
+
+int Check(const Options& options, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+  if (files.empty()) throw UsageError{"scene check needs at least one FILE"};
+  ToolEngine tool(options);
+  int refused = 0;
+  for (const std::string& file : files) {
+    const std::string error = engine::CheckSceneFile(file, file);
+    if (error.empty()) continue;
+    err << error << "\n";
+    ++refused;
+  }
+  if (refused == 0) out << files.size() << (files.size() == 1 ? " file is" : " files are") << " valid\n";
+  return refused == 0 ? 0 : 1;
+}
+
+int Dump(const Options& options, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+  if (files.size() != 1) throw UsageError{"scene dump needs exactly one FILE"};
+  ToolEngine tool(options);
+  engine::Engine& e = engine::Engine::Get();
+  // The file's own values: the objects never wake up, so no game code runs
+  // before they are printed.
+  e.BeginSceneBuild();
+  const engine::SceneFileResult r = engine::LoadSceneFile(files.front(), files.front());
+  if (r.ok) out << engine::DumpObjects(r.roots).dump(2) << "\n";
+  for (engine::GameObject* go : r.roots) engine::Object::DestroyImmediate(go);
+  e.EndSceneBuild();
+  if (!r.ok) {
+    err << r.error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+const CommandRegistration kRegisterScene(
+    "scene", Command{"scene check FILE... | scene dump FILE   check scene and template files, or print one loaded",
+                     [](const Options& options, const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+                       if (args.empty()) throw UsageError{"scene needs 'check FILE...' or 'dump FILE'"};
+                       const std::vector<std::string> files(args.begin() + 1, args.end());
+                       if (args.front() == "check") return Check(options, files, out, err);
+                       if (args.front() == "dump") return Dump(options, files, out, err);
+                       throw UsageError{"unknown scene command '" + args.front() + "' (check or dump)"};
+                     }});
+
+}  // namespace
+}  // namespace app

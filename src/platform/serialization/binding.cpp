@@ -1,0 +1,48 @@
+#include "platform/serialization/binding.h"
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/serialization/registry.h"
+
+namespace engine {
+
+Binding::Binding(Component* target, std::string operation) : target(target), operation(std::move(operation)) {}
+
+void Binding::Invoke() const {
+  Component* c = target.get();
+  if (!c) return;
+  const ComponentInfo* info = Registry::ComponentOf(*c);
+  const ComponentInfo::Operation* op = info ? info->FindOperation(operation) : nullptr;
+  if (!op) {
+    Debug::LogError("A binding names " + operation + ", which " + (info ? info->name : std::string(c->TypeName())) +
+                        " does not offer",
+                    &c->gameObject());
+    return;
+  }
+  op->run(*c);
+}
+
+void InvokeAll(const std::vector<Binding>& bindings) {
+  // A binding may change the list it belongs to (a click that closes its panel).
+  const std::vector<Binding> copy = bindings;
+  for (const Binding& b : copy) b.Invoke();
+}
+
+void GameObject::SendMessage(const std::string& operation) {
+  // Collected first: an operation may add or remove components.
+  std::vector<std::pair<Ref<Component>, const ComponentInfo::Operation*>> receivers;
+  for (const auto& c : _components) {
+    if (!c->alive()) continue;
+    const ComponentInfo* info = Registry::ComponentOf(*c);
+    if (const ComponentInfo::Operation* op = info ? info->FindOperation(operation) : nullptr)
+      receivers.emplace_back(c.get(), op);
+  }
+  if (receivers.empty()) {
+    Debug::LogError("SendMessage " + operation + " has no receiver!", this);
+    return;
+  }
+  for (auto& [ref, op] : receivers)
+    if (Component* c = ref.get()) op->run(*c);
+}
+
+}  // namespace engine

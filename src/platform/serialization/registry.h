@@ -1,0 +1,149 @@
+#pragma once
+// The component registry: every component type that scene files may name
+// registers once, next to its class, with its name, a factory, a visitor over
+// its designer-set fields and its bindable operations:
+//
+//   static const engine::ComponentRegistration<MoveForward> kRegisterMoveForward(
+//       "MoveForward",
+//       [](engine::FieldVisitor& v, MoveForward& c) {
+//         v.Field("moveSpeed", c.moveSpeed);
+//         v.Field("bone", c.bone);
+//       },
+//       {{"Boost", &MoveForward::Boost}});
+//   static const engine::EnumRegistration<Pools::Types> kRegisterPoolTypes(
+//       "Pools.Types", {{"None", 0}, {"Coin", 5}});
+//   static const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo(
+//       "UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) { v.Field("price", r.price); });
+//
+// A record type registered this way is also a data asset type: a field
+// std::shared_ptr<UpgradeDataHolder> is given as {"asset": "data/upgrades.json"}.
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/serialization/field_visitor.h"
+
+namespace engine {
+
+class CloneMap;
+
+struct ComponentInfo {
+  struct Operation {
+    std::string name;
+    std::function<void(Component&)> run;
+  };
+  std::string name;
+  std::type_index type;
+  // A new component; null for types that cannot be added from a file (Transform).
+  std::function<std::unique_ptr<Component>()> make;
+  std::function<void(FieldVisitor&, Component&)> visit;
+  std::function<bool(const Component&)> isInstance;
+  std::vector<Operation> operations;
+
+  // The bindable operation `name`, or null.
+  const Operation* FindOperation(const std::string& name) const;
+};
+
+// Reads a shared asset of a type that is not a plain record (materials,
+// shaders, animator controllers). `file` is the asset's path for messages. On
+// bad content it returns null and sets `error` to "JSON pointer: reason".
+using AssetLoader = std::function<std::shared_ptr<void>(const nlohmann::json& doc, const std::string& file,
+                                                        std::string& error)>;
+
+struct AssetInfo {
+  std::string name;
+  std::type_index type;
+  AssetLoader load;
+};
+
+class Registry {
+ public:
+  static const ComponentInfo* FindComponent(const std::string& name);
+  static const ComponentInfo* FindComponent(std::type_index type);
+  // The registration of a component's own class, or else of the first registered
+  // class it derives from.
+  static const ComponentInfo* ComponentOf(const Component& component);
+  static const EnumInfo* FindEnum(const std::string& name);
+  static const RecordInfo* FindRecord(const std::string& name);
+  static const AssetInfo* FindAsset(std::type_index type);
+  static const AssetInfo* FindAsset(const std::string& name);
+  // Every registered component, in registration order.
+  static const std::vector<std::unique_ptr<ComponentInfo>>& Components();
+
+  static void Add(std::unique_ptr<ComponentInfo> info);
+  static void Add(std::unique_ptr<EnumInfo> info, std::type_index type);
+  static void Add(std::unique_ptr<RecordInfo> info);
+  static void Add(std::unique_ptr<AssetInfo> info);
+};
+
+template <class T>
+class ComponentRegistration {
+ public:
+  using Visit = void (*)(FieldVisitor&, T&);
+  ComponentRegistration(const char* name, Visit visit = nullptr,
+                        std::initializer_list<std::pair<const char*, void (T::*)()>> operations = {}) {
+    auto info = std::make_unique<ComponentInfo>(ComponentInfo{name, typeid(T), {}, {}, {}, {}});
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+      info->make = [] { return std::unique_ptr<Component>(Component::Create<T>()); };
+    if (visit) info->visit = [visit](FieldVisitor& v, Component& c) { visit(v, static_cast<T&>(c)); };
+    info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    for (const auto& [opName, member] : operations)
+      info->operations.push_back({opName, [member](Component& c) { (static_cast<T&>(c).*member)(); }});
+    Registry::Add(std::move(info));
+  }
+};
+
+template <class E>
+class EnumRegistration {
+ public:
+  EnumRegistration(const char* name, std::initializer_list<std::pair<const char*, int64_t>> members) {
+    static_assert(std::is_enum_v<E>);
+    auto info = std::make_unique<EnumInfo>();
+    info->name = name;
+    for (const auto& [member, value] : members) info->members.emplace_back(member, value);
+    Registry::Add(std::move(info), typeid(E));
+  }
+};
+
+template <class R>
+class RecordRegistration {
+ public:
+  using Visit = void (*)(FieldVisitor&, R&);
+  RecordRegistration(const char* name, Visit visit) {
+    static_assert(std::is_default_constructible_v<R>);
+    auto info = std::make_unique<RecordInfo>(RecordInfo{name, typeid(R), {}, {}});
+    info->visit = [visit](FieldVisitor& v, void* r) { visit(v, *static_cast<R*>(r)); };
+    info->make = [] { return std::static_pointer_cast<void>(std::make_shared<R>()); };
+    Registry::Add(std::move(info));
+  }
+};
+
+// A shared asset type with a loader of its own; fields hold std::shared_ptr<T>.
+template <class T>
+class AssetRegistration {
+ public:
+  AssetRegistration(const char* name, AssetLoader load) {
+    Registry::Add(std::make_unique<AssetInfo>(AssetInfo{name, typeid(T), std::move(load)}));
+  }
+};
+
+// Visits the registered fields of a base class first, for a derived class's
+// registration: engine::VisitBaseFields<Panel>(v, c).
+template <class Base>
+void VisitBaseFields(FieldVisitor& v, Base& component) {
+  const ComponentInfo* info = Registry::FindComponent(typeid(Base));
+  if (info && info->visit) info->visit(v, component);
+}
+
+// Points every registered reference of a fresh copy at the copy's own objects
+// (what Instantiate does for every component it copies).
+void RemapRegisteredReferences(Component& component, const CloneMap& map);
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Scene and template files: JSON that level designers edit, read with the
+// component registry.
+//
+//   { "objects": [ { "name": "Shark", "tag": "Player", "layer": "Player", "active": true,
+//       "transform": { "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1] },
+//       "components": [ { "type": "MoveForward", "fields": { "moveSpeed": 10 } },
+//                       { "type": "EatingController", "enabled": false,
+//                         "fields": { "bone": { "ref": "Shark/Bone" } } } ],
+//       "children": [ { "name": "Bone" } ] } ] }
+//
+// References name an object by its path from the file's root objects, with an
+// optional component: {"ref": "Shark/Bone", "component": "Animator"}. Templates
+// (assets/templates/) hold exactly one root object and resolve paths inside
+// each copy. Shared assets are named by path: {"asset": "data/upgrades.json"},
+// {"template": "templates/Coin.json"}; such paths stay inside the assets folder.
+//
+// A file that does not parse, or names an unknown type, field, member, tag or
+// layer, gives a value of the wrong kind, or a reference that leads nowhere (or
+// through two siblings of one name), is refused as a whole with one message
+// "file: /json/pointer: reason", and nothing of it is made.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+struct SceneFileResult {
+  bool ok = false;
+  std::string error;               // the one message when refused
+  std::vector<GameObject*> roots;  // the objects made, in file order
+};
+
+// Reads the scene file at `path` (on disk) and makes its objects at the root of
+// the active scene, holding Awake / OnEnable back until all exist. Messages name
+// the file as `displayName`.
+SceneFileResult LoadSceneFile(const std::string& path, const std::string& displayName);
+// The same for file content already in memory.
+SceneFileResult LoadSceneText(std::string_view text, const std::string& displayName);
+// Checks a file the way loading it would and keeps nothing; a file in a folder
+// named "templates" is checked as a template. Empty when valid, else the message.
+std::string CheckSceneFile(const std::string& path, const std::string& displayName);
+
+// The objects in the scene file format with every registered field's value;
+// loading the result makes the same objects again.
+nlohmann::ordered_json DumpObjects(const std::vector<GameObject*>& roots);
+// One component's registered fields by name, as the inspector shows them.
+nlohmann::ordered_json DumpFields(const Component& component);
+
+// Assets and templates loaded by this engine so far are forgotten (the next use
+// reads the file again); handles already given out keep what they hold.
+void ForgetLoadedAssets();
+
+}  // namespace engine

@@ -1,0 +1,1217 @@
+#include "platform/tween/tween_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/transform.h"
+
+namespace engine {
+
+namespace {
+
+const SystemRegistration<TweenManager> kRegisterTweens(200);
+
+// Generations are unique in the process, so a handle kept from an earlier
+// engine (tests make one per case) can never name a tween of a later one.
+uint32_t g_lastGeneration = 0;
+uint32_t NextGeneration() {
+  if (++g_lastGeneration == 0) ++g_lastGeneration;
+  return g_lastGeneration;
+}
+
+enum class SlotState : uint8_t { Free, Alive, Dead };
+
+Vector4 Mix(const Vector4& a, const Vector4& b, float t) {
+  // a*(1-t) + b*t lands exactly on both ends, which a + (b-a)*t does not.
+  return a * (1.0f - t) + b * t;
+}
+
+Quaternion ToQuat(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
+Vector4 FromQuat(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
+Vector4 FromVec3(const Vector3& v) { return Vector4(v, 0.0f); }
+
+// Slerp that also runs past its ends (Back and Elastic eases overshoot); the
+// caller has already turned `b` to the near side of `a`.
+Quaternion SlerpNear(const Quaternion& a, const Quaternion& b, float t) {
+  const float c = glm::dot(a, b);
+  if (c > 0.9995f) return glm::normalize(Quaternion(a.w * (1 - t) + b.w * t, a.x * (1 - t) + b.x * t,
+                                                    a.y * (1 - t) + b.y * t, a.z * (1 - t) + b.z * t));
+  const float theta = std::acos(std::min(c, 1.0f));
+  const float s = std::sin(theta);
+  const float wa = std::sin((1.0f - t) * theta) / s;
+  const float wb = std::sin(t * theta) / s;
+  return Quaternion(a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb);
+}
+
+Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float u) {
+  const float u2 = u * u;
+  const float u3 = u2 * u;
+  return 0.5f * (2.0f * p1 + (p2 - p0) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
+                 (3.0f * p1 - p0 - 3.0f * p2 + p3) * u3);
+}
+
+float SanitizeDuration(float duration, const char* what) {
+  if (!(duration >= 0.0f) || std::isinf(duration)) {
+    Debug::LogWarning(std::string("Tween: ") + what + " must be a finite number of zero or more, not " +
+                      std::to_string(duration) + "; using 0");
+    return 0.0f;
+  }
+  return duration;
+}
+
+}  // namespace
+
+struct SequenceItem {
+  uint32_t slot = 0;        // the nested tween; unused for a callback
+  uint32_t generation = 0;  // 0 marks a callback
+  double start = 0.0;       // seconds from the start of the timeline
+  std::function<void()> callback;
+  bool done = false;  // the callback has fired in this loop
+};
+
+struct TweenManager::Extra {
+  // Vector tweens.
+  std::function<Vector4()> getVector;
+  std::function<void(const Vector4&)> setVector;
+  // Property tweens.
+  PropertyGetter getProperty = nullptr;
+  PropertySetter setProperty = nullptr;
+  std::string property;
+  // Curve ease.
+  AnimationCurve curve;
+  // Punch.
+  Vector3 punch{0.0f};
+  int vibrato = 0;
+  float elasticity = 0.0f;
+  // Path: the waypoints as given, then the points with the start in front, the
+  // cumulative length at each sample and the total length.
+  std::vector<Vector3> waypoints;
+  std::vector<Vector3> points;
+  std::vector<float> distances;
+  int resolution = 10;
+  float lookAhead = -1.0f;  // below 0: the path does not turn its target
+  float length = 0.0f;
+  bool pathBuilt = false;
+  // Sequence.
+  std::vector<SequenceItem> items;
+  double lastStart = 0.0;  // where Join puts the next tween
+  double applied = -1.0;   // timeline position last applied; below 0 before the first
+
+  void Reset() {
+    getVector = nullptr;
+    setVector = nullptr;
+    getProperty = nullptr;
+    setProperty = nullptr;
+    property.clear();
+    curve = AnimationCurve();
+    punch = Vector3(0.0f);
+    vibrato = 0;
+    elasticity = 0.0f;
+    waypoints.clear();
+    points.clear();
+    distances.clear();
+    resolution = 10;
+    lookAhead = -1.0f;
+    length = 0.0f;
+    pathBuilt = false;
+    items.clear();
+    lastStart = 0.0;
+    applied = -1.0;
+  }
+};
+
+struct TweenManager::Slot {
+  // What the frame touches for every running tween comes first.
+  uint32_t generation = 0;
+  SlotState state = SlotState::Free;
+  TweenKind kind = TweenKind::Float;
+  Ease ease = Ease::OutQuad;
+  LoopType loopType = LoopType::Restart;
+  bool useCurve = false;
+  bool unscaled = false;
+  bool speedBased = false;
+  bool speedResolved = false;
+  bool started = false;
+  bool paused = false;
+  bool hasTarget = false;
+  bool hasFrom = false;
+  bool completeFired = false;  // nested tweens: OnComplete sent in this loop of the sequence
+  int32_t parent = -1;         // the sequence that owns this tween, or -1
+  int32_t loops = 1;
+  int32_t completedLoops = 0;
+  float duration = 0.0f;  // seconds of one loop; the speed until a speed-based tween resolves it
+  float delay = 0.0f;
+  float overshoot = kDefaultOvershoot;
+  double delayLeft = 0.0;
+  double position = 0.0;     // seconds into the current loop
+  double childTime = -1.0;   // nested tweens: the sequence-local time last applied
+  Vector4 from{0.0f};
+  Vector4 to{0.0f};
+  std::function<float()> getFloat;
+  std::function<void(float)> setFloat;
+  Ref<Object> target;
+  std::function<void()> onUpdate;
+  std::function<void()> onComplete;
+  std::unique_ptr<Extra> extra;
+};
+
+// ---------------------------------------------------------------------------
+// Setup
+
+TweenManager::Slot& TweenManager::SlotAt(uint32_t index) {
+  return _chunks[index >> kChunkShift][index & (kChunkSize - 1)];
+}
+
+TweenManager::TweenManager() { SetCapacity(_tweenCapacity, _sequenceCapacity); }
+
+TweenManager::~TweenManager() = default;
+
+TweenManager* TweenManager::Current() {
+  if (!Engine::Exists()) return nullptr;
+  return &Engine::Get().System<TweenManager>();
+}
+
+void TweenManager::SetCapacity(int tweens, int sequences) {
+  if (tweens < 0 || sequences < 0) {
+    Debug::LogWarning("Tween capacity cannot be negative (" + std::to_string(tweens) + " tweens, " +
+                      std::to_string(sequences) + " sequences); keeping " + std::to_string(_tweenCapacity) +
+                      " and " + std::to_string(_sequenceCapacity));
+    return;
+  }
+  _tweenCapacity = tweens;
+  _sequenceCapacity = sequences;
+  const size_t total = static_cast<size_t>(tweens) + static_cast<size_t>(sequences);
+  EnsureSlots(total);
+  _active.reserve(total);
+  _dead.reserve(total);
+  while (_spareExtras.size() < static_cast<size_t>(sequences)) _spareExtras.push_back(std::make_unique<Extra>());
+}
+
+void TweenManager::SetDefaultEase(Ease ease) { _defaultEase = ease == Ease::Unset ? Ease::OutQuad : ease; }
+
+void TweenManager::EnsureSlots(size_t count) {
+  while (_chunks.size() * kChunkSize < count) Grow();
+}
+
+void TweenManager::Grow() {
+  const uint32_t base = static_cast<uint32_t>(_chunks.size() * kChunkSize);
+  _chunks.push_back(std::make_unique<Slot[]>(kChunkSize));
+  _free.reserve(_free.size() + kChunkSize);
+  // Lowest index at the back, so slots fill up in order.
+  for (uint32_t i = kChunkSize; i-- > 0;) _free.push_back(base + i);
+}
+
+void TweenManager::NoteCreated(TweenKind kind) {
+  if (kind == TweenKind::Sequence) {
+    ++_liveSequences;
+    if (_liveSequences > _sequenceCapacity) {
+      if (!_loggedSequenceGrowth) {
+        _loggedSequenceGrowth = true;
+        Debug::LogWarning("Tween capacity exceeded: " + std::to_string(_liveSequences) +
+                          " sequences running, capacity " + std::to_string(_sequenceCapacity) + "; growing");
+      }
+      _sequenceCapacity = std::max(_sequenceCapacity * 2, _liveSequences);
+    }
+  } else {
+    ++_liveTweens;
+    if (_liveTweens > _tweenCapacity) {
+      if (!_loggedTweenGrowth) {
+        _loggedTweenGrowth = true;
+        Debug::LogWarning("Tween capacity exceeded: " + std::to_string(_liveTweens) + " tweens running, capacity " +
+                          std::to_string(_tweenCapacity) + "; growing");
+      }
+      _tweenCapacity = std::max(_tweenCapacity * 2, _liveTweens);
+    }
+  }
+}
+
+uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
+  if (_free.empty()) Grow();
+  const uint32_t index = _free.back();
+  _free.pop_back();
+  Slot& s = SlotAt(index);
+  s.generation = NextGeneration();
+  s.state = SlotState::Alive;
+  s.kind = kind;
+  s.ease = _defaultEase;
+  s.duration = SanitizeDuration(duration, "a duration");
+  _active.push_back({index, s.generation});
+  NoteCreated(kind);
+  return index;
+}
+
+TweenManager::Extra& TweenManager::ExtraOf(Slot& slot) {
+  if (!slot.extra) {
+    if (!_spareExtras.empty()) {
+      slot.extra = std::move(_spareExtras.back());
+      _spareExtras.pop_back();
+    } else {
+      slot.extra = std::make_unique<Extra>();
+    }
+  }
+  return *slot.extra;
+}
+
+TweenManager::Slot* TweenManager::Resolve(const Tween& handle) {
+  if (handle._generation == 0 || handle._index >= _chunks.size() * kChunkSize) return nullptr;
+  Slot& s = SlotAt(handle._index);
+  if (s.generation != handle._generation || s.state != SlotState::Alive) return nullptr;
+  return &s;
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+Tween TweenManager::NewFloat(std::function<float()> getter, std::function<void(float)> setter, float end,
+                             float duration) {
+  const uint32_t index = NewSlot(TweenKind::Float, duration);
+  Slot& s = SlotAt(index);
+  s.getFloat = std::move(getter);
+  s.setFloat = std::move(setter);
+  s.to = Vector4(end, 0.0f, 0.0f, 0.0f);
+  return Tween(index, s.generation);
+}
+
+Tween TweenManager::NewVector(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
+                              const Vector4& end, float duration) {
+  const uint32_t index = NewSlot(TweenKind::Vector, duration);
+  Slot& s = SlotAt(index);
+  Extra& e = ExtraOf(s);
+  e.getVector = std::move(getter);
+  e.setVector = std::move(setter);
+  s.to = end;
+  return Tween(index, s.generation);
+}
+
+Tween TweenManager::NewTransform(TweenKind kind, Transform& target, const Vector4& end, float duration) {
+  const uint32_t index = NewSlot(kind, duration);
+  Slot& s = SlotAt(index);
+  s.target = &target;
+  s.hasTarget = true;
+  s.to = end;
+  return Tween(index, s.generation);
+}
+
+Tween TweenManager::NewPunchScale(Transform& target, const Vector3& punch, float duration, int vibrato,
+                                  float elasticity) {
+  const uint32_t index = NewSlot(TweenKind::PunchScale, duration);
+  Slot& s = SlotAt(index);
+  s.target = &target;
+  s.hasTarget = true;
+  Extra& e = ExtraOf(s);
+  e.punch = punch;
+  if (vibrato < 0) {
+    Debug::LogWarning("Tween: punch vibrato cannot be negative (" + std::to_string(vibrato) + "); using 0", &target);
+    vibrato = 0;
+  }
+  if (!(elasticity >= 0.0f && elasticity <= 1.0f)) {
+    Debug::LogWarning("Tween: punch elasticity must be within 0..1, not " + std::to_string(elasticity) +
+                          "; clamping", &target);
+    elasticity = std::isnan(elasticity) ? 0.0f : std::clamp(elasticity, 0.0f, 1.0f);
+  }
+  e.vibrato = vibrato;
+  e.elasticity = elasticity;
+  return Tween(index, s.generation);
+}
+
+Tween TweenManager::NewPath(Transform& target, std::vector<Vector3> waypoints, float duration, int resolution) {
+  const uint32_t index = NewSlot(TweenKind::Path, duration);
+  Slot& s = SlotAt(index);
+  s.target = &target;
+  s.hasTarget = true;
+  Extra& e = ExtraOf(s);
+  e.waypoints = std::move(waypoints);
+  if (resolution < 1) {
+    Debug::LogWarning("Tween: path resolution must be at least 1, not " + std::to_string(resolution) + "; using 1",
+                      &target);
+    resolution = 1;
+  }
+  e.resolution = resolution;
+  return Tween(index, s.generation);
+}
+
+Tween TweenManager::NewProperty(Object& target, PropertyGetter getter, PropertySetter setter, std::string property,
+                                const Vector4& end, float duration) {
+  const uint32_t index = NewSlot(TweenKind::Property, duration);
+  Slot& s = SlotAt(index);
+  s.target = &target;
+  s.hasTarget = true;
+  Extra& e = ExtraOf(s);
+  e.getProperty = getter;
+  e.setProperty = setter;
+  e.property = std::move(property);
+  s.to = end;
+  return Tween(index, s.generation);
+}
+
+Tween TweenManager::NewDelayedCall(float delay, std::function<void()> action, bool ignoreTimeScale) {
+  const uint32_t index = NewSlot(TweenKind::Callback, SanitizeDuration(delay, "a delay"));
+  Slot& s = SlotAt(index);
+  s.onComplete = std::move(action);
+  s.unscaled = ignoreTimeScale;
+  return Tween(index, s.generation);
+}
+
+Sequence TweenManager::NewSequence() {
+  const uint32_t index = NewSlot(TweenKind::Sequence, 0.0f);
+  Slot& s = SlotAt(index);
+  ExtraOf(s);
+  return Sequence(index, s.generation);
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+void TweenManager::AfterUpdate() {
+  const TimeState& time = Engine::Get().time();
+  const float scaled = time.deltaTime;
+  const float unscaled = time.unscaledDeltaTime;
+  _updating = true;
+  // Tweens made during this pass are appended and wait for the next frame.
+  const size_t count = _active.size();
+  for (size_t i = 0; i < count; ++i) {
+    const ActiveEntry entry = _active[i];
+    Slot& s = SlotAt(entry.index);
+    if (s.generation != entry.generation || s.parent >= 0) {
+      _activeDirty = true;
+      continue;
+    }
+    if (s.paused) continue;
+    Advance(entry.index, s.unscaled ? unscaled : scaled);
+  }
+  _updating = false;
+
+  if (_activeDirty) {
+    _activeDirty = false;
+    size_t out = 0;
+    for (const ActiveEntry& entry : _active) {
+      const Slot& s = SlotAt(entry.index);
+      if (s.generation == entry.generation && s.parent < 0) _active[out++] = entry;
+    }
+    _active.resize(out);
+  }
+  ReleaseIfIdle();
+}
+
+void TweenManager::Advance(uint32_t index, float dt) {
+  Slot& s = SlotAt(index);
+  const uint32_t generation = s.generation;
+  if (s.hasTarget && !s.target) {
+    MarkDead(index);
+    return;
+  }
+  double step = dt;
+  if (s.delayLeft > 0.0) {
+    s.delayLeft -= step;
+    if (s.delayLeft > 0.0) return;
+    step = -s.delayLeft;
+    s.delayLeft = 0.0;
+  }
+  if (!s.started && !Startup(s)) {
+    MarkDead(index);
+    return;
+  }
+
+  s.position += step;
+  bool finished = false;
+  if (s.duration <= 0.0f) {
+    // Nothing to loop over: a zero-length tween lands on its end at once.
+    finished = true;
+    s.position = 0.0;
+    if (s.loops > 0) s.completedLoops = s.loops - 1;
+  } else {
+    while (s.position >= s.duration) {
+      if (s.loops >= 0 && s.completedLoops + 1 >= s.loops) {
+        s.position = s.duration;
+        finished = true;
+        break;
+      }
+      if (s.kind == TweenKind::Sequence) {
+        // Close this loop so that its callbacks fire and its tweens land on their ends.
+        ApplyAt(index, 1.0f);
+        if (s.generation != generation) return;
+        SequenceResetMarks(index);
+        if (s.loopType == LoopType::Restart) SequenceRewind(index);
+        if (s.generation != generation) return;
+      }
+      s.position -= s.duration;
+      ++s.completedLoops;
+    }
+  }
+
+  ApplyAt(index, s.duration > 0.0f ? static_cast<float>(s.position / s.duration) : 1.0f);
+  if (s.generation != generation) return;
+  if (s.onUpdate) {
+    Invoke(s.onUpdate);
+    if (s.generation != generation) return;
+  }
+  if (finished) Finish(index);
+}
+
+bool TweenManager::Startup(Slot& s) {
+  if (s.started) return true;
+  if (s.hasTarget && !s.target) return false;
+  s.started = true;
+  if (!s.hasFrom) s.from = ReadStart(s);
+  if (s.kind == TweenKind::Rotation || s.kind == TweenKind::LocalRotation) {
+    // The shortest way: of q and -q (the same rotation) take the one nearer the start.
+    if (glm::dot(s.from, s.to) < 0.0f) s.to = -s.to;
+  }
+  if (s.kind == TweenKind::Path) BuildPath(s);
+  if (s.speedBased && !s.speedResolved) ResolveSpeed(s);
+  return true;
+}
+
+Vector4 TweenManager::ReadStart(Slot& s) {
+  Object* object = s.target.get();
+  auto* transform = static_cast<Transform*>(object);
+  switch (s.kind) {
+    case TweenKind::Float:
+      return Vector4(s.getFloat ? s.getFloat() : 0.0f, 0.0f, 0.0f, 0.0f);
+    case TweenKind::Vector:
+      return s.extra->getVector ? s.extra->getVector() : Vector4(0.0f);
+    case TweenKind::Position:
+    case TweenKind::Path:
+      return FromVec3(transform->position());
+    case TweenKind::LocalPosition:
+      return FromVec3(transform->localPosition());
+    case TweenKind::Rotation:
+      return FromQuat(transform->rotation());
+    case TweenKind::LocalRotation:
+      return FromQuat(transform->localRotation());
+    case TweenKind::LocalScale:
+    case TweenKind::PunchScale:
+      return FromVec3(transform->localScale());
+    case TweenKind::Property:
+      return s.extra->getProperty(*object, s.extra->property);
+    case TweenKind::Callback:
+    case TweenKind::Sequence:
+      break;
+  }
+  return Vector4(0.0f);
+}
+
+void TweenManager::ResolveSpeed(Slot& s) {
+  s.speedResolved = true;
+  const float speed = s.duration;
+  float distance = 0.0f;
+  const Vector4 start = s.hasFrom || s.started ? s.from : ReadStart(s);
+  switch (s.kind) {
+    case TweenKind::Rotation:
+    case TweenKind::LocalRotation:
+      distance = math::Angle(ToQuat(start), ToQuat(s.to));
+      break;
+    case TweenKind::Path:
+      if (!s.extra->pathBuilt) {
+        s.from = start;
+        BuildPath(s);
+      }
+      distance = s.extra->length;
+      break;
+    case TweenKind::Callback:
+    case TweenKind::Sequence:
+    case TweenKind::PunchScale:
+      Debug::LogWarning("Tween: only value, move, turn and path tweens can be speed-based; keeping the duration");
+      return;
+    default:
+      distance = glm::length(s.to - start);
+      break;
+  }
+  if (!(speed > 0.0f)) {
+    Debug::LogWarning("Tween: a speed-based tween needs a speed above 0, not " + std::to_string(speed) +
+                      "; it ends at once");
+    s.duration = 0.0f;
+    return;
+  }
+  s.duration = distance / speed;
+}
+
+void TweenManager::BuildPath(Slot& s) {
+  Extra& e = *s.extra;
+  if (e.pathBuilt) return;
+  e.pathBuilt = true;
+  e.points.clear();
+  e.points.push_back(Vector3(s.from));
+  e.points.insert(e.points.end(), e.waypoints.begin(), e.waypoints.end());
+  e.distances.clear();
+  e.length = 0.0f;
+  const size_t n = e.points.size();
+  if (n < 2) return;
+  const auto& p = e.points;
+  e.distances.reserve((n - 1) * static_cast<size_t>(e.resolution) + 1);
+  e.distances.push_back(0.0f);
+  Vector3 previous = p[0];
+  for (size_t i = 0; i + 1 < n; ++i) {
+    // Past the ends the curve mirrors its neighbour, so it leaves the first
+    // point and reaches the last one heading straight along its segment.
+    const Vector3 p0 = i > 0 ? p[i - 1] : 2.0f * p[i] - p[i + 1];
+    const Vector3 p3 = i + 2 < n ? p[i + 2] : 2.0f * p[i + 1] - p[i];
+    for (int k = 1; k <= e.resolution; ++k) {
+      const float u = static_cast<float>(k) / static_cast<float>(e.resolution);
+      const Vector3 point = k == e.resolution ? p[i + 1] : CatmullRom(p0, p[i], p[i + 1], p3, u);
+      e.length += glm::length(point - previous);
+      e.distances.push_back(e.length);
+      previous = point;
+    }
+  }
+}
+
+namespace {
+
+// The point `distance` along a built path: the sample table turns distance into
+// a curve parameter, and the curve itself gives the point, so the path passes
+// exactly through its waypoints.
+Vector3 PathPoint(const std::vector<Vector3>& p, const std::vector<float>& distances, int resolution,
+                  float length, float distance) {
+  const size_t n = p.size();
+  if (n == 0) return Vector3(0.0f);
+  if (n < 2 || !(length > 0.0f)) return p.back();
+  const float d = std::clamp(distance, 0.0f, length);
+  auto it = std::upper_bound(distances.begin(), distances.end(), d);
+  size_t k = static_cast<size_t>(it - distances.begin());
+  k = k == 0 ? 0 : k - 1;
+  if (k + 1 >= distances.size()) return p.back();
+  const float span = distances[k + 1] - distances[k];
+  const float f = span > 0.0f ? (d - distances[k]) / span : 0.0f;
+  const size_t segment = k / static_cast<size_t>(resolution);
+  const float u = (static_cast<float>(k % static_cast<size_t>(resolution)) + f) / static_cast<float>(resolution);
+  if (segment + 1 >= n) return p.back();
+  const Vector3 p0 = segment > 0 ? p[segment - 1] : 2.0f * p[segment] - p[segment + 1];
+  const Vector3 p3 = segment + 2 < n ? p[segment + 2] : 2.0f * p[segment + 1] - p[segment];
+  if (u <= 0.0f) return p[segment];
+  if (u >= 1.0f) return p[segment + 1];
+  return CatmullRom(p0, p[segment], p[segment + 1], p3, u);
+}
+
+}  // namespace
+
+float TweenManager::Eased(const Slot& s, float progress) const {
+  if (s.useCurve) {
+    const AnimationCurve& c = s.extra->curve;
+    return c.Evaluate(c.startTime() + progress * (c.endTime() - c.startTime()));
+  }
+  return EvaluateEase(s.ease, progress, s.overshoot);
+}
+
+void TweenManager::ApplyAt(uint32_t index, float progress) {
+  Slot& s = SlotAt(index);
+  const bool backward = s.loopType == LoopType::Yoyo && (s.completedLoops & 1) != 0;
+  const float p = backward ? 1.0f - progress : progress;
+  const float eased = Eased(s, p);
+  if (s.kind == TweenKind::Sequence) {
+    SequenceGoto(index, static_cast<double>(eased) * s.duration);
+    return;
+  }
+  ApplyValue(s, eased);
+}
+
+void TweenManager::ApplyValue(Slot& s, float eased) {
+  switch (s.kind) {
+    case TweenKind::Float:
+      if (s.setFloat) s.setFloat(s.from.x * (1.0f - eased) + s.to.x * eased);
+      return;
+    case TweenKind::Vector:
+      if (s.extra->setVector) s.extra->setVector(Mix(s.from, s.to, eased));
+      return;
+    case TweenKind::Callback:
+    case TweenKind::Sequence:
+      return;
+    default:
+      break;
+  }
+  Object* object = s.target.get();
+  if (!object) return;
+  auto* transform = static_cast<Transform*>(object);
+  switch (s.kind) {
+    case TweenKind::Position:
+      transform->SetPosition(Vector3(Mix(s.from, s.to, eased)));
+      return;
+    case TweenKind::LocalPosition:
+      transform->SetLocalPosition(Vector3(Mix(s.from, s.to, eased)));
+      return;
+    case TweenKind::LocalScale:
+      transform->SetLocalScale(Vector3(Mix(s.from, s.to, eased)));
+      return;
+    case TweenKind::Rotation:
+      transform->SetRotation(SlerpNear(ToQuat(s.from), ToQuat(s.to), eased));
+      return;
+    case TweenKind::LocalRotation:
+      transform->SetLocalRotation(SlerpNear(ToQuat(s.from), ToQuat(s.to), eased));
+      return;
+    case TweenKind::PunchScale: {
+      const Vector3 start(s.from);
+      if (!(eased > 0.0f && eased < 1.0f)) {
+        transform->SetLocalScale(start);
+        return;
+      }
+      // A row of half swings, out and (by the elasticity) back past the start,
+      // each smaller than the one before; the last one comes home at the end.
+      const Extra& e = *s.extra;
+      const float swings = std::max(1.0f, std::round(2.0f * static_cast<float>(e.vibrato) * s.duration));
+      const float lobe = eased * swings;
+      const float i = std::floor(lobe);
+      const float amplitude = (swings - i) / swings;
+      const float side = (static_cast<int>(i) % 2 == 0) ? 1.0f : -e.elasticity;
+      const float wave = std::sin(std::numbers::pi_v<float> * (lobe - i));
+      transform->SetLocalScale(start + e.punch * (amplitude * side * wave));
+      return;
+    }
+    case TweenKind::Path: {
+      const Extra& e = *s.extra;
+      const float t = std::clamp(eased, 0.0f, 1.0f);
+      const Vector3 position = PathPoint(e.points, e.distances, e.resolution, e.length, t * e.length);
+      transform->SetPosition(position);
+      if (e.lookAhead >= 0.0f) {
+        const float ahead = std::min(t + e.lookAhead, 1.0f);
+        const Vector3 look = PathPoint(e.points, e.distances, e.resolution, e.length, ahead * e.length);
+        // At the very end there is nothing ahead; keep the last heading.
+        if (glm::length(look - position) > 1e-5f) transform->SetRotation(math::LookRotation(look - position));
+      }
+      return;
+    }
+    case TweenKind::Property:
+      s.extra->setProperty(*object, s.extra->property, Mix(s.from, s.to, eased));
+      return;
+    default:
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sequences
+
+double TweenManager::ChildSpan(Slot& c) {
+  const int loops = std::max(c.loops, 1);
+  return static_cast<double>(c.delay) + static_cast<double>(c.duration) * loops;
+}
+
+void TweenManager::SequenceGoto(uint32_t index, double position) {
+  Slot& s = SlotAt(index);
+  const uint32_t generation = s.generation;
+  Extra& e = *s.extra;
+  const double pos = std::clamp(position, 0.0, static_cast<double>(s.duration));
+  const bool forward = pos >= e.applied;
+  e.applied = pos;
+  const size_t count = e.items.size();
+  for (size_t n = 0; n < count; ++n) {
+    // Going back, later tweens rewind first so that earlier ones have the last word.
+    SequenceItem& item = e.items[forward ? n : count - 1 - n];
+    if (item.generation == 0) {
+      if (forward && !item.done && item.start <= pos) {
+        item.done = true;
+        if (item.callback) Invoke(item.callback);
+        if (s.generation != generation) return;
+      }
+      continue;
+    }
+    Slot& child = SlotAt(item.slot);
+    if (child.generation != item.generation) continue;
+    if (!child.started && pos < item.start) continue;
+    ChildGoto(item.slot, std::clamp(pos - item.start, 0.0, ChildSpan(child)));
+    if (s.generation != generation) return;
+  }
+}
+
+void TweenManager::SequenceRewind(uint32_t index) {
+  Slot& s = SlotAt(index);
+  Extra& e = *s.extra;
+  e.applied = 0.0;
+  for (size_t n = e.items.size(); n-- > 0;) {
+    SequenceItem& item = e.items[n];
+    if (item.generation == 0) continue;
+    Slot& child = SlotAt(item.slot);
+    if (child.generation != item.generation || !child.started) continue;
+    const uint32_t generation = s.generation;
+    ChildGoto(item.slot, 0.0);
+    if (s.generation != generation) return;
+  }
+}
+
+void TweenManager::SequenceResetMarks(uint32_t index) {
+  Extra& e = *SlotAt(index).extra;
+  for (SequenceItem& item : e.items) {
+    item.done = false;
+    if (item.generation != 0) {
+      Slot& child = SlotAt(item.slot);
+      if (child.generation == item.generation) child.completeFired = false;
+    }
+  }
+}
+
+void TweenManager::ChildGoto(uint32_t index, double local) {
+  Slot& c = SlotAt(index);
+  const uint32_t generation = c.generation;
+  // A nested tween whose target is gone sits still; the rest of the sequence goes on.
+  if (c.hasTarget && !c.target) return;
+  if (!c.started && !Startup(c)) return;
+  if (local == c.childTime) return;
+  c.childTime = local;
+  const double span = ChildSpan(c);
+  const double l = std::max(local - c.delay, 0.0);
+  const int loops = std::max(c.loops, 1);
+  float progress = 1.0f;
+  int loop = loops - 1;
+  if (c.duration > 0.0f) {
+    const double d = c.duration;
+    const int whole = static_cast<int>(std::floor(l / d));
+    if (whole < loops) {
+      loop = whole;
+      progress = static_cast<float>((l - whole * d) / d);
+    }
+  }
+  c.completedLoops = loop;
+  c.position = progress * static_cast<double>(c.duration);
+  ApplyAt(index, progress);
+  if (c.generation != generation) return;
+  if (c.onUpdate) {
+    Invoke(c.onUpdate);
+    if (c.generation != generation) return;
+  }
+  if (local >= span) {
+    if (!c.completeFired) {
+      c.completeFired = true;
+      if (c.onComplete) Invoke(c.onComplete);
+    }
+  } else {
+    c.completeFired = false;
+  }
+}
+
+void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, int where, double time) {
+  Slot* s = Resolve(sequence);
+  if (!s) return;
+  if (s->started) {
+    Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
+    return;
+  }
+  Slot* c = Resolve(tween);
+  if (!c) {
+    Debug::LogWarning("Tween: cannot add a tween that is not active to a sequence");
+    return;
+  }
+  if (c == s || c->parent >= 0 || c->started) {
+    Debug::LogWarning("Tween: a tween can join one sequence, before it has started, and not itself");
+    return;
+  }
+  if (c->loops < 0) {
+    Debug::LogWarning("Tween: a tween looping forever cannot be nested; it plays one loop in the sequence");
+    c->loops = 1;
+  }
+  if (c->speedBased && !c->speedResolved) {
+    // The timeline needs its length now, so the distance is measured from where
+    // the target is at this moment.
+    if (c->hasTarget && !c->target) return;
+    ResolveSpeed(*c);
+  }
+  Extra& e = *s->extra;
+  double start = 0.0;
+  if (where == 0) start = s->duration;
+  else if (where == 1) start = e.lastStart;
+  else start = std::max(time, 0.0);
+  c->parent = static_cast<int32_t>(sequence._index);
+  _activeDirty = true;
+  SequenceItem item;
+  item.slot = tween._index;
+  item.generation = tween._generation;
+  item.start = start;
+  e.items.push_back(std::move(item));
+  e.lastStart = start;
+  s->duration = static_cast<float>(std::max(static_cast<double>(s->duration), start + ChildSpan(*c)));
+}
+
+void TweenManager::AddCallbackToSequence(const Sequence& sequence, std::function<void()> action, bool atEnd,
+                                         double time) {
+  Slot* s = Resolve(sequence);
+  if (!s) return;
+  if (s->started) {
+    Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
+    return;
+  }
+  Extra& e = *s->extra;
+  SequenceItem item;
+  item.start = atEnd ? s->duration : std::max(time, 0.0);
+  item.callback = std::move(action);
+  e.lastStart = item.start;
+  e.items.push_back(std::move(item));
+  s->duration = static_cast<float>(std::max(static_cast<double>(s->duration), e.items.back().start));
+}
+
+void TweenManager::AddInterval(const Sequence& sequence, double seconds) {
+  Slot* s = Resolve(sequence);
+  if (!s) return;
+  if (s->started) {
+    Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
+    return;
+  }
+  const float wait = SanitizeDuration(static_cast<float>(seconds), "an interval");
+  s->extra->lastStart = s->duration;
+  s->duration += wait;
+}
+
+// ---------------------------------------------------------------------------
+// Ending
+
+void TweenManager::Invoke(const std::function<void()>& action) {
+  ++_callbackDepth;
+  action();
+  --_callbackDepth;
+}
+
+void TweenManager::Finish(uint32_t index) {
+  Slot& s = SlotAt(index);
+  // The slot keeps its callbacks until it is recycled, so OnComplete may kill,
+  // complete or make tweens freely, this one included.
+  MarkDead(index);
+  if (s.onComplete) Invoke(s.onComplete);
+}
+
+void TweenManager::CompleteSlot(uint32_t index) {
+  Slot& s = SlotAt(index);
+  const uint32_t generation = s.generation;
+  s.delayLeft = 0.0;
+  if (!Startup(s)) {
+    MarkDead(index);
+    return;
+  }
+  if (s.loops > 0) s.completedLoops = s.loops - 1;
+  s.position = s.duration;
+  ApplyAt(index, 1.0f);
+  if (s.generation != generation) return;
+  Finish(index);
+}
+
+void TweenManager::MarkDead(uint32_t index) {
+  Slot& s = SlotAt(index);
+  if (s.state != SlotState::Alive) return;
+  s.state = SlotState::Dead;
+  s.generation = 0;
+  _dead.push_back(index);
+  _activeDirty = true;
+  if (s.kind == TweenKind::Sequence) {
+    --_liveSequences;
+    for (const SequenceItem& item : s.extra->items) {
+      if (item.generation != 0 && SlotAt(item.slot).generation == item.generation) MarkDead(item.slot);
+    }
+  } else {
+    --_liveTweens;
+  }
+}
+
+void TweenManager::ReleaseIfIdle() {
+  if (!_updating && _callbackDepth == 0) ReleaseDeadSlots();
+}
+
+void TweenManager::ReleaseDeadSlots() {
+  for (uint32_t index : _dead) {
+    Slot& s = SlotAt(index);
+    std::unique_ptr<Extra> extra = std::move(s.extra);
+    s = Slot();
+    if (extra) {
+      extra->Reset();
+      _spareExtras.push_back(std::move(extra));
+    }
+    _free.push_back(index);
+  }
+  _dead.clear();
+}
+
+int TweenManager::KillAll(bool complete) {
+  int count = 0;
+  ++_callbackDepth;
+  const size_t n = _active.size();
+  for (size_t i = 0; i < n; ++i) {
+    const ActiveEntry entry = _active[i];
+    Slot& s = SlotAt(entry.index);
+    if (s.generation != entry.generation || s.parent >= 0) continue;
+    ++count;
+    if (complete) CompleteSlot(entry.index);
+    else MarkDead(entry.index);
+  }
+  --_callbackDepth;
+  ReleaseIfIdle();
+  return count;
+}
+
+int TweenManager::Kill(const Object& target, bool complete) {
+  int count = 0;
+  ++_callbackDepth;
+  const size_t n = _active.size();
+  for (size_t i = 0; i < n; ++i) {
+    const ActiveEntry entry = _active[i];
+    Slot& s = SlotAt(entry.index);
+    if (s.generation != entry.generation || s.parent >= 0 || s.target.get() != &target) continue;
+    ++count;
+    if (complete) CompleteSlot(entry.index);
+    else MarkDead(entry.index);
+  }
+  --_callbackDepth;
+  ReleaseIfIdle();
+  return count;
+}
+
+// ---------------------------------------------------------------------------
+// Handles
+
+bool Tween::IsActive() const {
+  TweenManager* m = TweenManager::Current();
+  return m && m->Resolve(*this) != nullptr;
+}
+
+bool Tween::IsPlaying() const {
+  TweenManager* m = TweenManager::Current();
+  if (!m) return false;
+  const TweenManager::Slot* s = m->Resolve(*this);
+  return s && !s->paused;
+}
+
+float Tween::Duration() const {
+  TweenManager* m = TweenManager::Current();
+  const TweenManager::Slot* s = m ? m->Resolve(*this) : nullptr;
+  if (!s || (s->speedBased && !s->speedResolved)) return 0.0f;
+  return s->duration;
+}
+
+float Tween::Elapsed() const {
+  TweenManager* m = TweenManager::Current();
+  const TweenManager::Slot* s = m ? m->Resolve(*this) : nullptr;
+  return s ? static_cast<float>(s->position) : 0.0f;
+}
+
+int Tween::CompletedLoops() const {
+  TweenManager* m = TweenManager::Current();
+  const TweenManager::Slot* s = m ? m->Resolve(*this) : nullptr;
+  return s ? s->completedLoops : 0;
+}
+
+Tween& Tween::SetEase(Ease ease, float overshoot) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      s->ease = ease == Ease::Unset ? m->defaultEase() : ease;
+      s->overshoot = overshoot;
+      s->useCurve = false;
+    }
+  }
+  return *this;
+}
+
+Tween& Tween::SetEase(const AnimationCurve& curve) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      m->ExtraOf(*s).curve = curve;
+      s->useCurve = true;
+    }
+  }
+  return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      if (s->parent >= 0 || s->started) {
+        Debug::LogWarning("Tween: the delay of a tween that has started or sits in a sequence stays as it is");
+      } else {
+        s->delay = SanitizeDuration(seconds, "a delay");
+        s->delayLeft = s->delay;
+      }
+    }
+  }
+  return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      if (s->parent >= 0) {
+        Debug::LogWarning("Tween: the loops of a tween in a sequence are set before it joins");
+      } else {
+        if (loops == 0 || loops < -1) {
+          Debug::LogWarning("Tween: loops must be at least 1, or -1 for ever, not " + std::to_string(loops) +
+                            "; using 1");
+          loops = 1;
+        }
+        s->loops = loops;
+        s->loopType = type;
+      }
+    }
+  }
+  return *this;
+}
+
+Tween& Tween::SetIgnoreTimeScale(bool ignore) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) s->unscaled = ignore;
+  }
+  return *this;
+}
+
+Tween& Tween::SetSpeedBased(bool speedBased) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      if (s->started || s->parent >= 0) {
+        Debug::LogWarning("Tween: speed-based timing is chosen before the tween starts");
+      } else {
+        s->speedBased = speedBased;
+      }
+    }
+  }
+  return *this;
+}
+
+Tween& Tween::SetTarget(const Object& target) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      if (s->kind == TweenKind::Float || s->kind == TweenKind::Vector || s->kind == TweenKind::Callback ||
+          s->kind == TweenKind::Sequence) {
+        s->target = const_cast<Object*>(&target);
+        s->hasTarget = true;
+      } else {
+        Debug::LogWarning("Tween: this tween is tied to what it animates; its target stays", &target);
+      }
+    }
+  }
+  return *this;
+}
+
+Tween& Tween::SetLookAt(float lookAhead) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      if (s->kind != TweenKind::Path) {
+        Debug::LogWarning("Tween: only path tweens look along their way");
+      } else {
+        m->ExtraOf(*s).lookAhead = std::isnan(lookAhead) ? 0.0f : std::clamp(lookAhead, 0.0f, 1.0f);
+      }
+    }
+  }
+  return *this;
+}
+
+Tween& Tween::From(float value) { return SetStartRaw(Vector4(value, 0.0f, 0.0f, 0.0f)); }
+Tween& Tween::From(const Vector2& value) { return SetStartRaw(Vector4(value, 0.0f, 0.0f)); }
+Tween& Tween::From(const Vector3& value) { return SetStartRaw(Vector4(value, 0.0f)); }
+Tween& Tween::From(const Color& value) { return SetStartRaw(Vector4(value.r, value.g, value.b, value.a)); }
+Tween& Tween::From(const Quaternion& value) { return SetStartRaw(FromQuat(value)); }
+
+Tween& Tween::SetStartRaw(const Vector4& value) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      if (s->started) {
+        Debug::LogWarning("Tween: the start value of a tween that has started stays as it is");
+      } else {
+        s->from = value;
+        s->hasFrom = true;
+      }
+    }
+  }
+  return *this;
+}
+
+Tween& Tween::OnUpdate(std::function<void()> action) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) s->onUpdate = std::move(action);
+  }
+  return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> action) {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) s->onComplete = std::move(action);
+  }
+  return *this;
+}
+
+void Tween::Kill(bool complete) {
+  TweenManager* m = TweenManager::Current();
+  TweenManager::Slot* s = m ? m->Resolve(*this) : nullptr;
+  if (!s) return;
+  if (s->parent >= 0) {
+    Debug::LogWarning("Tween: a tween in a sequence ends with its sequence; kill the sequence");
+    return;
+  }
+  ++m->_callbackDepth;
+  if (complete) m->CompleteSlot(_index);
+  else m->MarkDead(_index);
+  --m->_callbackDepth;
+  m->ReleaseIfIdle();
+}
+
+void Tween::Complete() { Kill(true); }
+
+void Tween::Pause() {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) s->paused = true;
+  }
+}
+
+void Tween::Play() {
+  if (TweenManager* m = TweenManager::Current()) {
+    if (TweenManager::Slot* s = m->Resolve(*this)) s->paused = false;
+  }
+}
+
+Sequence& Sequence::Append(const Tween& tween) {
+  if (TweenManager* m = TweenManager::Current()) m->AddToSequence(*this, tween, 0, 0.0);
+  return *this;
+}
+
+Sequence& Sequence::Join(const Tween& tween) {
+  if (TweenManager* m = TweenManager::Current()) m->AddToSequence(*this, tween, 1, 0.0);
+  return *this;
+}
+
+Sequence& Sequence::Insert(float time, const Tween& tween) {
+  if (TweenManager* m = TweenManager::Current()) m->AddToSequence(*this, tween, 2, time);
+  return *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+  if (TweenManager* m = TweenManager::Current()) m->AddInterval(*this, seconds);
+  return *this;
+}
+
+Sequence& Sequence::AppendCallback(std::function<void()> action) {
+  if (TweenManager* m = TweenManager::Current()) m->AddCallbackToSequence(*this, std::move(action), true, 0.0);
+  return *this;
+}
+
+Sequence& Sequence::InsertCallback(float time, std::function<void()> action) {
+  if (TweenManager* m = TweenManager::Current()) m->AddCallbackToSequence(*this, std::move(action), false, time);
+  return *this;
+}
+
+Sequence& Sequence::SetEase(Ease ease, float overshoot) {
+  Tween::SetEase(ease, overshoot);
+  return *this;
+}
+Sequence& Sequence::SetEase(const AnimationCurve& curve) {
+  Tween::SetEase(curve);
+  return *this;
+}
+Sequence& Sequence::SetDelay(float seconds) {
+  Tween::SetDelay(seconds);
+  return *this;
+}
+Sequence& Sequence::SetLoops(int loops, LoopType type) {
+  Tween::SetLoops(loops, type);
+  return *this;
+}
+Sequence& Sequence::SetIgnoreTimeScale(bool ignore) {
+  Tween::SetIgnoreTimeScale(ignore);
+  return *this;
+}
+Sequence& Sequence::SetTarget(const Object& target) {
+  Tween::SetTarget(target);
+  return *this;
+}
+Sequence& Sequence::OnUpdate(std::function<void()> action) {
+  Tween::OnUpdate(std::move(action));
+  return *this;
+}
+Sequence& Sequence::OnComplete(std::function<void()> action) {
+  Tween::OnComplete(std::move(action));
+  return *this;
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+// TweenManager: the engine system that owns and advances every tween, once per
+// frame after the Update hooks and the timed routines.
+//
+// Tweens live in slots kept in fixed-size chunks, so a slot never moves while
+// a callback runs; the frame walks a compact list of the running ones in the
+// order they were made. A tween made during the tweens' own pass (in a
+// callback) takes its first step in the next frame. Slots of ended tweens are
+// recycled only between passes, never while one of their callbacks may still
+// be on the stack.
+//
+// Game code uses the Tweens shortcuts (tweens.h) and the Tween handles; this
+// class is what they call.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/tween/tween.h"
+
+namespace engine {
+
+class Transform;
+
+// What a tween drives; decides how its start value is read and its value applied.
+enum class TweenKind : uint8_t {
+  Float,          // a float through a getter and a setter
+  Vector,         // a 2-, 3- or 4-float value through a getter and a setter
+  Callback,       // nothing: a delayed call, its duration is the wait
+  Position,       // a transform's world position
+  LocalPosition,  // a transform's local position
+  Rotation,       // a transform's world rotation, the shortest way
+  LocalRotation,  // a transform's local rotation, the shortest way
+  LocalScale,     // a transform's local scale
+  PunchScale,     // a swing of the local scale that ends where it began
+  Path,           // the world position along a Catmull-Rom path through points
+  Property,       // a value of an object type reached through two functions
+  Sequence,       // a timeline of other tweens
+};
+
+class TweenManager final : public EngineSystem {
+ public:
+  // Reads and writes a property of an object type for Property tweens; the
+  // value travels in the first components of a Vector4.
+  using PropertyGetter = Vector4 (*)(Object& target, const std::string& property);
+  using PropertySetter = void (*)(Object& target, const std::string& property, const Vector4& value);
+
+  TweenManager();
+  ~TweenManager() override;
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+
+  // The manager of the running engine, or null when there is no engine.
+  static TweenManager* Current();
+
+  void AfterUpdate() override;
+
+  // --- settings --------------------------------------------------------
+  // Room for this many tweens and sequences at once, made up front; more is
+  // allowed: the manager grows and says so once in the log.
+  void SetCapacity(int tweens, int sequences);
+  int tweenCapacity() const { return _tweenCapacity; }
+  int sequenceCapacity() const { return _sequenceCapacity; }
+  // The ease of tweens that are given none (Ease::Unset resolves to it).
+  Ease defaultEase() const { return _defaultEase; }
+  void SetDefaultEase(Ease ease);
+
+  // --- state -----------------------------------------------------------
+  // Tweens alive now, nested ones included, sequences not.
+  int activeTweens() const { return _liveTweens; }
+  int activeSequences() const { return _liveSequences; }
+  // Ends every tween (completing each first when asked); returns how many.
+  int KillAll(bool complete = false);
+  // Ends the tweens tied to `target`; returns how many.
+  int Kill(const Object& target, bool complete = false);
+
+  // --- creation, for the Tweens shortcuts --------------------------------
+  Tween NewFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+  Tween NewVector(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
+                  const Vector4& end, float duration);
+  Tween NewTransform(TweenKind kind, Transform& target, const Vector4& end, float duration);
+  Tween NewPunchScale(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity);
+  Tween NewPath(Transform& target, std::vector<Vector3> waypoints, float duration, int resolution);
+  Tween NewProperty(Object& target, PropertyGetter getter, PropertySetter setter, std::string property,
+                    const Vector4& end, float duration);
+  Tween NewDelayedCall(float delay, std::function<void()> action, bool ignoreTimeScale);
+  Sequence NewSequence();
+
+ private:
+  friend class Tween;
+  friend class Sequence;
+  struct Slot;
+  struct Extra;
+  struct ActiveEntry {
+    uint32_t index;
+    uint32_t generation;
+  };
+  static constexpr uint32_t kChunkShift = 8;
+  static constexpr uint32_t kChunkSize = 1u << kChunkShift;
+
+  Slot& SlotAt(uint32_t index);
+  // The slot a handle names while its tween is alive, else null.
+  Slot* Resolve(const Tween& handle);
+  uint32_t NewSlot(TweenKind kind, float duration);
+  Extra& ExtraOf(Slot& slot);
+  void Grow();
+  void EnsureSlots(size_t count);
+  void NoteCreated(TweenKind kind);
+
+  void Advance(uint32_t index, float dt);
+  bool Startup(Slot& slot);
+  Vector4 ReadStart(Slot& slot);
+  void ResolveSpeed(Slot& slot);
+  void BuildPath(Slot& slot);
+  void ApplyAt(uint32_t index, float progress);
+  void ApplyValue(Slot& slot, float eased);
+  float Eased(const Slot& slot, float progress) const;
+  void SequenceGoto(uint32_t index, double position);
+  void SequenceRewind(uint32_t index);
+  void SequenceResetMarks(uint32_t index);
+  void ChildGoto(uint32_t index, double local);
+  double ChildSpan(Slot& child);
+
+  void Finish(uint32_t index);
+  void CompleteSlot(uint32_t index);
+  void MarkDead(uint32_t index);
+  void ReleaseDeadSlots();
+  void ReleaseIfIdle();
+  void Invoke(const std::function<void()>& action);
+
+  // Handle operations.
+  void AddToSequence(const Sequence& sequence, const Tween& tween, int where, double time);
+  void AddCallbackToSequence(const Sequence& sequence, std::function<void()> action, bool atEnd, double time);
+  void AddInterval(const Sequence& sequence, double seconds);
+
+  std::vector<std::unique_ptr<Slot[]>> _chunks;
+  std::vector<uint32_t> _free;         // slots ready for reuse, next one at the back
+  std::vector<uint32_t> _dead;         // ended slots waiting to be recycled
+  std::vector<ActiveEntry> _active;    // top-level tweens in creation order
+  std::vector<std::unique_ptr<Extra>> _spareExtras;
+  bool _activeDirty = false;
+  bool _updating = false;
+  int _callbackDepth = 0;
+  int _tweenCapacity = 200;
+  int _sequenceCapacity = 50;
+  int _liveTweens = 0;
+  int _liveSequences = 0;
+  bool _loggedTweenGrowth = false;
+  bool _loggedSequenceGrowth = false;
+  Ease _defaultEase = Ease::OutQuad;
+};
+
+}  // namespace engine

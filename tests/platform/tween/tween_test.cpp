@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/game_object.h"
+#include "platform/time.h"
+#include "platform/tween/tweens.h"
+
+namespace {
+
+using engine::Ease;
+using engine::GameObject;
+using engine::LoopType;
+using engine::Tween;
+using engine::Tweens;
+using engine::Vector3;
+
+class TweenTest : public testing_support::EngineTest {
+ protected:
+  // A float tween on `value` with a linear ease.
+  Tween FloatTo(float& value, float end, float duration) {
+    return Tweens::To([&value] { return value; }, [&value](float v) { value = v; }, end, duration)
+        .SetEase(Ease::Linear);
+  }
+};
+
+TEST_F(TweenTest, FloatRunsToItsEndAndReportsEachStep) {
+  float value = 2.0f;
+  int updates = 0;
+  int completions = 0;
+  Tween t = FloatTo(value, 12.0f, 1.0f).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completions; });
+  Step(30);
+  EXPECT_NEAR(value, 7.0f, 1e-4f);
+  EXPECT_TRUE(t.IsActive());
+  Step(30);
+  EXPECT_EQ(value, 12.0f);
+  EXPECT_EQ(updates, 60);
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(t.IsActive());
+  Step(5);
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, DefaultEaseIsOutQuad) {
+  float value = 0.0f;
+  Tweens::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
+  Step(30);
+  EXPECT_NEAR(value, 0.75f, 1e-4f);
+}
+
+TEST_F(TweenTest, StartValueIsReadWhenTheDelayIsOver) {
+  float value = 0.0f;
+  FloatTo(value, 10.0f, 0.5f).SetDelay(0.5f);
+  Step(15);
+  EXPECT_EQ(value, 0.0f);
+  value = 4.0f;  // someone else moves it during the delay
+  Step(30);      // 0.25 s into the tween
+  EXPECT_NEAR(value, 7.0f, 1e-4f);
+  Step(15);
+  EXPECT_EQ(value, 10.0f);
+}
+
+TEST_F(TweenTest, FromOverridesTheStartValue) {
+  float value = 5.0f;
+  FloatTo(value, 1.0f, 1.0f).From(3.0f);
+  Step(30);
+  EXPECT_NEAR(value, 2.0f, 1e-4f);
+}
+
+struct LoopCase {
+  const char* name;
+  int loops;
+  LoopType type;
+  int frames;
+  float expected;
+  bool active;
+};
+
+TEST_F(TweenTest, LoopsRestartOrYoyo) {
+  const LoopCase cases[] = {
+      {"restart, second loop", 3, LoopType::Restart, 75, 0.25f, true},
+      {"restart, ends on the end", 3, LoopType::Restart, 200, 1.0f, false},
+      {"yoyo, second loop runs back", 3, LoopType::Yoyo, 75, 0.75f, true},
+      {"yoyo, third loop runs forward", 3, LoopType::Yoyo, 135, 0.25f, true},
+      {"yoyo, odd count ends on the end", 3, LoopType::Yoyo, 200, 1.0f, false},
+      {"yoyo, even count ends on the start", 2, LoopType::Yoyo, 200, 0.0f, false},
+      {"forever never ends", -1, LoopType::Yoyo, 6015, 0.25f, true},
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    float value = 0.0f;
+    Tween t = FloatTo(value, 1.0f, 1.0f).SetLoops(c.loops, c.type);
+    Step(c.frames);
+    EXPECT_NEAR(value, c.expected, 1e-3f);
+    EXPECT_EQ(t.IsActive(), c.active);
+    t.Kill();
+  }
+}
+
+TEST_F(TweenTest, UnscaledTweensAndDelayedCallsRunWhileTimeIsStopped) {
+  engine::Time::SetTimeScale(0.0f);
+  float scaled = 0.0f;
+  float unscaled = 0.0f;
+  int scaledCalls = 0;
+  int realCalls = 0;
+  FloatTo(scaled, 1.0f, 1.0f);
+  FloatTo(unscaled, 1.0f, 1.0f).SetIgnoreTimeScale();
+  Tweens::DelayedCall(1.0f, [&] { ++scaledCalls; });
+  Tweens::DelayedCall(1.0f, [&] { ++realCalls; }, true);
+  Step(59);
+  EXPECT_EQ(realCalls, 0);
+  EXPECT_NEAR(unscaled, 59.0f / 60.0f, 1e-4f);
+  Step(1);
+  EXPECT_EQ(realCalls, 1);
+  EXPECT_EQ(unscaled, 1.0f);
+  EXPECT_EQ(scaled, 0.0f);
+  EXPECT_EQ(scaledCalls, 0);
+
+  engine::Time::SetTimeScale(2.0f);
+  Step(30);
+  EXPECT_EQ(scaledCalls, 1);
+  EXPECT_EQ(scaled, 1.0f);
+}
+
+TEST_F(TweenTest, KillingFromInsideCallbacksIsSafe) {
+  float a = 0.0f, b = 0.0f, c = 0.0f;
+  Tween tb = FloatTo(b, 1.0f, 2.0f);
+  Tween tc;
+  Tween ta = FloatTo(a, 1.0f, 0.5f);
+  ta.OnComplete([&] {
+    tb.Kill();
+    ta.Kill();         // already over: nothing
+    ta.Kill(true);     // nor a second completion
+    tc = FloatTo(c, 1.0f, 0.5f);  // made inside the pass: first step next frame
+  });
+  Step(30);
+  EXPECT_EQ(a, 1.0f);
+  EXPECT_FALSE(tb.IsActive());
+  EXPECT_TRUE(tc.IsActive());
+  EXPECT_EQ(c, 0.0f);
+  const float bWhenKilled = b;
+  Step(30);
+  EXPECT_EQ(b, bWhenKilled);
+  EXPECT_EQ(c, 1.0f);
+
+  // A tween that kills itself from its own update stops there, without completing.
+  float d = 0.0f;
+  int completions = 0;
+  Tween td;
+  td = FloatTo(d, 1.0f, 1.0f).OnUpdate([&] {
+    if (d >= 0.5f) td.Kill();
+  }).OnComplete([&] { ++completions; });
+  Step(60);
+  EXPECT_NEAR(d, 0.5f, 0.02f);
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(TweenTest, KillWithCompleteAndCompleteLandOnTheEnd) {
+  float a = 0.0f, b = 0.0f, c = 3.0f;
+  int completions = 0;
+  Tween ta = FloatTo(a, 10.0f, 1.0f).OnComplete([&] { ++completions; });
+  Tween tb = FloatTo(b, 10.0f, 1.0f).OnComplete([&] { ++completions; });
+  // Still in its delay: completing reads the start and jumps to the end.
+  Tween tc = FloatTo(c, 10.0f, 1.0f).SetDelay(5.0f).SetLoops(2, LoopType::Yoyo);
+  Step(10);
+  ta.Kill(true);
+  tb.Kill();
+  tc.Complete();
+  EXPECT_EQ(a, 10.0f);
+  EXPECT_NEAR(b, 10.0f / 6.0f, 1e-3f);
+  EXPECT_EQ(c, 3.0f);  // two yoyo loops end where they began
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(ta.IsActive() || tb.IsActive() || tc.IsActive());
+}
+
+TEST_F(TweenTest, HandlesOfEndedTweensStayInert) {
+  float a = 0.0f, b = 0.0f;
+  Tween old = FloatTo(a, 1.0f, 0.1f);
+  Step(10);
+  ASSERT_FALSE(old.IsActive());
+  // The new tween takes the old one's slot; the old handle must not reach it.
+  Tween fresh = FloatTo(b, 1.0f, 1.0f);
+  old.Kill();
+  old.SetLoops(-1).SetDelay(3.0f).Pause();
+  EXPECT_TRUE(fresh.IsPlaying());
+  EXPECT_FALSE(old == fresh);
+  Step(60);
+  EXPECT_EQ(b, 1.0f);
+  EXPECT_FALSE(Tween().IsActive());
+  Tween().Kill(true);  // a handle that never named a tween
+}
+
+TEST_F(TweenTest, PauseHoldsAndPlayResumes) {
+  float value = 0.0f;
+  Tween t = FloatTo(value, 1.0f, 1.0f);
+  Step(30);
+  t.Pause();
+  Step(30);
+  EXPECT_NEAR(value, 0.5f, 1e-4f);
+  EXPECT_FALSE(t.IsPlaying());
+  t.Play();
+  Step(30);
+  EXPECT_EQ(value, 1.0f);
+}
+
+TEST_F(TweenTest, TransformTweens) {
+  GameObject* parent = GameObject::Create("Parent");
+  parent->transform().SetPosition({10, 0, 0});
+  GameObject* go = GameObject::Create("Thing", &parent->transform());
+  engine::Transform& t = go->transform();
+  t.SetLocalEulerAngles({0, 170, 0});
+  Tweens::Move(t, {20, 4, 0}, 1.0f).SetEase(Ease::Linear);
+  Tweens::LocalRotate(t, Vector3{0, -170, 0}, 1.0f).SetEase(Ease::Linear);
+  Tweens::Scale(t, 3.0f, 1.0f).SetEase(Ease::Linear);
+  Step(30);
+  EXPECT_NEAR(t.position().x, 15.0f, 1e-4f);
+  EXPECT_NEAR(t.localPosition().x, 5.0f, 1e-4f);
+  EXPECT_NEAR(t.localPosition().y, 2.0f, 1e-4f);
+  // 170 to -170 the short way passes through 180, not through 0.
+  EXPECT_NEAR(t.localEulerAngles().y, 180.0f, 1e-2f);
+  EXPECT_NEAR(t.localScale().z, 2.0f, 1e-4f);
+  Step(30);
+  EXPECT_NEAR(t.localEulerAngles().y, 190.0f, 1e-2f);
+  EXPECT_EQ(t.localScale(), Vector3(3.0f));
+
+  Tweens::LocalMove(t, {0, 0, 0}, 0.5f).SetEase(Ease::Linear);
+  Step(30);
+  EXPECT_EQ(t.localPosition(), Vector3(0.0f));
+  EXPECT_NEAR(t.position().x, 10.0f, 1e-5f);
+}
+
+TEST_F(TweenTest, SpeedBasedTakesItsDurationFromTheDistance) {
+  GameObject* go = GameObject::Create("Boat");
+  Tween t = Tweens::Move(go->transform(), {0, 0, 10}, 5.0f).SetSpeedBased().SetEase(Ease::Linear);
+  Step(60);
+  EXPECT_NEAR(go->transform().position().z, 5.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(t.Duration(), 2.0f);
+  Step(60);
+  EXPECT_FALSE(t.IsActive());
+  EXPECT_EQ(go->transform().position().z, 10.0f);
+}
+
+// Keeps a count of delayed-call firings on the component that asked for them.
+class Owner : public engine::Behaviour {
+ public:
+  int fired = 0;
+};
+
+TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
+  GameObject* go = GameObject::Create("Prey");
+  Owner* owner = go->AddComponent<Owner>();
+  int completions = 0;
+  int* firedAfterDeath = &completions;
+  Tween move = Tweens::Move(go->transform(), {5, 0, 0}, 1.0f).OnComplete([&] { ++completions; });
+  float value = 0.0f;
+  Tween linked = Tweens::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).SetTarget(*go);
+  Tween call = Tweens::DelayedCall(0.5f, [owner, firedAfterDeath] {
+                 ++owner->fired;  // would touch freed memory if it ran after the destruction
+                 ++*firedAfterDeath;
+               }).SetTarget(*owner);
+  Step(10);
+  engine::Object::Destroy(go);
+  Step(1);  // destruction happens at the end of this frame
+  const float valueAtDeath = value;
+  Step(60);
+  EXPECT_FALSE(move.IsActive());
+  EXPECT_FALSE(linked.IsActive());
+  EXPECT_FALSE(call.IsActive());
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(value, valueAtDeath);
+  EXPECT_EQ(engine::Tweens::Manager().activeTweens(), 0);
+  EXPECT_TRUE(log.entries().empty());
+}
+
+TEST_F(TweenTest, KillByTargetAndKillAll) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  Tween ta1 = Tweens::Move(a->transform(), {1, 0, 0}, 1.0f);
+  Tween ta2 = Tweens::Scale(a->transform(), 2.0f, 1.0f);
+  Tween tb = Tweens::Move(b->transform(), {1, 0, 0}, 1.0f);
+  EXPECT_EQ(Tweens::Kill(a->transform(), true), 2);
+  EXPECT_EQ(a->transform().localScale(), Vector3(2.0f));
+  EXPECT_FALSE(ta1.IsActive() || ta2.IsActive());
+  EXPECT_TRUE(tb.IsActive());
+  EXPECT_EQ(Tweens::KillAll(), 1);
+  EXPECT_FALSE(tb.IsActive());
+}
+
+TEST_F(TweenTest, CapacityGrowsPastItsSettingAndSaysSoOnce) {
+  Tweens::SetCapacity(2, 1);
+  std::vector<float> values(6, 0.0f);
+  for (float& v : values) FloatTo(v, 1.0f, 0.5f);
+  Tweens::NewSequence().AppendInterval(0.5f);
+  Tweens::NewSequence().AppendInterval(0.5f);
+  Tweens::NewSequence().AppendInterval(0.5f);
+  Step(30);
+  for (float v : values) EXPECT_EQ(v, 1.0f);
+  EXPECT_EQ(log.Count("Tween capacity exceeded"), 2);  // once for tweens, once for sequences
+  EXPECT_EQ(log.Count("tweens running"), 1);
+  EXPECT_GE(Tweens::Manager().tweenCapacity(), 6);
+}
+
+TEST_F(TweenTest, BadSettingsAreLoggedAndMadeSafe) {
+  float value = 0.0f;
+  Tween t = FloatTo(value, 1.0f, -2.0f).SetLoops(0);
+  Step(1);
+  EXPECT_EQ(value, 1.0f);
+  EXPECT_FALSE(t.IsActive());
+  EXPECT_TRUE(log.Contains("duration must be"));
+  EXPECT_TRUE(log.Contains("loops must be"));
+  // A zero-length tween looping forever must not hang the frame.
+  float other = 0.0f;
+  FloatTo(other, 1.0f, 0.0f).SetLoops(-1);
+  Step(1);
+  EXPECT_EQ(other, 1.0f);
+}
+
+}  // namespace
