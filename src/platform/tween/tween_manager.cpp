@@ -358,6 +358,9 @@ Tween TweenManager::NewDelayedCall(float delay, std::function<void()> action, bo
 Sequence TweenManager::NewSequence() {
   const uint32_t index = NewSlot(TweenKind::Sequence, 0.0f);
   Slot& s = SlotAt(index);
+  // The nested tweens bring their own eases; the timeline itself runs evenly
+  // unless asked otherwise.
+  s.ease = Ease::Linear;
   ExtraOf(s);
   return Sequence(index, s.generation);
 }
