@@ -501,7 +501,8 @@ bool TweenManager::Startup(Slot& s) {
 
 Vector4 TweenManager::ReadStart(Slot& s) {
   Object* object = s.target.get();
-  auto* transform = static_cast<Transform*>(object);
+  // Only the transform kinds are tied to a Transform; cast for those alone.
+  auto transform = [object] { return static_cast<Transform*>(object); };
   switch (s.kind) {
     case TweenKind::Float:
       return Vector4(s.getFloat ? s.getFloat() : 0.0f, 0.0f, 0.0f, 0.0f);
@@ -509,16 +510,16 @@ Vector4 TweenManager::ReadStart(Slot& s) {
       return s.extra->getVector ? s.extra->getVector() : Vector4(0.0f);
     case TweenKind::Position:
     case TweenKind::Path:
-      return FromVec3(transform->position());
+      return FromVec3(transform()->position());
     case TweenKind::LocalPosition:
-      return FromVec3(transform->localPosition());
+      return FromVec3(transform()->localPosition());
     case TweenKind::Rotation:
-      return FromQuat(transform->rotation());
+      return FromQuat(transform()->rotation());
     case TweenKind::LocalRotation:
-      return FromQuat(transform->localRotation());
+      return FromQuat(transform()->localRotation());
     case TweenKind::LocalScale:
     case TweenKind::PunchScale:
-      return FromVec3(transform->localScale());
+      return FromVec3(transform()->localScale());
     case TweenKind::Property:
       return s.extra->getProperty(*object, s.extra->property);
     case TweenKind::Callback:
@@ -658,6 +659,11 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
   }
   Object* object = s.target.get();
   if (!object) return;
+  if (s.kind == TweenKind::Property) {
+    s.extra->setProperty(*object, s.extra->property, Mix(s.from, s.to, eased));
+    return;
+  }
+  // Every kind left is tied to a Transform.
   auto* transform = static_cast<Transform*>(object);
   switch (s.kind) {
     case TweenKind::Position:
@@ -706,9 +712,6 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
       }
       return;
     }
-    case TweenKind::Property:
-      s.extra->setProperty(*object, s.extra->property, Mix(s.from, s.to, eased));
-      return;
     default:
       return;
   }
