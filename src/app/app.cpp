@@ -3,7 +3,14 @@
 #include <charconv>
 #include <ostream>
 
+#include "persistence/helper.h"
+
 namespace app {
+
+Runner& DesktopRunner() {
+  static Runner runner;
+  return runner;
+}
 
 std::map<std::string, Command>& Commands() {
   static std::map<std::string, Command> commands;
@@ -35,11 +42,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.frames = static_cast<int>(ParseCount(value(a), a, 100000000));
     } else if (a == "--seed") {
       o.seed = static_cast<uint32_t>(ParseCount(value(a), a, 4294967295LL));
+    } else if (a == "--headless") {
+      o.headless = true;
     } else if (a == "--tap-at") {
       o.tapAt.push_back(static_cast<int>(ParseCount(value(a), a, 100000000)));
     } else if (a == "--data-dir") {
       o.dataDir = value(a);
       if (o.dataDir.empty()) throw UsageError{"--data-dir needs a folder"};
+    } else if (a == "--key-text") {
+      o.keyText = value(a);
+      if (o.keyText->empty()) throw UsageError{"--key-text needs a text"};
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError{"unknown option '" + a + "' (see --help)"};
     } else {
@@ -54,12 +66,15 @@ namespace {
 void PrintHelp(std::ostream& out) {
   out << "sharkgame " << SHARKGAME_VERSION << ": a shark eats its way through the sea.\n\n"
       << "Usage: sharkgame [options] [command [arguments]]\n\n"
-      << "With no command the game is played: headless with a fixed frame step when\n"
-      << "there is no display.\n\n"
+      << "With no command the game is played: in a window when there is a display,\n"
+      << "otherwise headless with a fixed frame step and a printed report.\n\n"
       << "Options:\n"
       << "  --frames N      frames to run headless (default: until the level ends)\n"
       << "  --seed N        random seed (the same arguments give the same run)\n"
       << "  --data-dir D    folder of the saved data (default $XDG_DATA_HOME/sharkgame)\n"
+      << "  --key-text T    key text of the saved game (default $SHARKGAME_SAVE_KEY_TEXT,\n"
+      << "                  else the build's own)\n"
+      << "  --headless      no window, even with a display\n"
       << "  --tap-at N      tap the middle of the screen in frame N (may be repeated)\n"
       << "  --help          this text\n"
       << "  --version       the version\n";
@@ -73,6 +88,8 @@ void PrintHelp(std::ostream& out) {
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     Options o = ParseOptions(args);
+    // Every run and tool of this process reads and writes saves with it.
+    game::Helper::SetHash(o.keyText);
     if (o.help) {
       PrintHelp(out);
       return 0;
@@ -81,7 +98,11 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       out << "sharkgame " << SHARKGAME_VERSION << "\n";
       return 0;
     }
-    if (o.rest.empty()) return RunHeadless(o, out, err);
+    if (o.rest.empty()) {
+      if (DesktopRunner())
+        if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
+      return RunHeadless(o, out, err);
+    }
     auto it = Commands().find(o.rest.front());
     if (it == Commands().end()) throw UsageError{"unknown argument '" + o.rest.front() + "' (see --help)"};
     const std::vector<std::string> commandArgs(o.rest.begin() + 1, o.rest.end());

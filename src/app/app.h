@@ -15,7 +15,9 @@ struct Options {
   std::optional<int> frames;    // --frames N: frames of a headless run
   std::optional<uint32_t> seed; // --seed N
   std::string dataDir;          // --data-dir D
+  std::optional<std::string> keyText;  // --key-text T: the save's key text (never printed)
   std::vector<int> tapAt;       // --tap-at N (repeatable): a headless tap in frame N
+  bool headless = false;        // --headless: no window even with a display
   bool help = false;
   bool version = false;
   std::vector<std::string> rest;  // the subcommand and its own arguments
@@ -44,6 +46,11 @@ struct CommandRegistration {
 
 // The whole program; main() only forwards to it.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The windowed play run, when the desktop front end is linked in: returns
+// nothing when it does not apply (no display, or --headless).
+using Runner = std::function<std::optional<int>(const Options&, std::ostream&, std::ostream&)>;
+Runner& DesktopRunner();
 
 // The play run without a window: fixed frame step, autopilot, a printed report.
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+uint64_t s_hierarchyVersion = 0;
 // Roots are ordered by their scene's list; children by their parent's.
 std::vector<GameObject*>& SiblingsOf(Transform& t) {
   static std::vector<GameObject*> none;
@@ -80,6 +81,8 @@ bool Transform::IsChildOf(const Transform& other) const {
   return false;
 }
 
+uint64_t Transform::hierarchyVersion() { return s_hierarchyVersion; }
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   if (parent && parent->IsChildOf(*this)) {
@@ -99,6 +102,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
   }
   _parent = parent;
+  ++s_hierarchyVersion;
   if (parent) {
     parent->_children.push_back(this);
     Scene* scene = parent->gameObject()._scene;

@@ -33,6 +33,9 @@ class Transform final : public Component {
   bool IsChildOf(const Transform& other) const;
   // Detaches every child to the root of the scene (used at destruction).
   void DetachChildren();
+  // Goes up by one on every reparenting anywhere; physics re-reads which body
+  // each collider belongs to when it changes.
+  static uint64_t hierarchyVersion();
 
   // --- local pose ------------------------------------------------------
   const Vector3& localPosition() const { return _localPosition; }

@@ -1,16 +1,19 @@
 #pragma once
 // Joystick: the on-screen stick. A finger pressed on its widget pulls the knob;
 // the output is the knob's offset from the centre as a 2-vector of length at
-// most 1. Drivers and tests may also set the output directly.
+// most 1. Drivers and tests may also set the output directly. The finger finds
+// the stick through a graphic (its background image) on the same object.
 
+#include "platform/clone_map.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
 
 namespace engine {
 
-class RectTransform;
+
 
 class Joystick final : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
  public:
@@ -41,6 +44,7 @@ class Joystick final : public Behaviour, public IPointerDownHandler, public IPoi
   void OnDrag(const PointerEventData& eventData) override;
   void OnPointerUp(const PointerEventData& eventData) override;
   void OnDisable() override;
+  void RemapReferences(const CloneMap& map) override { map.Remap(handle); }
 
  private:
   void FromScreenPoint(const Vector2& point);

@@ -31,6 +31,10 @@ Vector2 Canvas::canvasSize() const {
   return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
 }
 
+void Canvas::Awake() {
+  if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+}
+
 void Canvas::ForceUpdateCanvases() {
   for (RectTransform* rt : FindObjectsOfType<RectTransform>(true)) rt->rect();
 }

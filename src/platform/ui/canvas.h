@@ -35,6 +35,9 @@ class Canvas final : public Behaviour {
   // Brings every rect transform's pose up to date with its layout; the front end
   // calls it before drawing, and queries do it for the parts they read.
   static void ForceUpdateCanvases();
+
+  // A canvas always has a rect transform: its widgets are laid out inside it.
+  void Awake() override;
 };
 
 }  // namespace engine

@@ -103,6 +103,17 @@ TEST_F(EventSystemTest, TapClicksOnlyTheTopmostButton) {
   EXPECT_EQ(V{}, Take());
 }
 
+TEST_F(EventSystemTest, FingerReportedAsTouchAndMouseClicksOnce) {
+  // A driver that mirrors the first finger onto the mouse must not buy twice.
+  engine().input().SetMousePosition({350, 150});
+  engine().input().SetMouseButton(0, true);
+  Touch(0, {350, 150}, TouchPhase::Began);
+  engine().input().SetMouseButton(0, false);
+  Touch(0, {350, 150}, TouchPhase::Ended);
+  Step();
+  EXPECT_EQ(V{"click front"}, Take());
+}
+
 TEST_F(EventSystemTest, ReleaseAwayFromThePressedButtonIsNoClick) {
   Touch(1, {150, 150}, TouchPhase::Began);
   Touch(1, {800, 800}, TouchPhase::Moved);

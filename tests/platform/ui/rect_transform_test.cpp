@@ -65,7 +65,10 @@ TEST_F(RectTransformTest, ScreenRectangleFollowsAnchorsPivotSizeAndScale) {
 
 TEST_F(RectTransformTest, NestedWidgetIsPlacedInsideItsParentsRectangle) {
   engine().screen().SetSize(1000, 2000);
-  GameObject* canvas = MakeCanvas();
+  // A canvas made without a rect transform gets one.
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>()->uiScaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  ASSERT_NE(nullptr, canvas->GetComponent<RectTransform>());
   RectTransform* panel = MakeWidget("panel", canvas, {{0, 0}, {1, 1}, {.5f, .5f}, {-100, -200}, {0, 0}});
   RectTransform* badge = MakeWidget("badge", &panel->gameObject(), {{1, 0}, {1, 0}, {1, 0}, {100, 100}, {0, 0}});
   ExpectRect({850, 100, 100, 100}, badge->GetScreenRect(), "badge");

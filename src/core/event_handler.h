@@ -1,0 +1,183 @@
+#pragma once
+// Handler and HandlerList: the callables the event bus and the input hub call.
+//
+// A handler is a receiver bound to one of its member operations. Two handlers
+// made from the same receiver and operation compare equal, so a component can
+// unsubscribe with a handler it builds again in OnDisable. A handler never owns
+// its receiver: the receiver takes its handlers off before it goes (components
+// do it in OnDisable, which the engine always sends before destruction).
+
+#include <cstddef>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+
+namespace game {
+
+namespace detail {
+// What a member operation pointer says about itself.
+template <class M>
+struct MemberTraits;
+template <class C, class... A>
+struct MemberTraits<void (C::*)(A...)> {
+  using Class = C;
+  template <class... Args>
+  static constexpr bool kTakes = std::is_same_v<std::tuple<A...>, std::tuple<Args...>>;
+};
+}  // namespace detail
+
+// The class that declares member operation `Method`.
+template <auto Method>
+using ClassOf = typename detail::MemberTraits<decltype(Method)>::Class;
+
+// True when `Method` is a void member operation taking exactly `Args...`.
+template <auto Method, class... Args>
+concept MemberTaking = requires { typename ClassOf<Method>; } &&
+                       detail::MemberTraits<decltype(Method)>::template kTakes<Args...>;
+
+template <class... Args>
+class Handler {
+ public:
+  Handler() = default;
+
+  // `receiver` may be of a class derived from the one that declares `Method`.
+  //   Handler<int>::Of<&Upgrader::SetInteractable>(this)
+  template <auto Method>
+    requires MemberTaking<Method, Args...>
+  static Handler Of(ClassOf<Method>* receiver) {
+    using C = ClassOf<Method>;
+    Handler h;
+    h._receiver = receiver;
+    h._invoke = &Call<C, Method>;
+    constexpr auto method = Method;
+    static_assert(sizeof(method) <= sizeof(h._method), "member pointer too large for a handler");
+    std::memcpy(h._method, &method, sizeof(method));
+    return h;
+  }
+
+  void operator()(Args... args) const { _invoke(_receiver, args...); }
+
+  bool empty() const { return _invoke == nullptr; }
+  const void* receiver() const { return _receiver; }
+
+  // Same receiver, same operation. The operation is compared by its member
+  // pointer as well as by its call stub, so that two stubs a linker folded
+  // into one still tell two operations apart.
+  friend bool operator==(const Handler& a, const Handler& b) {
+    return a._receiver == b._receiver && a._invoke == b._invoke &&
+           std::memcmp(a._method, b._method, sizeof(a._method)) == 0;
+  }
+
+ private:
+  using Invoke = void (*)(void*, Args...);
+
+  // The operation is known when the stub is made, so it is a direct call the
+  // compiler can inline: one indirect call per handler and raise.
+  template <class C, auto Method>
+  static void Call(void* receiver, Args... args) {
+    (static_cast<C*>(receiver)->*Method)(args...);
+  }
+
+  void* _receiver = nullptr;
+  Invoke _invoke = nullptr;
+  // Member pointers are two words on the ABIs we build for.
+  alignas(void*) unsigned char _method[2 * sizeof(void*)] = {};
+};
+
+// An ordered list of handlers, oldest first, duplicates allowed.
+//
+// A raise calls the list as it was when the raise began: handlers added or
+// removed meanwhile (by a handler, or by a nested raise) count from the next
+// raise on. Raising copies nothing; only a change made while a raise is walking
+// the list moves the walked storage aside and continues on a copy.
+template <class... Args>
+class HandlerList {
+ public:
+  constexpr HandlerList() = default;
+  HandlerList(const HandlerList&) = delete;
+  HandlerList& operator=(const HandlerList&) = delete;
+
+  void Add(const Handler<Args...>& handler) {
+    BeforeChange();
+    _items.push_back(handler);
+  }
+  //   InputManager::OnPointerMove.Add<&SharkMovementController::Turn>(this);
+  template <auto Method>
+    requires MemberTaking<Method, Args...>
+  void Add(ClassOf<Method>* receiver) {
+    Add(Handler<Args...>::template Of<Method>(receiver));
+  }
+  template <auto Method>
+    requires MemberTaking<Method, Args...>
+  bool Remove(ClassOf<Method>* receiver) {
+    return RemoveLast(Handler<Args...>::template Of<Method>(receiver));
+  }
+
+  // Removes the newest handler equal to `handler`; false when there is none.
+  bool RemoveLast(const Handler<Args...>& handler) {
+    for (size_t i = _items.size(); i-- > 0;) {
+      if (_items[i] == handler) {
+        BeforeChange();
+        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Invoke(Args... args) {
+    if (_items.empty()) return;
+    const Handler<Args...>* first = _items.data();
+    const size_t count = _items.size();
+    RaiseScope scope(*this);
+    for (size_t i = 0; i < count; ++i) first[i](args...);
+  }
+
+  bool empty() const { return _items.empty(); }
+  size_t size() const { return _items.size(); }
+  // Occurrences of handlers equal to `handler`.
+  size_t Count(const Handler<Args...>& handler) const {
+    size_t n = 0;
+    for (const auto& h : _items) n += (h == handler) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  // Keeps the storage that raises are walking alive until the outermost raise
+  // ends, also when a handler throws.
+  struct RaiseScope {
+    explicit RaiseScope(HandlerList& l) : list(l) {
+      ++list._raising;
+      list._walked = true;
+    }
+    ~RaiseScope() {
+      if (--list._raising == 0) {
+        list._walked = false;
+        list._retired.clear();
+      }
+    }
+    RaiseScope(const RaiseScope&) = delete;
+    RaiseScope& operator=(const RaiseScope&) = delete;
+    HandlerList& list;
+  };
+
+  void BeforeChange() {
+    if (!_walked) return;
+    // Moving a vector keeps its buffer where it is, so the walk under way
+    // goes on over the old handlers while the change lands on a copy.
+    std::vector<Handler<Args...>> copy(_items);
+    _retired.push_back(std::move(_items));
+    _items = std::move(copy);
+    _walked = false;
+  }
+
+  std::vector<Handler<Args...>> _items;
+  std::vector<std::vector<Handler<Args...>>> _retired;
+  int _raising = 0;
+  bool _walked = false;  // the current storage is being walked by a raise
+};
+
+}  // namespace game

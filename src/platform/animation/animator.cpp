@@ -1,0 +1,286 @@
+#include "platform/animation/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace engine {
+
+namespace {
+
+// Advances every enabled animator after Update, in the order they were enabled.
+class AnimationSystem final : public EngineSystem {
+ public:
+  std::vector<Ref<Animator>> animators;
+  void AfterUpdate() override {
+    const float dt = Time::deltaTime();
+    std::erase_if(animators, [](const Ref<Animator>& a) { return !a; });
+    // A state change may enable or disable animators; walk a copy, kept between
+    // frames so that a frame allocates nothing.
+    _running.assign(animators.begin(), animators.end());
+    for (const auto& ref : _running)
+      if (Animator* a = ref.get(); a && a->isActiveAndEnabled()) a->Advance(dt);
+  }
+
+ private:
+  std::vector<Ref<Animator>> _running;
+};
+const SystemRegistration<AnimationSystem> kRegister(250);
+
+using PT = AnimatorControllerParameterType;
+
+bool IsBoolLike(PT t) { return t == PT::Bool || t == PT::Trigger; }
+
+}  // namespace
+
+bool AnimatorStateInfo::IsName(const std::string& name) const { return Animator::StringToHash(name) == shortNameHash; }
+
+int Animator::StringToHash(const std::string& name) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return static_cast<int>(h);
+}
+
+void Animator::OnEnable() {
+  if (_rebindOnEnable) {
+    _rebindOnEnable = false;
+    Rebind();
+  }
+  auto& list = Engine::Get().System<AnimationSystem>().animators;
+  if (std::find(list.begin(), list.end(), Ref<Animator>(this)) == list.end()) list.emplace_back(this);
+}
+
+void Animator::OnDisable() {
+  auto& list = Engine::Get().System<AnimationSystem>().animators;
+  std::erase_if(list, [this](const Ref<Animator>& a) { return !a || a.get() == this; });
+  if (!keepAnimatorStateOnDisable) _rebindOnEnable = true;
+}
+
+void Animator::EnsureBound() const {
+  if (_bound == runtimeAnimatorController) return;
+  _bound = runtimeAnimatorController;
+  _params.clear();
+  _layers.clear();
+  if (!_bound) return;
+  for (const auto& p : _bound->parameters) {
+    Param q;
+    q.name = p.name;
+    q.hash = StringToHash(p.name);
+    q.type = p.type;
+    q.f = p.defaultFloat;
+    q.i = p.defaultInt;
+    q.b = p.type == PT::Trigger ? false : p.defaultBool;
+    _params.push_back(q);
+  }
+  for (const auto& layer : _bound->layers) {
+    LayerState s;
+    if (!layer.states.empty()) {
+      s.state = 0;
+      for (size_t i = 0; i < layer.states.size(); ++i)
+        if (layer.states[i].name == layer.defaultState) s.state = static_cast<int>(i);
+    }
+    _layers.push_back(s);
+  }
+}
+
+void Animator::Rebind() {
+  _bound.reset();
+  EnsureBound();
+}
+
+Animator::Param* Animator::Find(int id, const std::string* name, const char* wanted) const {
+  EnsureBound();
+  for (auto& p : _params)
+    if (p.hash == id) return &p;
+  if (_warned.insert(id).second) {
+    const std::string what = name ? "'" + *name + "'" : "with hash " + std::to_string(id);
+    if (!_bound) {
+      Debug::LogWarning("Animator has no controller; parameter " + what + " is ignored", &gameObject());
+    } else {
+      Debug::LogWarning(std::string(wanted) + " parameter " + what + " does not exist in controller '" +
+                            _bound->name + "'",
+                        &gameObject());
+    }
+  }
+  return nullptr;
+}
+
+bool Animator::HasParameter(int id) const {
+  EnsureBound();
+  return std::any_of(_params.begin(), _params.end(), [id](const Param& p) { return p.hash == id; });
+}
+
+void Animator::SetBool(int id, bool value, const std::string* name) {
+  if (Param* p = Find(id, name, "Bool")) {
+    if (IsBoolLike(p->type)) {
+      p->b = value;
+    } else if (_warned.insert(id).second) {
+      Debug::LogWarning("Parameter '" + p->name + "' is a number, not a bool or trigger", &gameObject());
+    }
+  }
+}
+
+bool Animator::GetBool(int id, const std::string* name) const {
+  const Param* p = Find(id, name, "Bool");
+  return p && IsBoolLike(p->type) && p->b;
+}
+
+void Animator::SetFloat(int id, float value, const std::string* name) {
+  if (Param* p = Find(id, name, "Float")) {
+    if (p->type == PT::Float) {
+      p->f = value;
+    } else if (_warned.insert(id).second) {
+      Debug::LogWarning("Parameter '" + p->name + "' is not a float", &gameObject());
+    }
+  }
+}
+
+float Animator::GetFloat(int id, const std::string* name) const {
+  const Param* p = Find(id, name, "Float");
+  return p && p->type == PT::Float ? p->f : 0.0f;
+}
+
+void Animator::SetInteger(int id, int value, const std::string* name) {
+  if (Param* p = Find(id, name, "Int")) {
+    if (p->type == PT::Int) {
+      p->i = value;
+    } else if (_warned.insert(id).second) {
+      Debug::LogWarning("Parameter '" + p->name + "' is not an int", &gameObject());
+    }
+  }
+}
+
+int Animator::GetInteger(int id, const std::string* name) const {
+  const Param* p = Find(id, name, "Int");
+  return p && p->type == PT::Int ? p->i : 0;
+}
+
+int Animator::layerCount() const {
+  EnsureBound();
+  return static_cast<int>(_layers.size());
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  EnsureBound();
+  AnimatorStateInfo info;
+  if (layer < 0 || layer >= static_cast<int>(_layers.size())) return info;
+  const LayerState& ls = _layers[static_cast<size_t>(layer)];
+  if (ls.state < 0) return info;
+  const AnimatorState& s = _bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(ls.state)];
+  info.shortNameHash = StringToHash(s.name);
+  info.normalizedTime = ls.normalizedTime;
+  info.length = s.length;
+  info.speed = s.speed;
+  info.loop = s.loop;
+  return info;
+}
+
+std::string Animator::currentStateName(int layer) const {
+  EnsureBound();
+  if (layer < 0 || layer >= static_cast<int>(_layers.size())) return {};
+  const LayerState& ls = _layers[static_cast<size_t>(layer)];
+  if (ls.state < 0) return {};
+  return _bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(ls.state)].name;
+}
+
+void Animator::Enter(size_t layer, int state, float normalizedTime) {
+  _layers[layer].state = state;
+  _layers[layer].normalizedTime = normalizedTime;
+}
+
+void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
+  EnsureBound();
+  const int hash = StringToHash(stateName);
+  for (size_t l = 0; l < _layers.size(); ++l) {
+    if (layer >= 0 && static_cast<size_t>(layer) != l) continue;
+    const auto& states = _bound->layers[l].states;
+    for (size_t s = 0; s < states.size(); ++s) {
+      if (StringToHash(states[s].name) != hash) continue;
+      const bool same = _layers[l].state == static_cast<int>(s);
+      if (same && normalizedTime == kKeepTime) return;
+      Enter(l, static_cast<int>(s), normalizedTime == kKeepTime ? 0.0f : normalizedTime);
+      return;
+    }
+  }
+  Debug::LogWarning("Animator.Play: state '" + stateName + "' could not be found", &gameObject());
+}
+
+void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
+  EnsureBound();
+  for (size_t l = 0; l < _layers.size(); ++l) {
+    if (layer >= 0 && static_cast<size_t>(layer) != l) continue;
+    for (const auto& s : _bound->layers[l].states)
+      if (StringToHash(s.name) == stateNameHash) return Play(s.name, static_cast<int>(l), normalizedTime);
+  }
+  Debug::LogWarning("Animator.Play: state with hash " + std::to_string(stateNameHash) + " could not be found",
+                    &gameObject());
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+  const int id = StringToHash(c.parameter);
+  const Param* p = nullptr;
+  for (const auto& q : _params)
+    if (q.hash == id) p = &q;
+  if (!p) return false;
+  switch (c.mode) {
+    case AnimatorConditionMode::If:
+      return IsBoolLike(p->type) && p->b;
+    case AnimatorConditionMode::IfNot:
+      return IsBoolLike(p->type) && !p->b;
+    case AnimatorConditionMode::Greater:
+      return p->type == PT::Float ? p->f > c.threshold : (p->type == PT::Int && p->i > c.threshold);
+    case AnimatorConditionMode::Less:
+      return p->type == PT::Float ? p->f < c.threshold : (p->type == PT::Int && p->i < c.threshold);
+    case AnimatorConditionMode::Equals:
+      return p->type == PT::Int && p->i == static_cast<int>(c.threshold);
+    case AnimatorConditionMode::NotEqual:
+      return p->type == PT::Int && p->i != static_cast<int>(c.threshold);
+  }
+  return false;
+}
+
+void Animator::Advance(float deltaTime) {
+  EnsureBound();
+  if (!_bound) return;
+  const float step = std::isfinite(speed) ? deltaTime * speed : 0.0f;
+  for (size_t l = 0; l < _layers.size(); ++l) {
+    LayerState& ls = _layers[l];
+    if (ls.state < 0) continue;
+    const AnimatorControllerLayer& layer = _bound->layers[l];
+    const AnimatorState& current = layer.states[static_cast<size_t>(ls.state)];
+    if (current.length > 0.0f) ls.normalizedTime += step * current.speed / current.length;
+    if (!current.loop) ls.normalizedTime = std::min(ls.normalizedTime, 1.0f);
+
+    // Transitions from any state come first; they never re-enter the state
+    // that is playing, so a held bool does not restart it every frame.
+    const AnimatorStateTransition* taken = nullptr;
+    for (int pass = 0; pass < 2 && !taken; ++pass) {
+      for (const auto& t : layer.transitions) {
+        if (pass == 0 ? !t.from.empty() : t.from != current.name) continue;
+        if (pass == 0 && t.to == current.name) continue;
+        if (t.conditions.empty() && !t.hasExitTime) continue;
+        if (t.hasExitTime && ls.normalizedTime < t.exitTime) continue;
+        if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) { return Holds(c); })) continue;
+        taken = &t;
+        break;
+      }
+    }
+    if (!taken) continue;
+    for (const auto& c : taken->conditions) {
+      const int id = StringToHash(c.parameter);
+      for (auto& p : _params)
+        if (p.hash == id && p.type == PT::Trigger) p.b = false;
+    }
+    for (size_t s = 0; s < layer.states.size(); ++s)
+      if (layer.states[s].name == taken->to) Enter(l, static_cast<int>(s), 0.0f);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,634 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+// After input, before the tweens and cameras that read where things ended up.
+const SystemRegistration<PhysicsWorld> kRegisterPhysics(100);
+
+uint64_t PairKey(int idA, int idB) {
+  const uint32_t lo = static_cast<uint32_t>(std::min(idA, idB));
+  const uint32_t hi = static_cast<uint32_t>(std::max(idA, idB));
+  return (static_cast<uint64_t>(lo) << 32) | hi;
+}
+
+uint32_t LayerBit(int layer) { return (layer >= 0 && layer < 32) ? (1u << layer) : 0u; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Pair table: open addressing with linear probing; removed slots are reused
+// after a rehash into the spare buffer, so a steady scene never allocates.
+
+size_t PhysicsWorld::PairTable::Index(uint64_t key) const {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & (_slots.size() - 1);
+}
+
+bool PhysicsWorld::PairTable::Contains(uint64_t key) const {
+  if (_slots.empty()) return false;
+  for (size_t i = Index(key);; i = (i + 1) & (_slots.size() - 1)) {
+    const Slot& s = _slots[i];
+    if (s.state == 0) return false;
+    if (s.state == 1 && s.key == key) return true;
+  }
+}
+
+bool PhysicsWorld::PairTable::Touch(uint64_t key, Collider* a, Collider* b, bool trigger, uint32_t step) {
+  if ((_live + _removed + 1) * 2 > _slots.size()) Rehash(std::max<size_t>(64, _slots.size() * (_live * 4 > _slots.size() ? 2 : 1)));
+  size_t firstFree = static_cast<size_t>(-1);
+  size_t i = Index(key);
+  for (;; i = (i + 1) & (_slots.size() - 1)) {
+    Slot& s = _slots[i];
+    if (s.state == 0) break;
+    if (s.state == 2) {
+      if (firstFree == static_cast<size_t>(-1)) firstFree = i;
+      continue;
+    }
+    if (s.key == key) {
+      s.step = step;
+      s.trigger = trigger;
+      return false;
+    }
+  }
+  if (firstFree != static_cast<size_t>(-1)) {
+    i = firstFree;
+    --_removed;
+  }
+  _slots[i] = {key, a, b, step, 1, trigger};
+  ++_live;
+  return true;
+}
+
+void PhysicsWorld::PairTable::Erase(Slot& slot) {
+  slot.state = 2;
+  slot.a = slot.b = nullptr;
+  --_live;
+  ++_removed;
+}
+
+void PhysicsWorld::PairTable::CompactIfNeeded() {
+  if (_removed * 4 > _slots.size()) Rehash(_slots.size());
+}
+
+void PhysicsWorld::PairTable::Rehash(size_t capacity) {
+  _spare.assign(capacity, Slot{});
+  std::swap(_spare, _slots);
+  _live = 0;
+  _removed = 0;
+  for (const Slot& s : _spare) {
+    if (s.state != 1) continue;
+    size_t i = Index(s.key);
+    while (_slots[i].state != 0) i = (i + 1) & (_slots.size() - 1);
+    _slots[i] = s;
+    ++_live;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() { _hierarchyVersion = Transform::hierarchyVersion(); }
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::Current() {
+  if (!Engine::Exists()) return nullptr;
+  return &Engine::Get().System<PhysicsWorld>();
+}
+
+void PhysicsWorld::Add(Collider& c) {
+  if (c._slot >= 0) return;
+  c._slot = static_cast<int32_t>(_proxies.size());
+  Proxy p;
+  p.collider = &c;
+  p.id = c.GetInstanceID();
+  _proxies.push_back(p);
+  RefreshProxy(_proxies.back());
+  _attachmentsDirty = true;
+  _dirty = true;
+}
+
+void PhysicsWorld::Remove(Collider& c, bool notify) {
+  if (c._slot < 0) return;
+  const size_t slot = static_cast<size_t>(c._slot);
+  if (slot + 1 != _proxies.size()) {
+    _proxies[slot] = _proxies.back();
+    _proxies[slot].collider->_slot = static_cast<int32_t>(slot);
+  }
+  _proxies.pop_back();
+  c._slot = -1;
+  _dirty = true;
+  if (c._pairCount == 0) return;
+
+  // Its contacts end now: the other side hears the exit even though this
+  // collider will not be seen again (it may be about to be freed).
+  struct Ended {
+    Ref<Collider> a, b;
+    bool trigger;
+  };
+  std::vector<Ended> ended;
+  for (auto& s : _pairs.slots()) {
+    if (s.state != 1 || (s.a != &c && s.b != &c)) continue;
+    Collider* other = s.a == &c ? s.b : s.a;
+    other->_pairCount--;
+    ended.push_back({Ref<Collider>(&c), Ref<Collider>(other), s.trigger});
+    _pairs.Erase(s);
+  }
+  c._pairCount = 0;
+  if (!notify) return;
+  const ContactPoint none;
+  for (auto& e : ended) {
+    if (!e.trigger) continue;
+    Collider* self = e.a.get();
+    Collider* other = e.b.get();
+    if (!self || !other) continue;
+    Deliver(EventKind::Exit, *other, *self, none, Vector3(0.0f));
+    if (e.a.get() && e.b.get()) Deliver(EventKind::Exit, *self, *other, none, Vector3(0.0f));
+  }
+}
+
+void PhysicsWorld::Add(Rigidbody& b) {
+  if (b._slot >= 0) return;
+  b._slot = static_cast<int32_t>(_bodies.size());
+  _bodies.push_back(&b);
+  _attachmentsDirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody& b) {
+  if (b._slot < 0) return;
+  const size_t slot = static_cast<size_t>(b._slot);
+  if (slot + 1 != _bodies.size()) {
+    _bodies[slot] = _bodies.back();
+    _bodies[slot]->_slot = static_cast<int32_t>(slot);
+  }
+  _bodies.pop_back();
+  b._slot = -1;
+  // No proxy may keep pointing at it, even before the next step.
+  for (Proxy& p : _proxies)
+    if (p.body == &b) p.body = nullptr;
+  _attachmentsDirty = true;
+  _dirty = true;
+}
+
+void PhysicsWorld::EnsureAttachments() {
+  const uint64_t version = Transform::hierarchyVersion();
+  if (!_attachmentsDirty && version == _hierarchyVersion) return;
+  _attachmentsDirty = false;
+  _hierarchyVersion = version;
+  for (Proxy& p : _proxies) {
+    Rigidbody* rb = p.collider->GetComponentInParent<Rigidbody>();
+    p.body = (rb && rb->_slot >= 0) ? rb : nullptr;
+    p.hasBody = p.body != nullptr || p.collider->actsAsBody();
+  }
+}
+
+Rigidbody* PhysicsWorld::BodyOf(const Collider& c) {
+  if (c._slot < 0) {
+    Rigidbody* rb = c.GetComponentInParent<Rigidbody>();
+    return (rb && rb->_slot >= 0) ? rb : nullptr;
+  }
+  EnsureAttachments();
+  return _proxies[static_cast<size_t>(c._slot)].body;
+}
+
+void PhysicsWorld::RefreshProxy(Proxy& p) {
+  Collider& c = *p.collider;
+  p.shape = c.ShapeNow();
+  p.box = detail::BoundsOf(p.shape);
+  p.object = &c.gameObject();
+  p.layer = p.object->layer();
+  p.trigger = c.isTrigger;
+  p.hasBody = p.body != nullptr || c.actsAsBody();
+}
+
+void PhysicsWorld::EnsureSynced() {
+  if (_dirty || _syncedFrame != Engine::Get().time().frameCount) Sync();
+}
+
+void PhysicsWorld::SyncTransforms() { Sync(); }
+
+void PhysicsWorld::Sync() {
+  EnsureAttachments();
+  for (Proxy& p : _proxies) RefreshProxy(p);
+  BuildGrid();
+  _dirty = false;
+  _syncedFrame = Engine::Get().time().frameCount;
+}
+
+void PhysicsWorld::BuildGrid() {
+  const size_t n = _proxies.size();
+  _entries.clear();
+  _big.clear();
+  _nx = _nz = 0;
+  if (n == 0) return;
+
+  // Cells twice the mean width hold almost everything; the few wider shapes
+  // (a level-sized trigger) are kept aside and checked against all.
+  double widthSum = 0.0;
+  for (const Proxy& p : _proxies)
+    widthSum += std::max(p.box.max.x - p.box.min.x, p.box.max.z - p.box.min.z);
+  float cell = std::max(2.0f * static_cast<float>(widthSum / static_cast<double>(n)), 1e-3f);
+  if (!std::isfinite(cell)) cell = 1.0f;
+
+  float minX = std::numeric_limits<float>::max(), minZ = minX;
+  float maxX = std::numeric_limits<float>::lowest(), maxZ = maxX;
+  _cellOfProxy.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const detail::Aabb& b = _proxies[i].box;
+    const float width = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
+    // The margin keeps "fits in a cell" true after rounding.
+    if (!(width <= cell * 0.999f) || !std::isfinite(b.min.x) || !std::isfinite(b.min.z)) {
+      _cellOfProxy[i] = std::numeric_limits<uint32_t>::max();
+      _big.push_back(static_cast<uint32_t>(i));
+      continue;
+    }
+    _cellOfProxy[i] = 0;
+    minX = std::min(minX, b.min.x);
+    minZ = std::min(minZ, b.min.z);
+    maxX = std::max(maxX, b.min.x);
+    maxZ = std::max(maxZ, b.min.z);
+  }
+  if (_big.size() == n) return;
+
+  // A few far-flung shapes must not make the grid huge: past a few cells per
+  // shape, the cells grow instead.
+  const double cap = 4.0 * static_cast<double>(n) + 64.0;
+  double nx = std::floor((maxX - minX) / cell) + 1.0, nz = std::floor((maxZ - minZ) / cell) + 1.0;
+  if (nx * nz > cap) {
+    cell = static_cast<float>(cell * std::sqrt(nx * nz / cap) * 1.01);
+    nx = std::floor((maxX - minX) / cell) + 1.0;
+    nz = std::floor((maxZ - minZ) / cell) + 1.0;
+    while (nx * nz > cap) {
+      cell *= 1.1f;
+      nx = std::floor((maxX - minX) / cell) + 1.0;
+      nz = std::floor((maxZ - minZ) / cell) + 1.0;
+    }
+  }
+  _cell = cell;
+  _originX = minX;
+  _originZ = minZ;
+  _nx = static_cast<int32_t>(nx);
+  _nz = static_cast<int32_t>(nz);
+
+  const size_t cells = static_cast<size_t>(_nx) * static_cast<size_t>(_nz);
+  _cellStart.assign(cells + 1, 0);
+  const float inv = 1.0f / cell;
+  for (size_t i = 0; i < n; ++i) {
+    if (_cellOfProxy[i] == std::numeric_limits<uint32_t>::max()) continue;
+    const detail::Aabb& b = _proxies[i].box;
+    const int32_t cx = std::clamp(static_cast<int32_t>((b.min.x - minX) * inv), 0, _nx - 1);
+    const int32_t cz = std::clamp(static_cast<int32_t>((b.min.z - minZ) * inv), 0, _nz - 1);
+    const uint32_t c = static_cast<uint32_t>(cz * _nx + cx);
+    _cellOfProxy[i] = c;
+    _cellStart[c + 1]++;
+  }
+  for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
+  _entries.resize(n - _big.size());
+  // Scatter with a moving cursor per cell, then put the starts back.
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t c = _cellOfProxy[i];
+    if (c == std::numeric_limits<uint32_t>::max()) continue;
+    GridEntry& e = _entries[_cellStart[c]++];
+    e.box = _proxies[i].box;
+    e.proxy = static_cast<uint32_t>(i);
+    e.cz = static_cast<int32_t>(c / static_cast<uint32_t>(_nx));
+    e.cx = static_cast<int32_t>(c % static_cast<uint32_t>(_nx));
+  }
+  for (size_t c = cells; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
+  _cellStart[0] = 0;
+}
+
+template <class Fn>
+void PhysicsWorld::ForEachCandidate(const detail::Aabb& box, Fn&& fn) {
+  for (uint32_t p : _big)
+    if (detail::AabbOverlap(_proxies[p].box, box)) fn(p);
+  if (_nx == 0) return;
+  // A shape in cell c reaches at most into cell c + 1, so the cells whose
+  // shapes can touch the box start one before the box's lowest cell.
+  const float inv = 1.0f / _cell;
+  const float lx = (box.min.x - _originX) * inv - 1.0f, hx = (box.max.x - _originX) * inv;
+  const float lz = (box.min.z - _originZ) * inv - 1.0f, hz = (box.max.z - _originZ) * inv;
+  if (!(hx >= 0.0f) || !(hz >= 0.0f) || !(lx < static_cast<float>(_nx)) || !(lz < static_cast<float>(_nz))) return;
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(lx)));
+  const int32_t z0 = std::max(0, static_cast<int32_t>(std::floor(lz)));
+  const int32_t x1 = std::min(_nx - 1, static_cast<int32_t>(hx));
+  const int32_t z1 = std::min(_nz - 1, static_cast<int32_t>(hz));
+  for (int32_t z = z0; z <= z1; ++z) {
+    const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + x0)];
+    const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + x1 + 1)];
+    for (uint32_t k = from; k < to; ++k)
+      if (detail::AabbOverlap(_entries[k].box, box)) fn(_entries[k].proxy);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::FixedStep(float dt) {
+  for (size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->Integrate(dt, gravity);
+  Sync();
+  ++_step;
+  _events.clear();
+  _solids.clear();
+
+  // Every pair once: a shape against the rest of its cell and the next cell
+  // in its row (one run of entries), and against the three cells above it.
+  const size_t count = _entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    const GridEntry& e = _entries[i];
+    const uint32_t rowEnd = _cellStart[static_cast<size_t>(e.cz * _nx + std::min(e.cx + 1, _nx - 1) + 1)];
+    for (uint32_t k = static_cast<uint32_t>(i) + 1; k < rowEnd; ++k)
+      if (detail::AabbOverlap(e.box, _entries[k].box)) ConsiderPair(e.proxy, _entries[k].proxy);
+    if (e.cz + 1 < _nz) {
+      const size_t row = static_cast<size_t>((e.cz + 1) * _nx);
+      const uint32_t from = _cellStart[row + static_cast<size_t>(std::max(e.cx - 1, 0))];
+      const uint32_t to = _cellStart[row + static_cast<size_t>(std::min(e.cx + 1, _nx - 1)) + 1];
+      for (uint32_t k = from; k < to; ++k)
+        if (detail::AabbOverlap(e.box, _entries[k].box)) ConsiderPair(e.proxy, _entries[k].proxy);
+    }
+  }
+  for (size_t bi = 0; bi < _big.size(); ++bi) {
+    const uint32_t b = _big[bi];
+    for (uint32_t p = 0; p < _proxies.size(); ++p) {
+      // Two wide shapes meet once, from the first of them in the list.
+      if (p == b || (_cellOfProxy[p] == std::numeric_limits<uint32_t>::max() && p < b)) continue;
+      if (detail::AabbOverlap(_proxies[b].box, _proxies[p].box)) ConsiderPair(b, p);
+    }
+  }
+
+  ResolveSolids();
+
+  // Pairs not seen in this step have ended.
+  for (auto& s : _pairs.slots()) {
+    if (s.state != 1 || s.step == _step) continue;
+    s.a->_pairCount--;
+    s.b->_pairCount--;
+    if (s.trigger) _events.push_back({EventKind::Exit, Ref<Collider>(s.a), Ref<Collider>(s.b), s.key, {}, Vector3(0.0f)});
+    _pairs.Erase(s);
+  }
+  _pairs.CompactIfNeeded();
+
+  Dispatch();
+  // Callbacks and the frame's hooks may move things before the next query.
+  _dirty = true;
+}
+
+void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j) {
+  const Proxy& A = _proxies[i];
+  const Proxy& B = _proxies[j];
+  if (!A.hasBody && !B.hasBody) return;
+  if (A.body && A.body == B.body) return;
+  if (A.object == B.object) return;
+  if ((ignoredLayers[A.layer & 31] & LayerBit(B.layer)) != 0) return;
+  const bool trigger = A.trigger || B.trigger;
+  detail::ShapeContact contact;
+  if (trigger) {
+    if (!detail::ShapesOverlap(A.shape, B.shape)) return;
+  } else {
+    // A character controller meets solid things through Move, not through
+    // collision callbacks; those need a real body.
+    if (!A.body && !B.body) return;
+    if (!detail::ShapesContact(A.shape, B.shape, contact)) return;
+  }
+  // Pairs are stored with the lower instance id first.
+  const bool swap = A.id > B.id;
+  const uint32_t first = swap ? j : i, second = swap ? i : j;
+  Collider* a = _proxies[first].collider;
+  Collider* b = _proxies[second].collider;
+  if (swap) {
+    contact.point -= contact.normal * contact.depth;
+    contact.normal = -contact.normal;
+  }
+  const uint64_t key = PairKey(A.id, B.id);
+  const bool fresh = _pairs.Touch(key, a, b, trigger, _step);
+  if (fresh) {
+    a->_pairCount++;
+    b->_pairCount++;
+  }
+  if (trigger) {
+    _events.push_back({fresh ? EventKind::Enter : EventKind::Stay, Ref<Collider>(a), Ref<Collider>(b), key, {},
+                       Vector3(0.0f)});
+    return;
+  }
+  _solids.push_back({first, second, contact});
+  if (fresh) {
+    const Rigidbody* ra = _proxies[first].body;
+    const Rigidbody* rb = _proxies[second].body;
+    const Vector3 va = ra ? ra->velocity : Vector3(0.0f), vb = rb ? rb->velocity : Vector3(0.0f);
+    _events.push_back({EventKind::CollisionEnter, Ref<Collider>(a), Ref<Collider>(b), key,
+                       {contact.point, contact.normal, -contact.depth}, va - vb});
+  }
+}
+
+void PhysicsWorld::ResolveSolids() {
+  for (const SolidContact& s : _solids) {
+    Rigidbody* ra = _proxies[s.a].body;
+    Rigidbody* rb = _proxies[s.b].body;
+    const float ia = ra ? ra->inverseMass() : 0.0f, ib = rb ? rb->inverseMass() : 0.0f;
+    const float sum = ia + ib;
+    if (sum <= 0.0f) continue;
+    const Vector3 n = s.contact.normal;
+    const float depth = s.contact.depth;
+    if (ia > 0.0f) ra->transform().SetPosition(ra->transform().position() + n * (depth * ia / sum));
+    if (ib > 0.0f) rb->transform().SetPosition(rb->transform().position() - n * (depth * ib / sum));
+    // Take away the closing speed along the normal; no bounce.
+    const Vector3 va = ra ? ra->velocity : Vector3(0.0f), vb = rb ? rb->velocity : Vector3(0.0f);
+    const float closing = glm::dot(va - vb, n);
+    if (closing >= 0.0f) continue;
+    const float j = -closing / sum;
+    if (ia > 0.0f) ra->velocity += n * (j * ia);
+    if (ib > 0.0f) rb->velocity -= n * (j * ib);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks
+
+void PhysicsWorld::Dispatch() {
+  for (size_t i = 0; i < _events.size(); ++i) {
+    const EventKind kind = _events[i].kind;
+    Collider* a = _events[i].a.get();
+    Collider* b = _events[i].b.get();
+    if (!a || !b) continue;
+    // A callback earlier in this list may have switched one of them off;
+    // then its exit has been sent already and this news is stale.
+    auto current = [&] {
+      return kind == EventKind::Exit ||
+             (a->_slot >= 0 && b->_slot >= 0 && _pairs.Contains(_events[i].key));
+    };
+    if (!current()) continue;
+    const ContactPoint contact = _events[i].contact;
+    const Vector3 rel = _events[i].relativeVelocity;
+    Deliver(kind, *a, *b, contact, rel);
+    if (!_events[i].a.get() || !_events[i].b.get() || !current()) continue;
+    const ContactPoint flipped{contact.point, -contact.normal, contact.separation};
+    Deliver(kind, *b, *a, flipped, -rel);
+  }
+  _events.clear();
+}
+
+void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other, const ContactPoint& contact,
+                           const Vector3& relativeVelocity) {
+  // The collider's own object hears it, and so does its body's object when
+  // the body sits on a parent.
+  GameObject& own = self.gameObject();
+  Rigidbody* body = BodyOf(self);
+  Ref<GameObject> bodyObject(body && &body->gameObject() != &own ? &body->gameObject() : nullptr);
+  if (kind == EventKind::CollisionEnter) {
+    // Seen from `self`: the other's velocity relative to it.
+    Collision collision(other, BodyOf(other), contact, -relativeVelocity);
+    SendTo(own, kind, other, &collision);
+    if (GameObject* go = bodyObject.get()) SendTo(*go, kind, other, &collision);
+    return;
+  }
+  SendTo(own, kind, other, nullptr);
+  if (GameObject* go = bodyObject.get()) SendTo(*go, kind, other, nullptr);
+}
+
+void PhysicsWorld::SendTo(GameObject& receiver, EventKind kind, Collider& other, Collision* collision) {
+  if (!receiver.activeInHierarchy()) return;
+  const auto& comps = receiver.components();
+  // By index: a callback may add components to this object.
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (!c->isActiveAndEnabled()) continue;
+    switch (kind) {
+      case EventKind::Enter: c->OnTriggerEnter(other); break;
+      case EventKind::Stay: c->OnTriggerStay(other); break;
+      case EventKind::Exit: c->OnTriggerExit(other); break;
+      case EventKind::CollisionEnter: c->OnCollisionEnter(*collision); break;
+    }
+    if (!receiver.alive() || !other.alive()) return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+bool PhysicsWorld::QueriesTriggers(QueryTriggerInteraction q) const {
+  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+}
+
+void PhysicsWorld::QuerySphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query,
+                               Sink sink, void* ctx) {
+  EnsureSynced();
+  const bool triggers = QueriesTriggers(query);
+  const uint32_t mask = static_cast<uint32_t>(layerMask);
+  const detail::Aabb box{center - Vector3(radius), center + Vector3(radius)};
+  bool go = true;
+  ForEachCandidate(box, [&](uint32_t i) {
+    if (!go) return;
+    const Proxy& p = _proxies[i];
+    if ((mask & LayerBit(p.layer)) == 0 || (p.trigger && !triggers)) return;
+    if (!detail::SphereOverlapsShape(p.shape, center, radius)) return;
+    go = sink(ctx, *p.collider);
+  });
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                           QueryTriggerInteraction query, RaycastHit* hit) {
+  EnsureSynced();
+  const bool triggers = QueriesTriggers(query);
+  const uint32_t mask = static_cast<uint32_t>(layerMask);
+  float best = maxDistance;
+  int found = -1;
+  Vector3 bestNormal(0.0f);
+  auto test = [&](uint32_t i) {
+    const Proxy& p = _proxies[i];
+    if ((mask & LayerBit(p.layer)) == 0 || (p.trigger && !triggers)) return;
+    float t;
+    Vector3 n;
+    if (detail::RayShape(p.shape, origin, direction, best, t, n) && (found < 0 || t < best)) {
+      best = t;
+      found = static_cast<int>(i);
+      bestNormal = n;
+    }
+  };
+  for (uint32_t p : _big) test(p);
+
+  if (_nx > 0) {
+    // Walk the cells under the ray on the sea plane, nearest first. A shape
+    // in cell c reaches into c + 1, so each cell also looks one cell back;
+    // once the best hit is nearer than where the current cell ends, no shape
+    // still unseen can beat it.
+    const float gx = static_cast<float>(_nx + 1) * _cell, gz = static_cast<float>(_nz + 1) * _cell;
+    const Vector3 o(origin.x - _originX, origin.y, origin.z - _originZ);
+    float t0 = 0.0f, t1 = best;
+    auto clip = [&](float start, float dir, float size) {
+      if (std::abs(dir) < 1e-12f) return start >= 0.0f && start <= size;
+      float a = (0.0f - start) / dir, b = (size - start) / dir;
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      return t0 <= t1;
+    };
+    if (clip(o.x, direction.x, gx) && clip(o.z, direction.z, gz)) {
+      const float px = o.x + direction.x * t0, pz = o.z + direction.z * t0;
+      int32_t cx = std::clamp(static_cast<int32_t>(std::floor(px / _cell)), 0, _nx);
+      int32_t cz = std::clamp(static_cast<int32_t>(std::floor(pz / _cell)), 0, _nz);
+      const int32_t sx = direction.x > 0.0f ? 1 : -1, sz = direction.z > 0.0f ? 1 : -1;
+      const float inf = std::numeric_limits<float>::infinity();
+      const float dx = std::abs(direction.x) > 1e-12f ? _cell / std::abs(direction.x) : inf;
+      const float dz = std::abs(direction.z) > 1e-12f ? _cell / std::abs(direction.z) : inf;
+      auto firstBoundary = [&](float p, float dir, int32_t c) {
+        if (std::abs(dir) <= 1e-12f) return inf;
+        const float edge = static_cast<float>(dir > 0.0f ? c + 1 : c) * _cell;
+        return std::max(t0, t0 + (edge - p) / dir);
+      };
+      float nextX = firstBoundary(px, direction.x, cx), nextZ = firstBoundary(pz, direction.z, cz);
+      for (int guard = 0; guard < 4 * (_nx + _nz) + 8; ++guard) {
+        for (int32_t z = std::max(cz - 1, 0); z <= std::min(cz, _nz - 1); ++z) {
+          const int32_t xs = std::max(cx - 1, 0), xe = std::min(cx, _nx - 1);
+          if (xs > xe) continue;
+          const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + xs)];
+          const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + xe + 1)];
+          for (uint32_t k = from; k < to; ++k) test(_entries[k].proxy);
+        }
+        const float cellEnd = std::min(nextX, nextZ);
+        if ((found >= 0 && best <= cellEnd) || cellEnd > t1 || cellEnd == inf) break;
+        if (nextX < nextZ) {
+          cx += sx;
+          nextX += dx;
+        } else {
+          cz += sz;
+          nextZ += dz;
+        }
+        if (cx < 0 || cx > _nx || cz < 0 || cz > _nz) break;
+      }
+    }
+  }
+  if (found < 0) return false;
+  if (hit) {
+    hit->distance = best;
+    hit->point = origin + direction * best;
+    hit->normal = bestNormal;
+    hit->collider = _proxies[static_cast<size_t>(found)].collider;
+  }
+  return true;
+}
+
+int PhysicsWorld::SolidContacts(const detail::WorldShape& shape, const Collider& self, detail::ShapeContact* out,
+                                int capacity) {
+  EnsureSynced();
+  const int selfLayer = self.gameObject().layer() & 31;
+  int n = 0;
+  ForEachCandidate(detail::BoundsOf(shape), [&](uint32_t i) {
+    if (n >= capacity) return;
+    const Proxy& p = _proxies[i];
+    if (p.trigger || p.collider == &self || p.object == &self.gameObject()) return;
+    if ((ignoredLayers[selfLayer] & LayerBit(p.layer)) != 0) return;
+    detail::ShapeContact c;
+    if (detail::ShapesContact(shape, p.shape, c) && c.depth > 0.0f) out[n++] = c;
+  });
+  return n;
+}
+
+}  // namespace engine

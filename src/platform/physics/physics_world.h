@@ -1,0 +1,160 @@
+#pragma once
+// PhysicsWorld: the engine system behind colliders, bodies and the Physics
+// queries. Each fixed step it moves the bodies, finds every touching pair of
+// colliders through a uniform grid on the sea plane (x, z), pushes dynamic
+// bodies out of solid colliders and sends the trigger and collision callbacks.
+//
+// Contacts: a pair counts only when at least one side moves with a body (a
+// Rigidbody or a CharacterController). Trigger pairs report enter in the first
+// step they overlap, stay in every later step, exit in the first step they do
+// not, or at once when either collider is disabled or destroyed. Solid pairs
+// report OnCollisionEnter when they first touch.
+//
+// Nothing here allocates in a steady step: every buffer keeps its capacity.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/shapes.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld final : public EngineSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  // The running engine's world, or null when there is no engine.
+  static PhysicsWorld* Current();
+
+  void FixedStep(float fixedDeltaTime) override;
+
+  void Add(Collider& collider);
+  // Takes the collider out; its contacts end with exits unless `notify` is
+  // false (a collider being freed without the usual disable).
+  void Remove(Collider& collider, bool notify = true);
+  void Add(Rigidbody& body);
+  void Remove(Rigidbody& body);
+  Rigidbody* BodyOf(const Collider& collider);
+
+  // --- queries (see Physics) --------------------------------------------
+  // Calls `sink(ctx, collider)` for every match until it returns false.
+  using Sink = bool (*)(void* ctx, Collider& collider);
+  void QuerySphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query, Sink sink,
+                   void* ctx);
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+               QueryTriggerInteraction query, RaycastHit* hit);
+  // Solid colliders pressing into `shape`, other than those on `self`'s object:
+  // up to `capacity` contacts (normal from the other towards the shape).
+  int SolidContacts(const detail::WorldShape& shape, const Collider& self, detail::ShapeContact* out, int capacity);
+  void SyncTransforms();
+
+  Vector3 gravity{0.0f, -9.81f, 0.0f};  // world units per second squared
+  bool queriesHitTriggers = true;
+  uint32_t ignoredLayers[32] = {};       // bit j of entry i: layers i and j pass through each other
+
+  // Figures for tools and benchmarks.
+  size_t colliderCount() const { return _proxies.size(); }
+  size_t contactCount() const { return _pairs.live(); }
+  float cellSize() const { return _cell; }
+
+ private:
+  struct Proxy {
+    Collider* collider = nullptr;
+    Rigidbody* body = nullptr;
+    const GameObject* object = nullptr;
+    detail::WorldShape shape;
+    detail::Aabb box;
+    int id = 0;
+    int layer = 0;
+    bool trigger = false;
+    bool hasBody = false;
+  };
+  struct GridEntry {
+    detail::Aabb box;
+    uint32_t proxy;
+    int32_t cx, cz;
+  };
+  enum class EventKind : uint8_t { Enter, Stay, Exit, CollisionEnter };
+  struct Event {
+    EventKind kind;
+    Ref<Collider> a, b;
+    uint64_t key;
+    ContactPoint contact;  // normal from b towards a
+    Vector3 relativeVelocity;  // a's body velocity minus b's
+  };
+  struct SolidContact {
+    uint32_t a, b;
+    detail::ShapeContact contact;
+  };
+
+  class PairTable {
+   public:
+    struct Slot {
+      uint64_t key = 0;
+      Collider* a = nullptr;
+      Collider* b = nullptr;
+      uint32_t step = 0;
+      uint8_t state = 0;  // 0 empty, 1 live, 2 removed
+      bool trigger = false;
+    };
+    // Marks the pair seen in `step`; true when it was not there before.
+    bool Touch(uint64_t key, Collider* a, Collider* b, bool trigger, uint32_t step);
+    bool Contains(uint64_t key) const;
+    size_t live() const { return _live; }
+    std::vector<Slot>& slots() { return _slots; }
+    void Erase(Slot& slot);
+    void CompactIfNeeded();
+
+   private:
+    size_t Index(uint64_t key) const;
+    void Rehash(size_t capacity);
+    std::vector<Slot> _slots;
+    std::vector<Slot> _spare;
+    size_t _live = 0, _removed = 0;
+  };
+
+  void EnsureAttachments();
+  void EnsureSynced();
+  void Sync();
+  void RefreshProxy(Proxy& p);
+  void BuildGrid();
+  template <class Fn>
+  void ForEachCandidate(const detail::Aabb& box, Fn&& fn);
+  void ConsiderPair(uint32_t i, uint32_t j);
+  void ResolveSolids();
+  void Dispatch();
+  void Deliver(EventKind kind, Collider& self, Collider& other, const ContactPoint& contact,
+               const Vector3& relativeVelocity);
+  static void SendTo(GameObject& receiver, EventKind kind, Collider& other, Collision* collision);
+  bool QueriesTriggers(QueryTriggerInteraction q) const;
+
+  std::vector<Proxy> _proxies;
+  std::vector<Rigidbody*> _bodies;
+  bool _attachmentsDirty = false;
+  uint64_t _hierarchyVersion = 0;
+  bool _dirty = true;
+  int _syncedFrame = -1;
+  uint32_t _step = 0;
+
+  // The grid: entries sorted by the cell of their box's lowest corner, rows of
+  // cells along x, so a run of cells in one row is one run of entries.
+  float _cell = 1.0f;
+  float _originX = 0.0f, _originZ = 0.0f;
+  int32_t _nx = 0, _nz = 0;
+  std::vector<uint32_t> _cellStart;
+  std::vector<GridEntry> _entries;
+  std::vector<uint32_t> _cellOfProxy;
+  std::vector<uint32_t> _big;  // proxies too wide for a cell, checked against everything
+
+  PairTable _pairs;
+  std::vector<SolidContact> _solids;
+  std::vector<Event> _events;
+};
+
+}  // namespace engine

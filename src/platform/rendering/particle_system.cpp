@@ -1,0 +1,82 @@
+#include "platform/rendering/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/game_object.h"
+#include "platform/time.h"
+
+namespace engine {
+
+namespace {
+template <class Fn>
+void ForSystems(ParticleSystem& self, bool withChildren, Fn&& fn) {
+  if (!withChildren) {
+    fn(self);
+    return;
+  }
+  for (ParticleSystem* ps : self.gameObject().GetComponentsInChildren<ParticleSystem>()) fn(*ps);
+  // An inactive root still counts itself.
+  if (!self.gameObject().activeInHierarchy()) fn(self);
+}
+}  // namespace
+
+void ParticleSystem::Play(bool withChildren) {
+  ForSystems(*this, withChildren, [](ParticleSystem& ps) {
+    if (ps._playing && ps._emitStop < 0.0) return;  // already playing: it goes on
+    ps._time = 0.0;
+    ps._emitStop = -1.0;
+    ps._clearedAt = -1e30;
+    ps._playing = true;
+  });
+}
+
+void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
+  ForSystems(*this, withChildren, [behavior](ParticleSystem& ps) {
+    if (ps._playing && ps._emitStop < 0.0) ps._emitStop = ps._time;
+    ps._playing = false;
+    if (behavior == StopBehavior::StopEmittingAndClear) ps._clearedAt = ps._time;
+  });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+  ForSystems(*this, withChildren, [](ParticleSystem& ps) { ps._clearedAt = ps._time; });
+}
+
+bool ParticleSystem::isEmitting() const {
+  if (!_playing || _emitStop >= 0.0) return false;
+  return _time >= main.startDelay;
+}
+
+int ParticleSystem::particleCount() const {
+  // Particles alive now were emitted within the last lifetime, while emitting.
+  const double start = std::max({static_cast<double>(main.startDelay), _time - main.startLifetime, _clearedAt});
+  double end = _time;
+  if (_emitStop >= 0.0) end = std::min(end, _emitStop);
+  if (!main.loop) end = std::min(end, static_cast<double>(main.startDelay + main.duration));
+  if (end <= start || rateOverTime <= 0.0f) return 0;
+  const double n = std::floor((end - start) * rateOverTime);
+  return static_cast<int>(std::min(n, static_cast<double>(std::max(main.maxParticles, 0))));
+}
+
+void ParticleSystem::OnEnable() {
+  if (main.playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnDisable() {
+  Stop(false, StopBehavior::StopEmittingAndClear);
+  _time = 0.0;
+}
+
+void ParticleSystem::Update() {
+  const float dt = main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+  const float speed = std::isfinite(main.simulationSpeed) ? std::max(main.simulationSpeed, 0.0f) : 0.0f;
+  _time += static_cast<double>(dt) * speed;
+  if (_playing && !main.loop && _emitStop < 0.0 && _time >= main.startDelay + main.duration) {
+    _emitStop = main.startDelay + main.duration;
+  }
+  // A finished cycle stays "playing" until its last particle has died.
+  if (_playing && _emitStop >= 0.0 && !main.loop && _time >= _emitStop + main.startLifetime) _playing = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// ParticleSystem: splashes, sparks and bubbles. The headless build keeps the
+// timing (emitting, particles alive, done) without simulating each particle, so
+// game code and tests can see when an effect plays and when it has faded.
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace engine {
+
+class ParticleSystem final : public Behaviour {
+ public:
+  // The settings a designer tunes on every system.
+  struct MainModule {
+    // Seconds of one emission cycle.
+    float duration = 5.0f;
+    // Start a new cycle when one ends.
+    bool loop = true;
+    // Seconds between Play and the first particle.
+    float startDelay = 0.0f;
+    // Seconds a particle lives.
+    float startLifetime = 5.0f;
+    // Initial speed of a particle, world units per second.
+    float startSpeed = 5.0f;
+    // Initial size of a particle, world units.
+    float startSize = 1.0f;
+    Color startColor = Color::White();
+    // Factor on the passing of time for this system.
+    float simulationSpeed = 1.0f;
+    // Follow real time instead of game time.
+    bool useUnscaledTime = false;
+    // Play whenever the system is enabled.
+    bool playOnAwake = true;
+    // Cap on living particles.
+    int maxParticles = 1000;
+  };
+  enum class StopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
+
+  const char* TypeName() const override { return "ParticleSystem"; }
+
+  MainModule main;
+  // Particles emitted per second while emitting.
+  float rateOverTime = 10.0f;
+
+  // Starts (or restarts, from a stopped system) emission; with children, every
+  // particle system on active descendants plays too.
+  void Play(bool withChildren = true);
+  // Ends emission; particles already out live on unless cleared.
+  void Stop(bool withChildren = true, StopBehavior behavior = StopBehavior::StopEmitting);
+  // Removes the living particles.
+  void Clear(bool withChildren = true);
+
+  // From Play until Stop, or until a non-looping cycle has ended and its last
+  // particle has died.
+  bool isPlaying() const { return _playing; }
+  bool isEmitting() const;
+  bool isStopped() const { return !_playing && particleCount() == 0; }
+  // Whether particles are still alive (or, while playing, will be).
+  bool IsAlive() const { return _playing || particleCount() > 0; }
+  // Seconds since Play, in the system's own time.
+  float time() const { return static_cast<float>(_time); }
+  // Particles alive now.
+  int particleCount() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  double _time = 0.0;         // since Play, system time
+  double _emitStop = -1.0;    // system time emission ended; -1 while emitting
+  double _clearedAt = -1e30;  // particles emitted before this are gone
+  bool _playing = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// SkinnedMeshRenderer: draws a mesh bent by a skeleton (shark bodies, humans).
+
+#include <string>
+
+#include "platform/clone_map.h"
+#include "platform/ref.h"
+#include "platform/rendering/renderer.h"
+#include "platform/transform.h"
+
+namespace engine {
+
+
+
+class SkinnedMeshRenderer final : public Renderer {
+ public:
+  const char* TypeName() const override { return "SkinnedMeshRenderer"; }
+  // Name of the mesh asset.
+  std::string mesh;
+  // The skeleton's top bone; may be empty.
+  Ref<Transform> rootBone;
+
+  void RemapReferences(const CloneMap& map) override { map.Remap(rootBone); }
+};
+
+}  // namespace engine

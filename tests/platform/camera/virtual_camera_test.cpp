@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "platform/animation/animator.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/cinemachine_brain.h"
+#include "platform/camera/cinemachine_state_driven_camera.h"
+#include "platform/camera/cinemachine_virtual_camera.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+void ExpectNear(const Vector3& expected, const Vector3& actual, const char* what = "") {
+  EXPECT_NEAR(expected.x, actual.x, 1e-3f) << what;
+  EXPECT_NEAR(expected.y, actual.y, 1e-3f) << what;
+  EXPECT_NEAR(expected.z, actual.z, 1e-3f) << what;
+}
+
+class VirtualCameraTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    camera = cam->AddComponent<Camera>();
+    cam->AddComponent<CinemachineBrain>();
+    shark = &GameObject::Create("Shark")->transform();
+    shark->SetPosition({10, 0, 20});
+    gameplay = MakeVcam("Gameplay", 10);
+    gameplay->transposer.m_FollowOffset = {0, 8.5f, -10};
+  }
+  CinemachineVirtualCamera* MakeVcam(const std::string& name, int priority) {
+    auto* v = GameObject::Create(name)->AddComponent<CinemachineVirtualCamera>();
+    v->Priority = priority;
+    v->Follow = shark;
+    v->LookAt = shark;
+    return v;
+  }
+  Camera* camera = nullptr;
+  Transform* shark = nullptr;
+  CinemachineVirtualCamera* gameplay = nullptr;
+};
+
+TEST_F(VirtualCameraTest, MainCameraTakesTheLiveVirtualCamerasPose) {
+  Step();
+  ExpectNear({10, 8.5f, 10}, camera->transform().position());
+  ExpectNear(math::Normalized(Vector3(0, -8.5f, 10)), camera->transform().forward(), "looks at the shark");
+
+  // The offset turns with the shark's heading: facing +x, the camera is behind it on -x.
+  shark->SetEulerAngles({0, 90, 0});
+  Step();
+  ExpectNear({0, 8.5f, 20}, camera->transform().position(), "behind the turned shark");
+
+  // A game component changes the follow offset; the camera follows next frame.
+  gameplay->GetCinemachineComponent<CinemachineTransposer>()->m_FollowOffset = {0, 10.2f, -12};
+  Step();
+  ExpectNear({-2, 10.2f, 20}, camera->transform().position());
+}
+
+TEST_F(VirtualCameraTest, HighestPriorityWinsAndTheLatestEnabledBreaksTies) {
+  CinemachineVirtualCamera* endGame = MakeVcam("EndGameCam", 20);
+  endGame->hasTransposer = false;
+  endGame->hasComposer = false;
+  endGame->transform().SetPosition({0, 50, 0});
+  endGame->transform().SetEulerAngles({90, 0, 0});
+  Step();
+  EXPECT_EQ(endGame, CinemachineVirtualCamera::Live());
+  EXPECT_EQ(endGame, camera->GetComponent<CinemachineBrain>()->ActiveVirtualCamera());
+  ExpectNear({0, 50, 0}, camera->transform().position(), "a camera without stages keeps its own pose");
+  ExpectNear({0, -1, 0}, camera->transform().forward());
+
+  endGame->gameObject().SetActive(false);
+  Step();
+  ExpectNear({10, 8.5f, 10}, camera->transform().position(), "back to the gameplay camera");
+
+  CinemachineVirtualCamera* twin = MakeVcam("Twin", 10);
+  twin->transposer.m_FollowOffset = {0, 3, -3};
+  Step();
+  EXPECT_EQ(twin, CinemachineVirtualCamera::Live());
+  ExpectNear({10, 3, 17}, camera->transform().position(), "an equal priority enabled later wins");
+}
+
+TEST_F(VirtualCameraTest, TrackedObjectOffsetAimsAboveTheTarget) {
+  gameplay->GetCinemachineComponent<CinemachineComposer>()->m_TrackedObjectOffset = {0, 8.5f, 0};
+  Step();
+  ExpectNear({0, 0, 1}, camera->transform().forward(), "aiming level at a point 8.5 above the shark");
+  EXPECT_EQ(nullptr, gameplay->GetCinemachineComponent<CinemachineBasicMultiChannelPerlin>()) << "no noise stage";
+}
+
+TEST_F(VirtualCameraTest, NoiseShakesTheViewAndAZeroGainStopsIt) {
+  gameplay->hasNoise = true;
+  Step();
+  const Quaternion still = camera->transform().rotation();
+  gameplay->GetCinemachineComponent<CinemachineBasicMultiChannelPerlin>()->m_AmplitudeGain = 2.0f;
+  Step(7);
+  EXPECT_GT(math::Angle(still, camera->transform().rotation()), 0.1f);
+  ExpectNear({10, 8.5f, 10}, camera->transform().position(), "the shake turns, it does not move");
+  gameplay->noise.m_AmplitudeGain = 0.0f;
+  Step();
+  EXPECT_LT(math::Angle(still, camera->transform().rotation()), 1e-3f);
+}
+
+TEST_F(VirtualCameraTest, CameraWithoutBrainIsLeftAlone) {
+  camera->GetComponent<CinemachineBrain>()->SetEnabled(false);
+  camera->transform().SetPosition({1, 2, 3});
+  Step();
+  ExpectNear({1, 2, 3}, camera->transform().position());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VirtualCameraTest, RigShowsTheCameraOfTheStateItsAnimatorPlays) {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->name = "CameraRig";
+  AnimatorControllerLayer layer;
+  layer.states = {{"DefaultCam"}, {"EndGameCam"}, {"FailCam"}};
+  controller->layers = {layer};
+
+  GameObject* rig = GameObject::Create("Rig");
+  auto* animator = rig->AddComponent<Animator>();
+  animator->runtimeAnimatorController = controller;
+  CinemachineVirtualCamera* endGame = MakeVcam("EndGame", 10);
+  endGame->transposer.m_FollowOffset = {0, 30, 0};
+  auto* driven = rig->AddComponent<CinemachineStateDrivenCamera>();
+  driven->animatedTarget = animator;
+  driven->instructions = {{"DefaultCam", gameplay}, {"EndGameCam", endGame}};
+
+  Step();
+  EXPECT_TRUE(gameplay->enabled());
+  EXPECT_FALSE(endGame->enabled());
+  ExpectNear({10, 8.5f, 10}, camera->transform().position());
+
+  animator->Play("EndGameCam");
+  Step();
+  EXPECT_EQ(endGame, CinemachineVirtualCamera::Live());
+  ExpectNear({10, 30, 20}, camera->transform().position());
+
+  animator->Play("FailCam");  // no camera listed: the shown one stays
+  Step();
+  EXPECT_EQ(endGame, CinemachineVirtualCamera::Live());
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "platform/navigation/nav_mesh.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_region.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+// An L of three rectangles: the corner at (10, 10) must be walked around.
+//   z 20 +---------+-------------------+
+//        |    B    |         C         |
+//   z 10 +---------+-------------------+ x 30
+//        |    A    |
+//   z 0  +---------+ x 10
+// and an island D at x 100..110, joined to nothing.
+class NavigationTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Rect("A", {5, 0, 5}, {10, 10});
+    Rect("B", {5, 0, 15}, {10, 10});
+    Rect("C", {20, 0, 15}, {20, 10});
+    Rect("D", {105, 0, 5}, {10, 10});
+  }
+  static NavMeshRegion* Rect(const std::string& name, const Vector3& at, const Vector2& size) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(at);
+    auto* region = go->AddComponent<NavMeshRegion>();
+    region->size = size;
+    // Enabled before the size was set: take it again.
+    region->SetEnabled(false);
+    region->SetEnabled(true);
+    return region;
+  }
+  NavMeshAgent* Agent(const Vector3& at) {
+    GameObject* go = GameObject::Create("Shark");
+    go->transform().SetPosition(at);
+    auto* agent = go->AddComponent<NavMeshAgent>();
+    agent->speed = 5.0f;
+    agent->acceleration = 50.0f;
+    agent->angularSpeed = 720.0f;
+    return agent;
+  }
+  static bool Walkable(const Vector3& p) {
+    auto in = [&](float x0, float x1, float z0, float z1) {
+      return p.x >= x0 - 1e-3f && p.x <= x1 + 1e-3f && p.z >= z0 - 1e-3f && p.z <= z1 + 1e-3f;
+    };
+    return in(0, 10, 0, 20) || in(10, 30, 10, 20);
+  }
+};
+
+TEST_F(NavigationTest, AgentWalksAroundTheCornerAndArrivesWithACompletePath) {
+  NavMeshAgent* agent = Agent({2, 0, 2});
+  ASSERT_TRUE(agent->SetDestination({25, 0, 15}));
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+  ASSERT_EQ(agent->pathCorners().size(), 3u);
+  EXPECT_NEAR(glm::distance(agent->pathCorners()[1], Vector3(10, 0, 10)), 0.0f, 1e-3f);
+  const float length = std::sqrt(128.0f) + std::sqrt(250.0f);
+  EXPECT_NEAR(agent->remainingDistance(), length, 1e-3f);
+
+  bool stayedOnTheArea = true;
+  int frames = 0;
+  for (; frames < 600 && agent->remainingDistance() > 1e-3f; ++frames) {
+    Step();
+    stayedOnTheArea = stayedOnTheArea && Walkable(agent->transform().position());
+  }
+  EXPECT_TRUE(stayedOnTheArea);
+  EXPECT_NEAR(glm::distance(agent->transform().position(), Vector3(25, 0, 15)), 0.0f, 1e-3f);
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+  // About length / speed seconds, plus a little for speeding up and braking.
+  EXPECT_NEAR(frames / 60.0f, length / 5.0f, 0.3f);
+  // Facing the way it went on the last leg.
+  const Vector3 lastLeg = glm::normalize(Vector3(15, 0, 5));
+  EXPECT_GT(glm::dot(agent->transform().forward(), lastLeg), 0.99f);
+  Step(10);
+  EXPECT_EQ(agent->velocity(), Vector3(0.0f)) << "it stays at the destination";
+}
+
+TEST_F(NavigationTest, UnreachableDestinationGivesAPartialPathToTheNearestReachablePoint) {
+  struct Case {
+    const char* name;
+    Vector3 destination;
+    Vector3 reachedAt;
+  };
+  const Case cases[] = {
+      {"off the area", {50, 0, 50}, {30, 0, 20}},
+      {"in the hole of the L", {20, 0, 4}, {20, 0, 10}},
+      {"on an island not joined to the start", {105, 0, 5}, {30, 0, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavMeshAgent* agent = Agent({2, 0, 2});
+    ASSERT_TRUE(agent->SetDestination(c.destination));
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(agent->destination(), c.destination);
+    Step(600);
+    EXPECT_NEAR(glm::distance(agent->transform().position(), c.reachedAt), 0.0f, 1e-2f);
+    EXPECT_NEAR(agent->remainingDistance(), 0.0f, 1e-3f);
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial) << "still partial on arrival";
+    Object::Destroy(&agent->gameObject());
+    Step();
+  }
+}
+
+TEST_F(NavigationTest, StoppingDistanceStopStoppedAndDisabledAgents) {
+  NavMeshAgent* agent = Agent({2, 0, 2});
+  agent->stoppingDistance = 2.0f;
+  agent->SetDestination({2, 0, 18});
+  Step(300);
+  EXPECT_NEAR(agent->transform().position().z, 16.0f, 1e-2f);
+  EXPECT_NEAR(agent->remainingDistance(), 2.0f, 1e-2f);
+
+  agent->SetDestination({8, 0, 2});
+  agent->isStopped = true;
+  Step(60);
+  EXPECT_NEAR(agent->transform().position().z, 16.0f, 1e-2f) << "held in place";
+  agent->isStopped = false;
+  Step(300);
+  EXPECT_NEAR(agent->remainingDistance(), 2.0f, 1e-2f);
+
+  agent->SetEnabled(false);
+  EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
+  EXPECT_TRUE(log.Contains("SetDestination can only be called on an active agent"));
+  EXPECT_FALSE(agent->hasPath());
+}
+
+TEST_F(NavigationTest, AgentOffTheAreaGetsNoPathAndBadRegionsAreRefused) {
+  NavMeshAgent* agent = Agent({60, 0, 60});
+  EXPECT_FALSE(agent->isOnNavMesh());
+  EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathInvalid);
+  EXPECT_TRUE(agent->Warp({9.8f, 0, 5}));
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_TRUE(agent->SetDestination({5, 0, 5}));
+
+  log.Clear();
+  EXPECT_EQ(NavMesh::AddRegion({{0, 0, 0}, {10, 0, 0}, {5, 0, 2}, {10, 0, 10}, {0, 0, 10}}), -1);
+  EXPECT_TRUE(log.Contains("not convex"));
+  EXPECT_EQ(NavMesh::AddRegion({{0, 0, 0}, {1, 0, 1}, {2, 0, 2}}), -1);
+  EXPECT_TRUE(log.Contains("no area"));
+
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({35, 0, 15}, hit, 6.0f));
+  EXPECT_NEAR(glm::distance(hit.position, Vector3(30, 0, 15)), 0.0f, 1e-4f);
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+  EXPECT_FALSE(NavMesh::SamplePosition({35, 0, 15}, hit, 4.0f));
+
+  // Switching a region off takes it out of the area.
+  GameObject::Find("C")->SetActive(false);
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({2, 0, 2}, {25, 0, 15}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+  EXPECT_NEAR(glm::distance(path.corners.back(), Vector3(10, 0, 15)), 0.0f, 1e-3f);
+}
+
+}  // namespace
