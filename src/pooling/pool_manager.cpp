@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -49,7 +50,8 @@ GameObject* PoolManager::ObjectPool::MakeCopy() {
     engine::Debug::LogError("PoolManager: " + Pools::NameOrNumber(poolType) + " has no prefab to copy");
     return nullptr;
   }
-  GameObject* copy = GameObject::Instantiate(*prefab);
+  GameObject* copy = prefab.Instantiate();
+  if (!copy) return nullptr;
   copy->SetActive(false);
   if (pool) copy->transform().SetParent(&pool->transform(), true);
   passiveObjectsDictionary.Add(copy->GetInstanceID(), copy);
@@ -139,5 +141,17 @@ void PoolManager::Despawn(Pools::Types poolType, GameObject* obj) {
   p->passiveObjectsDictionary.Add(obj->GetInstanceID(), obj);
   obj->SetActive(false);
 }
+
+
+namespace {
+const engine::RecordRegistration<PoolManager::ObjectPool> kRegisterObjectPool(
+    "PoolManager.ObjectPool", [](engine::FieldVisitor& v, PoolManager::ObjectPool& r) {
+      v.Field("prefab", r.prefab);
+      v.Field("maximumInstances", r.maximumInstances);
+      v.Field("poolType", r.poolType);
+    });
+const engine::ComponentRegistration<PoolManager> kRegisterPoolManager(
+    "PoolManager", [](engine::FieldVisitor& v, PoolManager& c) { v.Field("pools", c.pools); });
+}  // namespace
 
 }  // namespace game
