@@ -106,6 +106,9 @@ TEST_F(RectTransformTest, HitTestUsesTheDrawnShapeOfATurnedWidget) {
   EXPECT_FALSE(bar->ContainsScreenPoint({690, 1000}));
   EXPECT_TRUE(bar->ContainsScreenPoint({500, 1150}));
   ExpectRect({490, 800, 20, 400}, bar->GetScreenRect(), "turned");
+  bar->transform().SetLocalScale({0, 1, 1});
+  EXPECT_FALSE(bar->ContainsScreenPoint({500, 1150})) << "shrunk to nothing, it catches nothing";
+  EXPECT_FALSE(bar->ContainsScreenPoint({505, 1900})) << "far along the squashed axis";
 }
 
 }  // namespace
