@@ -9,7 +9,7 @@ using namespace engine;
 using testing_support::EngineTest;
 using testing_support::MakeCanvas;
 using testing_support::MakeWidget;
-using testing_support::WidgetSpec;
+using testing_support::WidgetLayout;
 
 namespace {
 
@@ -24,7 +24,7 @@ struct RectCase {
   const char* name;
   int screenW, screenH;
   float canvasScale;  // pixels per canvas unit
-  WidgetSpec widget;
+  WidgetLayout widget;
   Vector3 scale;
   Rect expected;  // screen pixels
 };
