@@ -60,7 +60,10 @@ GameObject* PoolManager::ObjectPool::MakeCopy() {
 
 void PoolManager::ObjectPool::InitializePool() {
   passiveObjectsDictionary = PassiveObjectMap();
-  GameObject* container = GameObject::Create("[" + Pools::NameOrNumber(poolType) + "]");
+  std::string name = "[";
+  name += Pools::NameOrNumber(poolType);
+  name += ']';
+  GameObject* container = GameObject::Create(name);
   engine::DontDestroyOnLoad(*container);
   pool = container;
   for (int32_t i = 0; i < maximumInstances; ++i) {
