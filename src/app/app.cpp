@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ostream>
 
+#include "persistence/helper.h"
+
 namespace app {
 
 Runner& DesktopRunner() {
@@ -47,6 +49,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--data-dir") {
       o.dataDir = value(a);
       if (o.dataDir.empty()) throw UsageError{"--data-dir needs a folder"};
+    } else if (a == "--key-text") {
+      o.keyText = value(a);
+      if (o.keyText->empty()) throw UsageError{"--key-text needs a text"};
     } else if (!a.empty() && a[0] == '-') {
       throw UsageError{"unknown option '" + a + "' (see --help)"};
     } else {
@@ -67,6 +72,8 @@ void PrintHelp(std::ostream& out) {
       << "  --frames N      frames to run headless (default: until the level ends)\n"
       << "  --seed N        random seed (the same arguments give the same run)\n"
       << "  --data-dir D    folder of the saved data (default $XDG_DATA_HOME/sharkgame)\n"
+      << "  --key-text T    key text of the saved game (default $SHARKGAME_SAVE_KEY_TEXT,\n"
+      << "                  else the build's own)\n"
       << "  --headless      no window, even with a display\n"
       << "  --tap-at N      tap the middle of the screen in frame N (may be repeated)\n"
       << "  --help          this text\n"
@@ -81,6 +88,8 @@ void PrintHelp(std::ostream& out) {
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     Options o = ParseOptions(args);
+    // Every run and tool of this process reads and writes saves with it.
+    game::Helper::SetHash(o.keyText);
     if (o.help) {
       PrintHelp(out);
       return 0;

@@ -15,6 +15,7 @@ struct Options {
   std::optional<int> frames;    // --frames N: frames of a headless run
   std::optional<uint32_t> seed; // --seed N
   std::string dataDir;          // --data-dir D
+  std::optional<std::string> keyText;  // --key-text T: the save's key text (never printed)
   std::vector<int> tapAt;       // --tap-at N (repeatable): a headless tap in frame N
   bool headless = false;        // --headless: no window even with a display
   bool help = false;

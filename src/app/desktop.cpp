@@ -9,12 +9,17 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <ostream>
 
 #include "app/app.h"
+#include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rendering/material.h"
+#include "platform/rendering/renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -56,6 +61,44 @@ ImU32 ToImColor(const engine::Color& c, float alpha) {
 
 // Engine screen pixels have y up; the window has y down.
 ImVec2 ToWindow(float x, float y, int height) { return ImVec2(x, static_cast<float>(height) - y); }
+
+// The world as the main camera sees it: each visible renderer's box on screen in
+// its material's main colour, far ones first.
+void DrawWorld(int screenHeight) {
+  const engine::Camera* cam = engine::Camera::main();
+  if (!cam) return;
+  struct Box {
+    float distance;
+    ImVec2 a, b;
+    ImU32 colour;
+  };
+  std::vector<Box> boxes;
+  for (engine::Renderer* r : engine::FindObjectsOfType<engine::Renderer>()) {
+    if (!r->enabled() || !cam->IsVisible(r->bounds())) continue;
+    const engine::Bounds bounds = r->bounds();
+    const engine::Vector3 lo = bounds.min(), hi = bounds.max();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    bool any = false;
+    for (int i = 0; i < 8; ++i) {
+      const engine::Vector3 p =
+          cam->WorldToScreenPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+      if (p.z < cam->nearClipPlane) continue;
+      any = true;
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    if (!any) continue;
+    const auto material = r->sharedMaterial();
+    const engine::Color c = material ? material->color() : engine::Color{0.6f, 0.6f, 0.6f, 1.0f};
+    const float distance = cam->WorldToScreenPoint(bounds.center).z;
+    boxes.push_back({distance, ToWindow(x0, y1, screenHeight), ToWindow(x1, y0, screenHeight), ToImColor(c, 1.0f)});
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.distance > b.distance; });
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  for (const Box& b : boxes) {
+    draw->AddRectFilled(b.a, b.b, b.colour, 3.0f);
+    draw->AddRect(b.a, b.b, IM_COL32(0, 0, 0, 90), 3.0f);
+  }
+}
 
 void DrawWidgets(int screenHeight) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
@@ -220,11 +263,14 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    DrawWorld(h);
     DrawWidgets(h);
     DrawInspector(e, paused);
     ImGui::Render();
     glViewport(0, 0, pw, ph);
-    glClearColor(0.05f, 0.35f, 0.55f, 1.0f);  // open sea
+    const engine::Camera* cam = engine::Camera::main();
+    const engine::Color sea = cam ? cam->backgroundColor : engine::Color{0.05f, 0.35f, 0.55f, 1.0f};
+    glClearColor(sea.r, sea.g, sea.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(window);

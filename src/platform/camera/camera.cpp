@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/physics/physics.h"
 #include "platform/rendering/material.h"
 #include "platform/rendering/renderer.h"
 #include "platform/rendering/texture.h"
@@ -78,6 +79,11 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
   const Vector3 local{(screen.x / w * 2.0f - 1.0f) * tanH * screen.z, (screen.y / h * 2.0f - 1.0f) * tanV * screen.z,
                       screen.z};
   return transform().position() + transform().rotation() * local;
+}
+
+Ray Camera::ScreenPointToRay(const Vector3& screen) const {
+  const Vector3 origin = transform().position();
+  return {origin, math::Normalized(ScreenToWorldPoint({screen.x, screen.y, 1.0f}) - origin)};
 }
 
 bool Camera::IsVisible(const Bounds& b) const {

@@ -7,12 +7,13 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/bounds.h"
 #include "platform/ref.h"
-#include "platform/rendering/bounds.h"
 
 namespace engine {
 
 class RenderTexture;
+struct Ray;  // platform/physics/physics.h
 
 class Camera final : public Behaviour {
  public:
@@ -43,6 +44,8 @@ class Camera final : public Behaviour {
   Vector3 WorldToViewportPoint(const Vector3& world) const;
   // The world point at pixel (x, y) and `z` world units in front of the camera.
   Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+  // The ray from the camera through pixel (x, y) of the picture (z is not used).
+  Ray ScreenPointToRay(const Vector3& screen) const;
   // Whether any part of a world box lies inside the view.
   bool IsVisible(const Bounds& worldBounds) const;
 

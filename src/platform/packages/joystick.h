@@ -1,7 +1,8 @@
 #pragma once
 // Joystick: the on-screen stick. A finger pressed on its widget pulls the knob;
 // the output is the knob's offset from the centre as a 2-vector of length at
-// most 1. Drivers and tests may also set the output directly.
+// most 1. Drivers and tests may also set the output directly. The finger finds
+// the stick through a graphic (its background image) on the same object.
 
 #include "platform/clone_map.h"
 #include "platform/component.h"

@@ -28,7 +28,8 @@ void PublisherSdk::SetImplementation(std::unique_ptr<PublisherSdk> sdk) {
   if (sdk) Engine::Get().System<PublisherSdkSystem>().sdk = std::move(sdk);
 }
 
-HeadlessPublisherSdk::HeadlessPublisherSdk(std::string path) : _path(std::move(path)) {
+HeadlessPublisherSdk::HeadlessPublisherSdk(std::string path, bool readyOnInitialize)
+    : _path(std::move(path)), _readyOnInitialize(readyOnInitialize) {
   if (_path.empty()) _path = (std::filesystem::path(Engine::Get().config().dataDir) / "analytics.jsonl").string();
 }
 
@@ -42,15 +43,19 @@ void HeadlessPublisherSdk::AddReadyListener(std::function<void()> listener) {
 }
 
 void HeadlessPublisherSdk::Initialize() {
-  if (_ready || _initializing) return;
-  _initializing = true;
+  if (_initialized) return;
+  _initialized = true;
   Append("initialize", nullptr);
+  if (_readyOnInitialize) SignalReady();
+}
+
+void HeadlessPublisherSdk::SignalReady() {
+  if (_ready) return;
   _ready = true;
   Append("ready", nullptr);
   // Listeners may add listeners (they run at once then) or initialise again.
   auto listeners = std::move(_listeners);
   _listeners.clear();
-  _initializing = false;
   for (auto& l : listeners) l();
 }
 

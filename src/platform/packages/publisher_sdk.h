@@ -33,7 +33,12 @@ class PublisherSdk {
 class HeadlessPublisherSdk final : public PublisherSdk {
  public:
   // Lines go to `path`; empty: analytics.jsonl in the engine's data folder.
-  explicit HeadlessPublisherSdk(std::string path = "");
+  // With `readyOnInitialize` false the SDK stays unready until SignalReady, as a
+  // phone without a network would.
+  explicit HeadlessPublisherSdk(std::string path = "", bool readyOnInitialize = true);
+
+  // Reports ready now (once), calling the listeners in the order they were added.
+  void SignalReady();
 
   void AddReadyListener(std::function<void()> listener) override;
   void Initialize() override;
@@ -48,8 +53,9 @@ class HeadlessPublisherSdk final : public PublisherSdk {
   void Append(const std::string& event, const int* level);
 
   std::string _path;
+  bool _readyOnInitialize;
+  bool _initialized = false;
   bool _ready = false;
-  bool _initializing = false;
   std::vector<std::function<void()>> _listeners;
 };
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/component.h"
-#include "platform/physics/bounds.h"
+#include "platform/bounds.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/shapes.h"
 #include "platform/transform.h"

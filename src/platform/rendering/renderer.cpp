@@ -61,12 +61,12 @@ Bounds Renderer::bounds() const {
   const Transform& t = transform();
   const Quaternion rot = t.rotation();
   const Vector3 scale = t.lossyScale();
-  const Vector3 half = localBounds.extents() * glm::abs(scale);
+  const Vector3 half = localBounds.extents * glm::abs(scale);
   const glm::mat3 m = glm::mat3_cast(rot);
   const Vector3 worldHalf{std::abs(m[0][0]) * half.x + std::abs(m[1][0]) * half.y + std::abs(m[2][0]) * half.z,
                           std::abs(m[0][1]) * half.x + std::abs(m[1][1]) * half.y + std::abs(m[2][1]) * half.z,
                           std::abs(m[0][2]) * half.x + std::abs(m[1][2]) * half.y + std::abs(m[2][2]) * half.z};
-  return {t.TransformPoint(localBounds.center), worldHalf * 2.0f};
+  return {t.TransformPoint(localBounds.center), worldHalf};
 }
 
 bool Renderer::isVisible() const {

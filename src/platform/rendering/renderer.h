@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "platform/rendering/bounds.h"
+#include "platform/bounds.h"
 
 namespace engine {
 
@@ -23,8 +23,8 @@ class Renderer : public Behaviour {
   Renderer(const Renderer& other);
   const char* TypeName() const override { return "Renderer"; }
 
-  // The mesh's box in the object's own space (before its scale).
-  Bounds localBounds{Vector3(0.0f), Vector3(1.0f)};
+  // The mesh's box in the object's own space (before its scale): a unit cube.
+  Bounds localBounds{Vector3(0.0f), Vector3(0.5f)};
   // Materials in slot order, as assigned (shared with other renderers).
   std::vector<std::shared_ptr<Material>> sharedMaterials;
   // Higher orders draw later among transparent things.

@@ -137,7 +137,7 @@ class RecordType : public FieldType {
 class AssetType : public FieldType {
  public:
   explicit AssetType(std::type_index type) : FieldType(FieldKind::Asset), type(type) {}
-  const std::type_index type;  // the asset's class
+  const std::type_index type;  // the class the field holds
   virtual std::shared_ptr<void> Get(const void* value) const = 0;
   virtual void Set(void* value, std::shared_ptr<void> asset) const = 0;
   std::string Describe() const override;
@@ -153,8 +153,14 @@ class FieldVisitor {
   void Field(const char* name, T& value);
   // Visits an int32 field with a kind of its own (FieldKind::LayerMask).
   void Field(const char* name, int32_t& value, FieldKind kind);
+  // Visits a value kept behind a getter and a setter (a widget's colour behind
+  // SetColor); the setter runs for visitors that write.
+  template <class T, class Get, class Set>
+  void Property(const char* name, Get&& get, Set&& set);
   // What every visitor implements.
   virtual void Visit(const char* name, const FieldType& type, void* value) = 0;
+  // False for visitors that only read (the inspector dump).
+  virtual bool Writes() const { return true; }
 };
 
 // --- C++ type to field type --------------------------------------------------------
@@ -226,9 +232,12 @@ template <class T>
 class AssetTypeOf final : public AssetType {
  public:
   AssetTypeOf() : AssetType(typeid(T)) {}
-  std::shared_ptr<void> Get(const void* v) const override { return *static_cast<const std::shared_ptr<T>*>(v); }
+  using Mutable = std::remove_const_t<T>;
+  std::shared_ptr<void> Get(const void* v) const override {
+    return std::const_pointer_cast<Mutable>(*static_cast<const std::shared_ptr<T>*>(v));
+  }
   void Set(void* v, std::shared_ptr<void> a) const override {
-    *static_cast<std::shared_ptr<T>*>(v) = std::static_pointer_cast<T>(std::move(a));
+    *static_cast<std::shared_ptr<T>*>(v) = std::static_pointer_cast<Mutable>(std::move(a));
   }
 };
 }  // namespace detail
@@ -282,6 +291,13 @@ const FieldType& FieldTypeOf() {
 template <class T>
 void FieldVisitor::Field(const char* name, T& value) {
   Visit(name, FieldTypeOf<T>(), &value);
+}
+
+template <class T, class Get, class Set>
+void FieldVisitor::Property(const char* name, Get&& get, Set&& set) {
+  T value = get();
+  Visit(name, FieldTypeOf<T>(), &value);
+  if (Writes()) set(value);
 }
 
 }  // namespace engine

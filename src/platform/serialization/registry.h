@@ -61,6 +61,9 @@ struct AssetInfo {
   std::string name;
   std::type_index type;
   AssetLoader load;
+  // The loaded asset as a `type` (its own class or one of its bases), or null
+  // when it is not one.
+  std::function<std::shared_ptr<void>(const std::shared_ptr<void>& asset, std::type_index as)> view;
 };
 
 class Registry {
@@ -70,6 +73,9 @@ class Registry {
   // The registration of a component's own class, or else of the first registered
   // class it derives from.
   static const ComponentInfo* ComponentOf(const Component& component);
+  // The bindable operation `name` of a component: its own class's, or else one
+  // that a registered base class offers. Null when none does.
+  static const ComponentInfo::Operation* FindOperation(const Component& component, const std::string& name);
   static const EnumInfo* FindEnum(const std::string& name);
   static const RecordInfo* FindRecord(const std::string& name);
   static const AssetInfo* FindAsset(std::type_index type);
@@ -94,8 +100,10 @@ class ComponentRegistration {
       info->make = [] { return std::unique_ptr<Component>(Component::Create<T>()); };
     if (visit) info->visit = [visit](FieldVisitor& v, Component& c) { visit(v, static_cast<T&>(c)); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    for (const auto& [opName, member] : operations)
-      info->operations.push_back({opName, [member](Component& c) { (static_cast<T&>(c).*member)(); }});
+    for (const auto& op : operations) {
+      void (T::*member)() = op.second;
+      info->operations.push_back({op.first, [member](Component& c) { (static_cast<T&>(c).*member)(); }});
+    }
     Registry::Add(std::move(info));
   }
 };
@@ -125,12 +133,21 @@ class RecordRegistration {
   }
 };
 
-// A shared asset type with a loader of its own; fields hold std::shared_ptr<T>.
-template <class T>
+// A shared asset type with a loader of its own; fields hold std::shared_ptr<T>
+// (or std::shared_ptr<Base> for one of the listed bases). The loader returns a
+// std::shared_ptr<T> as std::shared_ptr<void>.
+template <class T, class... Bases>
 class AssetRegistration {
  public:
   AssetRegistration(const char* name, AssetLoader load) {
-    Registry::Add(std::make_unique<AssetInfo>(AssetInfo{name, typeid(T), std::move(load)}));
+    auto view = [](const std::shared_ptr<void>& asset, std::type_index as) -> std::shared_ptr<void> {
+      std::shared_ptr<T> typed = std::static_pointer_cast<T>(asset);
+      if (as == typeid(T)) return typed;
+      std::shared_ptr<void> out;
+      ((as == typeid(Bases) ? (out = std::static_pointer_cast<Bases>(typed), 0) : 0), ...);
+      return out;
+    };
+    Registry::Add(std::make_unique<AssetInfo>(AssetInfo{name, typeid(T), std::move(load), view}));
   }
 };
 

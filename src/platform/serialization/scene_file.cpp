@@ -176,11 +176,12 @@ bool ReadText(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-// Parses JSON; a malformed document is refused with the parser's own position.
+// Parses JSON; a malformed document is refused with the parser's own words
+// (a syntax error with its position, or a number beyond any float).
 json Parse(std::string_view text) {
   try {
     return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     std::string what = e.what();
     if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
       what = what.substr(close + 2);
@@ -214,10 +215,15 @@ class SceneFileSystem final : public EngineSystem {
     bool checking = false;
   };
   struct AssetEntry {
-    std::shared_ptr<void> asset;
-    std::type_index type = typeid(void);
+    std::shared_ptr<void> asset;      // as its own class
+    const AssetInfo* custom = nullptr;
+    const RecordInfo* record = nullptr;
+    std::string typeName;
     std::string error;
+    std::vector<std::shared_ptr<void>> views;  // as the classes fields asked for
   };
+  // The entry's asset as `type`, or null when it is not one.
+  static std::shared_ptr<void> View(AssetEntry& entry, std::type_index type);
   std::map<std::string, TemplateEntry> _templates;
   std::map<std::string, AssetEntry> _assets;
 };
@@ -236,11 +242,11 @@ class FileBuild {
 
   // Fills a data asset's record. An asset is shared by scenes, so it cannot
   // name objects of one.
-  static void ReadAssetRecord(const json& fields, const RecordInfo& info, void* record) {
+  static void ReadAssetRecord(const json& fields, const std::string& pointer, const RecordInfo& info, void* record) {
     static const json kNoDoc = json::object();
     FileBuild build(kNoDoc);
     build._asset = true;
-    Reader reader(build, fields, "/fields", 0);
+    Reader reader(build, fields, pointer, 0);
     info.visit(reader, record);
     reader.CheckAllSeen(info.name);
   }
@@ -577,10 +583,8 @@ class FileBuild {
     if (!comp.is_string()) WrongKind(Key(ptr, "component"), "a component type name", comp);
     if (!op.is_string()) WrongKind(Key(ptr, "operation"), "an operation name", op);
     Component* target = FindOn(node, comp.get<std::string>(), v["object"].get<std::string>(), Key(ptr, "component"));
-    const ComponentInfo* named = Registry::FindComponent(comp.get<std::string>());
-    const ComponentInfo* actual = Registry::ComponentOf(*target);
     const std::string opName = op.get<std::string>();
-    if (!named->FindOperation(opName) && !(actual && actual->FindOperation(opName)))
+    if (!Registry::FindOperation(*target, opName))
       Fail(Key(ptr, "operation"), "unknown operation '" + opName + "' of " + comp.get<std::string>());
     out = Binding(target, opName);
   }
@@ -705,60 +709,74 @@ std::shared_ptr<const TemplateData> SceneFileSystem::LoadTemplate(const std::str
   }
 }
 
+std::shared_ptr<void> SceneFileSystem::View(AssetEntry& entry, std::type_index type) {
+  std::shared_ptr<void> view;
+  if (entry.custom) view = entry.custom->view(entry.asset, type);
+  else if (entry.record && entry.record->type == type) view = entry.asset;
+  if (view && view != entry.asset) entry.views.push_back(view);
+  return view;
+}
+
 std::shared_ptr<void> SceneFileSystem::LoadAsset(const std::string& path, std::type_index type, std::string& error) {
-  const RecordInfo* record = FindRecordInfo(type);
-  const AssetInfo* custom = Registry::FindAsset(type);
-  const std::string wanted = custom ? custom->name : record ? record->name : std::string("unregistered");
+  auto wrongKind = [&](const AssetEntry& entry) {
+    const AssetInfo* a = Registry::FindAsset(type);
+    const RecordInfo* r = FindRecordInfo(type);
+    const std::string wanted = a ? a->name : r ? r->name : std::string("unregistered");
+    error = path + ": /type: wrong kind: the field needs a " + wanted + " asset, not " + entry.typeName;
+    return nullptr;
+  };
   if (auto it = _assets.find(path); it != _assets.end()) {
     if (!it->second.asset) {
       error = it->second.error;
       return nullptr;
     }
-    if (it->second.type != type) {
-      error = path + ": wrong kind: the field needs a " + wanted + " asset";
-      return nullptr;
-    }
-    return it->second.asset;
+    std::shared_ptr<void> view = View(it->second, type);
+    return view ? view : wrongKind(it->second);
   }
   AssetEntry& entry = _assets[path];
-  entry.type = type;
   try {
     std::string text;
     if (!ReadText(Engine::Get().AssetPath(path), text)) Fail("", "cannot be read");
     const json doc = Parse(text);
     if (!doc.is_object()) WrongKind("", "an object {\"type\": name, ...}", doc);
     if (!doc.contains("type") || !doc["type"].is_string()) Fail("/type", "an asset file names its \"type\"");
-    const std::string typeName = doc["type"].get<std::string>();
-    if (!custom && !record) Fail("", "the field's asset type is not registered");
-    if (typeName != wanted)
-      Fail("/type", "wrong kind: the field needs a " + wanted + " asset, this file holds '" + typeName + "'");
-    if (custom) {
+    entry.typeName = doc["type"].get<std::string>();
+    entry.custom = Registry::FindAsset(entry.typeName);
+    entry.record = entry.custom ? nullptr : Registry::FindRecord(entry.typeName);
+    if (entry.custom) {
       std::string why;
-      std::shared_ptr<void> asset = custom->load(doc, path, why);
+      std::shared_ptr<void> asset = entry.custom->load(doc, path, why);
       if (!asset) Fail("", why.empty() ? std::string("refused") : why);
       entry.asset = std::move(asset);
-      return entry.asset;
+    } else if (entry.record) {
+      OnlyKeys(doc, "", {"type", "fields"}, "a " + entry.typeName + " asset");
+      // In the cache before its fields are read, so that an asset naming itself
+      // gets itself rather than a loop.
+      entry.asset = entry.record->make();
+      if (auto it = doc.find("fields"); it != doc.end()) {
+        if (!it->is_object()) WrongKind("/fields", "an object of field values", *it);
+        FileBuild::ReadAssetRecord(*it, "/fields", *entry.record, entry.asset.get());
+      }
+    } else {
+      Fail("/type", "unknown type '" + entry.typeName + "'");
     }
-    OnlyKeys(doc, "", {"type", "fields"}, "a " + wanted + " asset");
-    // In the cache before its fields are read, so that an asset naming itself
-    // gets itself rather than a loop.
-    entry.asset = record->make();
-    if (auto it = doc.find("fields"); it != doc.end()) {
-      if (!it->is_object()) WrongKind("/fields", "an object of field values", *it);
-      FileBuild::ReadAssetRecord(*it, *record, entry.asset.get());
-    }
-    return entry.asset;
   } catch (const LoadError& e) {
     entry.asset.reset();
+    entry.views.clear();
     entry.error = Message(path, e);
     error = entry.error;
     return nullptr;
   }
+  std::shared_ptr<void> view = View(entry, type);
+  return view ? view : wrongKind(entry);
 }
 
 const std::string* SceneFileSystem::PathOf(const void* asset) const {
-  for (const auto& [path, entry] : _assets)
+  for (const auto& [path, entry] : _assets) {
     if (entry.asset.get() == asset) return &path;
+    for (const auto& v : entry.views)
+      if (v.get() == asset) return &path;
+  }
   return nullptr;
 }
 
@@ -802,6 +820,29 @@ std::string CheckSceneFile(const std::string& path, const std::string& displayNa
 }
 
 void ForgetLoadedAssets() { Files().Forget(); }
+
+std::shared_ptr<void> LoadAsset(const std::string& assetPath, std::type_index type, std::string& error) {
+  try {
+    return Files().LoadAsset(AssetRelativePath(json(assetPath), ""), type, error);
+  } catch (const LoadError& e) {
+    error = e.reason;
+    return nullptr;
+  }
+}
+
+bool ReadRecordFields(const nlohmann::json& fields, const std::string& pointer, std::type_index type, void* record,
+                      std::string& error) {
+  const RecordInfo* info = FindRecordInfo(type);
+  try {
+    if (!info) Fail(pointer, "the record type is not registered");
+    if (!fields.is_object()) WrongKind(pointer, "an object of field values", fields);
+    FileBuild::ReadAssetRecord(fields, pointer, *info, record);
+    return true;
+  } catch (const LoadError& e) {
+    error = e.pointer.empty() ? e.reason : e.pointer + ": " + e.reason;
+    return false;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Prefab
@@ -923,6 +964,7 @@ class Dumper final : public FieldVisitor {
  public:
   explicit Dumper(ordered_json& out) : _out(out) {}
   void Visit(const char* name, const FieldType& type, void* value) override { _out[name] = ValueJson(type, value); }
+  bool Writes() const override { return false; }
 
  private:
   ordered_json& _out;

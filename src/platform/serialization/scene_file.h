@@ -20,9 +20,11 @@
 // through two siblings of one name), is refused as a whole with one message
 // "file: /json/pointer: reason", and nothing of it is made.
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -51,6 +53,25 @@ std::string CheckSceneFile(const std::string& path, const std::string& displayNa
 nlohmann::ordered_json DumpObjects(const std::vector<GameObject*>& roots);
 // One component's registered fields by name, as the inspector shows them.
 nlohmann::ordered_json DumpFields(const Component& component);
+
+// The shared asset at `assetPath` (relative to the assets folder), loaded once
+// per engine; null with the message in `error` when the file is refused or
+// holds something other than a T.
+std::shared_ptr<void> LoadAsset(const std::string& assetPath, std::type_index type, std::string& error);
+template <class T>
+std::shared_ptr<T> LoadAsset(const std::string& assetPath, std::string& error) {
+  return std::static_pointer_cast<T>(LoadAsset(assetPath, typeid(T), error));
+}
+
+// Reads a registered record's fields (the content of a shared asset: no
+// references to scene objects) into `record`. On a refusal returns false with
+// "JSON pointer: reason" in `error`; `record` may then be half filled.
+bool ReadRecordFields(const nlohmann::json& fields, const std::string& pointer, std::type_index type, void* record,
+                      std::string& error);
+template <class R>
+bool ReadRecordFields(const nlohmann::json& fields, const std::string& pointer, R& record, std::string& error) {
+  return ReadRecordFields(fields, pointer, typeid(R), &record, error);
+}
 
 // Assets and templates loaded by this engine so far are forgotten (the next use
 // reads the file again); handles already given out keep what they hold.

@@ -80,6 +80,8 @@ struct TweenManager::Extra {
   PropertyGetter getProperty = nullptr;
   PropertySetter setProperty = nullptr;
   std::string property;
+  std::weak_ptr<void> asset;  // the target when it is a shared asset, not an engine object
+  bool hasAsset = false;
   // Curve ease.
   AnimationCurve curve;
   // Punch.
@@ -106,6 +108,8 @@ struct TweenManager::Extra {
     getProperty = nullptr;
     setProperty = nullptr;
     property.clear();
+    asset.reset();
+    hasAsset = false;
     curve = AnimationCurve();
     punch = Vector3(0.0f);
     vibrato = 0;
@@ -123,35 +127,43 @@ struct TweenManager::Extra {
   }
 };
 
+// Laid out so that the step of a running float tween reads one cache line:
+// the state, the timing, its two values and its setter. Everything else
+// (other kinds' values, callbacks, the target) lies behind it.
 struct TweenManager::Slot {
-  // What the frame touches for every running tween comes first.
-  uint32_t generation = 0;
+  alignas(64) uint32_t generation = 0;
   SlotState state = SlotState::Free;
   TweenKind kind = TweenKind::Float;
   Ease ease = Ease::OutQuad;
   LoopType loopType = LoopType::Restart;
-  bool useCurve = false;
-  bool unscaled = false;
-  bool speedBased = false;
-  bool speedResolved = false;
-  bool started = false;
-  bool paused = false;
-  bool hasTarget = false;
-  bool hasFrom = false;
-  bool completeFired = false;  // nested tweens: OnComplete sent in this loop of the sequence
-  int32_t parent = -1;         // the sequence that owns this tween, or -1
-  int32_t loops = 1;
-  int32_t completedLoops = 0;
+  bool useCurve : 1 = false;
+  bool unscaled : 1 = false;
+  bool speedBased : 1 = false;
+  bool speedResolved : 1 = false;
+  bool started : 1 = false;
+  bool paused : 1 = false;
+  bool hasTarget : 1 = false;
+  bool hasFrom : 1 = false;
+  bool hasOnUpdate : 1 = false;
+  bool completeFired : 1 = false;  // nested tweens: OnComplete sent in this loop of the sequence
+  bool nested : 1 = false;         // owned by a sequence (see parent)
+  bool plainFloat : 1 = false;     // a started float tween that the frame may step the short way
   float duration = 0.0f;  // seconds of one loop; the speed until a speed-based tween resolves it
-  float delay = 0.0f;
-  float overshoot = kDefaultOvershoot;
-  double delayLeft = 0.0;
-  double position = 0.0;     // seconds into the current loop
-  double childTime = -1.0;   // nested tweens: the sequence-local time last applied
+  double position = 0.0;  // seconds into the current loop
+  float floatFrom = 0.0f;  // float tweens: from.x and to.x, copied here when the tween starts
+  float floatTo = 0.0f;
+  std::function<void(float)> setFloat;
+
   Vector4 from{0.0f};
   Vector4 to{0.0f};
+  int32_t parent = -1;  // the sequence that owns this tween, or -1
+  int32_t loops = 1;
+  int32_t completedLoops = 0;
+  float overshoot = kDefaultOvershoot;
+  float delay = 0.0f;
+  double delayLeft = 0.0;
+  double childTime = -1.0;  // nested tweens: the sequence-local time last applied
   std::function<float()> getFloat;
-  std::function<void(float)> setFloat;
   Ref<Object> target;
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
@@ -347,6 +359,21 @@ Tween TweenManager::NewProperty(Object& target, PropertyGetter getter, PropertyS
   return Tween(index, s.generation);
 }
 
+Tween TweenManager::NewAssetProperty(std::weak_ptr<void> asset, PropertyGetter getter, PropertySetter setter,
+                                     std::string property, const Vector4& end, float duration) {
+  const uint32_t index = NewSlot(TweenKind::Property, duration);
+  Slot& s = SlotAt(index);
+  s.hasTarget = true;
+  Extra& e = ExtraOf(s);
+  e.asset = std::move(asset);
+  e.hasAsset = true;
+  e.getProperty = getter;
+  e.setProperty = setter;
+  e.property = std::move(property);
+  s.to = end;
+  return Tween(index, s.generation);
+}
+
 Tween TweenManager::NewDelayedCall(float delay, std::function<void()> action, bool ignoreTimeScale) {
   const uint32_t index = NewSlot(TweenKind::Callback, SanitizeDuration(delay, "a delay"));
   Slot& s = SlotAt(index);
@@ -358,6 +385,9 @@ Tween TweenManager::NewDelayedCall(float delay, std::function<void()> action, bo
 Sequence TweenManager::NewSequence() {
   const uint32_t index = NewSlot(TweenKind::Sequence, 0.0f);
   Slot& s = SlotAt(index);
+  // The nested tweens bring their own eases; the timeline itself runs evenly
+  // unless asked otherwise.
+  s.ease = Ease::Linear;
   ExtraOf(s);
   return Sequence(index, s.generation);
 }
@@ -375,12 +405,23 @@ void TweenManager::AfterUpdate() {
   for (size_t i = 0; i < count; ++i) {
     const ActiveEntry entry = _active[i];
     Slot& s = SlotAt(entry.index);
-    if (s.generation != entry.generation || s.parent >= 0) {
+    if (s.generation != entry.generation || s.nested) {
       _activeDirty = true;
       continue;
     }
     if (s.paused) continue;
-    Advance(entry.index, s.unscaled ? unscaled : scaled);
+    const float dt = s.unscaled ? unscaled : scaled;
+    // The common case from one cache line: a plain float tween inside a loop.
+    if (s.plainFloat) {
+      const double position = s.position + dt;
+      if (position < s.duration) {
+        s.position = position;
+        const float eased = EvaluateEase(s.ease, static_cast<float>(position) / s.duration);
+        if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
+        continue;
+      }
+    }
+    Advance(entry.index, dt);
   }
   _updating = false;
 
@@ -389,7 +430,7 @@ void TweenManager::AfterUpdate() {
     size_t out = 0;
     for (const ActiveEntry& entry : _active) {
       const Slot& s = SlotAt(entry.index);
-      if (s.generation == entry.generation && s.parent < 0) _active[out++] = entry;
+      if (s.generation == entry.generation && !s.nested) _active[out++] = entry;
     }
     _active.resize(out);
   }
@@ -399,7 +440,7 @@ void TweenManager::AfterUpdate() {
 void TweenManager::Advance(uint32_t index, float dt) {
   Slot& s = SlotAt(index);
   const uint32_t generation = s.generation;
-  if (s.hasTarget && !s.target) {
+  if (TargetGone(s)) {
     MarkDead(index);
     return;
   }
@@ -444,16 +485,31 @@ void TweenManager::Advance(uint32_t index, float dt) {
 
   ApplyAt(index, s.duration > 0.0f ? static_cast<float>(s.position / s.duration) : 1.0f);
   if (s.generation != generation) return;
-  if (s.onUpdate) {
+  if (s.hasOnUpdate) {
     Invoke(s.onUpdate);
     if (s.generation != generation) return;
   }
   if (finished) Finish(index);
 }
 
+// A float tween with nothing to do in a frame but ease and call its setter:
+// started (so its delay is over), untied, without OnUpdate or curve, running
+// forward, and with an ease that needs no overshoot.
+void TweenManager::UpdatePlainFloat(Slot& s) {
+  s.plainFloat = s.kind == TweenKind::Float && s.started && !s.hasTarget && !s.hasOnUpdate && !s.useCurve &&
+                 s.loopType == LoopType::Restart && s.ease != Ease::InBack && s.ease != Ease::OutBack &&
+                 s.ease != Ease::InOutBack;
+}
+
+bool TweenManager::TargetGone(const Slot& s) const {
+  if (!s.hasTarget) return false;
+  if (s.extra && s.extra->hasAsset) return s.extra->asset.expired();
+  return !s.target;
+}
+
 bool TweenManager::Startup(Slot& s) {
   if (s.started) return true;
-  if (s.hasTarget && !s.target) return false;
+  if (TargetGone(s)) return false;
   s.started = true;
   if (!s.hasFrom) s.from = ReadStart(s);
   if (s.kind == TweenKind::Rotation || s.kind == TweenKind::LocalRotation) {
@@ -462,12 +518,16 @@ bool TweenManager::Startup(Slot& s) {
   }
   if (s.kind == TweenKind::Path) BuildPath(s);
   if (s.speedBased && !s.speedResolved) ResolveSpeed(s);
+  s.floatFrom = s.from.x;
+  s.floatTo = s.to.x;
+  UpdatePlainFloat(s);
   return true;
 }
 
 Vector4 TweenManager::ReadStart(Slot& s) {
   Object* object = s.target.get();
-  auto* transform = static_cast<Transform*>(object);
+  // Only the transform kinds are tied to a Transform; cast for those alone.
+  auto transform = [object] { return static_cast<Transform*>(object); };
   switch (s.kind) {
     case TweenKind::Float:
       return Vector4(s.getFloat ? s.getFloat() : 0.0f, 0.0f, 0.0f, 0.0f);
@@ -475,18 +535,24 @@ Vector4 TweenManager::ReadStart(Slot& s) {
       return s.extra->getVector ? s.extra->getVector() : Vector4(0.0f);
     case TweenKind::Position:
     case TweenKind::Path:
-      return FromVec3(transform->position());
+      return FromVec3(transform()->position());
     case TweenKind::LocalPosition:
-      return FromVec3(transform->localPosition());
+      return FromVec3(transform()->localPosition());
     case TweenKind::Rotation:
-      return FromQuat(transform->rotation());
+      return FromQuat(transform()->rotation());
     case TweenKind::LocalRotation:
-      return FromQuat(transform->localRotation());
+      return FromQuat(transform()->localRotation());
     case TweenKind::LocalScale:
     case TweenKind::PunchScale:
-      return FromVec3(transform->localScale());
-    case TweenKind::Property:
-      return s.extra->getProperty(*object, s.extra->property);
+      return FromVec3(transform()->localScale());
+    case TweenKind::Property: {
+      const Extra& e = *s.extra;
+      if (e.hasAsset) {
+        const std::shared_ptr<void> asset = e.asset.lock();
+        return asset ? e.getProperty(asset.get(), e.property) : Vector4(0.0f);
+      }
+      return e.getProperty(static_cast<void*>(object), e.property);
+    }
     case TweenKind::Callback:
     case TweenKind::Sequence:
       break;
@@ -611,7 +677,7 @@ void TweenManager::ApplyAt(uint32_t index, float progress) {
 void TweenManager::ApplyValue(Slot& s, float eased) {
   switch (s.kind) {
     case TweenKind::Float:
-      if (s.setFloat) s.setFloat(s.from.x * (1.0f - eased) + s.to.x * eased);
+      if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
       return;
     case TweenKind::Vector:
       if (s.extra->setVector) s.extra->setVector(Mix(s.from, s.to, eased));
@@ -622,8 +688,18 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
     default:
       break;
   }
+  if (s.kind == TweenKind::Property) {
+    const Extra& e = *s.extra;
+    if (e.hasAsset) {
+      if (const std::shared_ptr<void> asset = e.asset.lock()) e.setProperty(asset.get(), e.property, Mix(s.from, s.to, eased));
+    } else if (Object* target = s.target.get()) {
+      e.setProperty(static_cast<void*>(target), e.property, Mix(s.from, s.to, eased));
+    }
+    return;
+  }
   Object* object = s.target.get();
   if (!object) return;
+  // Every kind left is tied to a Transform.
   auto* transform = static_cast<Transform*>(object);
   switch (s.kind) {
     case TweenKind::Position:
@@ -672,9 +748,6 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
       }
       return;
     }
-    case TweenKind::Property:
-      s.extra->setProperty(*object, s.extra->property, Mix(s.from, s.to, eased));
-      return;
     default:
       return;
   }
@@ -745,7 +818,7 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
   Slot& c = SlotAt(index);
   const uint32_t generation = c.generation;
   // A nested tween whose target is gone sits still; the rest of the sequence goes on.
-  if (c.hasTarget && !c.target) return;
+  if (TargetGone(c)) return;
   if (!c.started && !Startup(c)) return;
   if (local == c.childTime) return;
   c.childTime = local;
@@ -766,7 +839,7 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
   c.position = progress * static_cast<double>(c.duration);
   ApplyAt(index, progress);
   if (c.generation != generation) return;
-  if (c.onUpdate) {
+  if (c.hasOnUpdate) {
     Invoke(c.onUpdate);
     if (c.generation != generation) return;
   }
@@ -803,7 +876,7 @@ void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, i
   if (c->speedBased && !c->speedResolved) {
     // The timeline needs its length now, so the distance is measured from where
     // the target is at this moment.
-    if (c->hasTarget && !c->target) return;
+    if (TargetGone(*c)) return;
     ResolveSpeed(*c);
   }
   Extra& e = *s->extra;
@@ -812,6 +885,7 @@ void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, i
   else if (where == 1) start = e.lastStart;
   else start = std::max(time, 0.0);
   c->parent = static_cast<int32_t>(sequence._index);
+  c->nested = true;
   _activeDirty = true;
   SequenceItem item;
   item.slot = tween._index;
@@ -992,6 +1066,7 @@ Tween& Tween::SetEase(Ease ease, float overshoot) {
       s->ease = ease == Ease::Unset ? m->defaultEase() : ease;
       s->overshoot = overshoot;
       s->useCurve = false;
+      m->UpdatePlainFloat(*s);
     }
   }
   return *this;
@@ -1002,6 +1077,7 @@ Tween& Tween::SetEase(const AnimationCurve& curve) {
     if (TweenManager::Slot* s = m->Resolve(*this)) {
       m->ExtraOf(*s).curve = curve;
       s->useCurve = true;
+      m->UpdatePlainFloat(*s);
     }
   }
   return *this;
@@ -1034,6 +1110,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
         }
         s->loops = loops;
         s->loopType = type;
+        m->UpdatePlainFloat(*s);
       }
     }
   }
@@ -1067,6 +1144,7 @@ Tween& Tween::SetTarget(const Object& target) {
           s->kind == TweenKind::Sequence) {
         s->target = const_cast<Object*>(&target);
         s->hasTarget = true;
+        m->UpdatePlainFloat(*s);
       } else {
         Debug::LogWarning("Tween: this tween is tied to what it animates; its target stays", &target);
       }
@@ -1110,7 +1188,11 @@ Tween& Tween::SetStartRaw(const Vector4& value) {
 
 Tween& Tween::OnUpdate(std::function<void()> action) {
   if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) s->onUpdate = std::move(action);
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      s->hasOnUpdate = static_cast<bool>(action);
+      s->onUpdate = std::move(action);
+      m->UpdatePlainFloat(*s);
+    }
   }
   return *this;
 }

@@ -8,6 +8,7 @@ namespace engine {
 void ButtonClickedEvent::Invoke() const {
   // A copy: a listener may add or remove listeners while the click runs.
   const auto listeners = _listeners;
+  InvokeAll(bindings);
   for (const auto& l : listeners)
     if (l) l();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/serialization/binding.h"
 #include "platform/ui/pointer_events.h"
 
 namespace engine {
@@ -16,8 +17,12 @@ class ButtonClickedEvent {
   void AddListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
   void RemoveAllListeners() { _listeners.clear(); }
   int listenerCount() const { return static_cast<int>(_listeners.size()); }
-  // Runs every listener; a listener added during the call waits for the next click.
+  // Runs the scene file's bindings, then every listener; a listener added during
+  // the call waits for the next click.
   void Invoke() const;
+
+  // Calls wired up in the scene file: {object, component, operation}.
+  std::vector<Binding> bindings;
 
  private:
   std::vector<std::function<void()>> _listeners;

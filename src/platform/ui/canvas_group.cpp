@@ -8,10 +8,12 @@ namespace {
 // Walks the enabled groups from `object` upwards until one ignores its parents.
 template <class Fn>
 void ForEachGroup(const GameObject& object, Fn&& fn) {
+  // Runs for every widget of a hit test, so it walks the components in place.
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : t->gameObject().components()) {
+      auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+      if (!g || !g->enabled()) continue;
       if (!fn(*g)) return;
       stop = stop || g->ignoreParentGroups;
     }

@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "platform/camera/camera.h"
+#include "platform/physics/physics.h"
 #include "platform/rendering/material.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/texture.h"
@@ -58,6 +59,10 @@ TEST_F(CameraTest, WorldToScreenPointMatchesHandComputedValues) {
     camera->fieldOfView = c.fov;
     ExpectNear(c.screen, camera->WorldToScreenPoint(c.world), c.what);
     ExpectNear(c.world, camera->ScreenToWorldPoint(camera->WorldToScreenPoint(c.world)), c.what);
+    if (c.screen.z > 0) {
+      const Ray ray = camera->ScreenPointToRay(c.screen);
+      ExpectNear(c.world, ray.GetPoint(math::Distance(c.cameraPosition, c.world)), c.what);
+    }
   }
 }
 

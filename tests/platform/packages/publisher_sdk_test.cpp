@@ -52,6 +52,22 @@ TEST_F(PublisherSdkTest, ReadyAtOnceAndEveryNotificationIsOneJsonLine) {
   EXPECT_EQ(3, lines[3]["level"]);
 }
 
+TEST_F(PublisherSdkTest, AnSdkThatIsNotReadyCallsNoListenerUntilItIs) {
+  auto sdk = std::make_unique<HeadlessPublisherSdk>("", false);
+  HeadlessPublisherSdk& headless = *sdk;
+  PublisherSdk::SetImplementation(std::move(sdk));
+  int readyCalls = 0;
+  PublisherSdk::Get().AddReadyListener([&] { ++readyCalls; });
+  PublisherSdk::Get().Initialize();
+  Step(10);
+  EXPECT_EQ(0, readyCalls);
+  EXPECT_FALSE(PublisherSdk::Get().isReady());
+  headless.SignalReady();
+  EXPECT_EQ(1, readyCalls);
+  ASSERT_EQ(2u, Lines().size());
+  EXPECT_EQ("ready", Lines()[1]["event"]);
+}
+
 TEST_F(PublisherSdkTest, LinesAreAppendedAcrossRuns) {
   PublisherSdk::Get().NotifyLevelCompleted(1);
   Restart();

@@ -63,15 +63,15 @@ TEST_F(VisibilityTest, OnlyEnabledCamerasAndDrawnRenderersCount) {
 }
 
 TEST_F(VisibilityTest, BoundsFollowTheObjectsScaleAndTurn) {
-  marker->localBounds = {{0, 0, 0}, {2, 1, 1}};
+  marker->localBounds = {{0, 0, 0}, {1, 0.5f, 0.5f}};
   marker->transform().SetPosition({5, 0, 0});
   marker->transform().SetLocalScale({2, 2, 2});
   marker->transform().SetEulerAngles({0, 90, 0});
   const Bounds b = marker->bounds();
   EXPECT_NEAR(5.0f, b.center.x, 1e-4f);
-  EXPECT_NEAR(2.0f, b.size.x, 1e-4f);
-  EXPECT_NEAR(2.0f, b.size.y, 1e-4f);
-  EXPECT_NEAR(4.0f, b.size.z, 1e-4f);
+  EXPECT_NEAR(2.0f, b.size().x, 1e-4f);
+  EXPECT_NEAR(2.0f, b.size().y, 1e-4f);
+  EXPECT_NEAR(4.0f, b.size().z, 1e-4f);
 }
 
 }  // namespace

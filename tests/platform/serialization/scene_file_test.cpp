@@ -207,6 +207,8 @@ struct BadFile {
 const BadFile kBadFiles[] = {
     {"malformed JSON", R"({"objects": [{"name": "A", "components": [{"type": "TestTarget"}]})",
      "test.json: malformed JSON: parse error at line 1, column"},
+    {"number beyond any float", R"({"objects": [{"components": [{"type": "TestTarget"}]}], "n": 1E5555})",
+     "test.json: malformed JSON: number overflow parsing '1E5555'"},
     {"unknown type", R"({"objects": [{"components": [{"type": "TestTarget"}, {"type": "Nope"}]}]})",
      "test.json: /objects/0/components/1/type: unknown type 'Nope'"},
     {"unknown field of a component",
@@ -292,7 +294,7 @@ TEST_P(SceneFileRefusalTest, RefusedWithOneMessageAndNothingMade) {
   SceneFileResult r = Load(bad.text);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error.rfind(bad.message, 0), 0u) << r.error;
-  if (std::string(bad.what) != "malformed JSON") {
+  if (std::string(bad.what) != "malformed JSON") {  // the parser's wording of the place may change
     EXPECT_EQ(r.error, bad.message);
   }
   EXPECT_TRUE(r.roots.empty());
@@ -365,6 +367,11 @@ TEST_F(SceneFileTest, SendMessageRunsEveryComponentThatOffersTheOperation) {
   EXPECT_EQ(listener->pings, 1);
   go->SendMessage("Click");
   EXPECT_EQ(target->clicks, 1);
+  // A subclass answers with the operations its registered base offers.
+  auto* derived = go->AddComponent<DerivedTarget>();
+  go->SendMessage("Click");
+  EXPECT_EQ(target->clicks, 2);
+  EXPECT_EQ(derived->clicks, 1);
   EXPECT_EQ(log.Count("no receiver"), 0);
 
   go->SendMessage("Explode");

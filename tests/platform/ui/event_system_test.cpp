@@ -14,7 +14,7 @@ using namespace engine;
 using testing_support::EngineTest;
 using testing_support::MakeCanvas;
 using testing_support::MakeImage;
-using testing_support::WidgetSpec;
+using testing_support::WidgetLayout;
 
 namespace {
 
@@ -35,8 +35,8 @@ class EventSystemTest : public EngineTest {
     g_log = &log_;
     engine().screen().SetSize(1000, 2000);
     canvas = MakeCanvas();
-    back = MakeImage("back", canvas, WidgetSpec{{0, 0}, {0, 0}, {0, 0}, {400, 200}, {100, 100}});
-    front = MakeImage("front", canvas, WidgetSpec{{0, 0}, {0, 0}, {0, 0}, {200, 200}, {300, 100}});
+    back = MakeImage("back", canvas, WidgetLayout{{0, 0}, {0, 0}, {0, 0}, {400, 200}, {100, 100}});
+    front = MakeImage("front", canvas, WidgetLayout{{0, 0}, {0, 0}, {0, 0}, {200, 200}, {300, 100}});
     for (Image* img : {back, front}) {
       auto* b = img->gameObject().AddComponent<Button>();
       b->onClick.AddListener([name = img->gameObject().name()] { g_log->push_back("click " + name); });
@@ -101,6 +101,17 @@ TEST_F(EventSystemTest, TapClicksOnlyTheTopmostButton) {
   EXPECT_EQ(V{"click back"}, Take());
   Tap({900, 900});
   EXPECT_EQ(V{}, Take());
+}
+
+TEST_F(EventSystemTest, FingerReportedAsTouchAndMouseClicksOnce) {
+  // A driver that mirrors the first finger onto the mouse must not buy twice.
+  engine().input().SetMousePosition({350, 150});
+  engine().input().SetMouseButton(0, true);
+  Touch(0, {350, 150}, TouchPhase::Began);
+  engine().input().SetMouseButton(0, false);
+  Touch(0, {350, 150}, TouchPhase::Ended);
+  Step();
+  EXPECT_EQ(V{"click front"}, Take());
 }
 
 TEST_F(EventSystemTest, ReleaseAwayFromThePressedButtonIsNoClick) {

@@ -1,5 +1,5 @@
 #pragma once
-// Bounds: an axis-aligned box in world space, as colliders report it.
+// Bounds: an axis-aligned box, as colliders report it and visibility tests use it.
 
 #include <algorithm>
 
@@ -25,6 +25,7 @@ struct Bounds {
   }
   // Grows the box to take in `p`.
   void Encapsulate(const Vector3& p) { *this = FromMinMax(glm::min(min(), p), glm::max(max(), p)); }
+  friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
 }  // namespace engine

@@ -1,0 +1,159 @@
+// sharkgame progression ACTION...: plays the level choice through on a save
+// store, without scenes, and prints every level it opens. For checking level
+// orders before they ship and for reproducing a player's progression.
+
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <variant>
+
+#include "app/app.h"
+#include "persistence/level_manager.h"
+#include "persistence/save_manager.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+
+namespace app {
+
+namespace {
+
+// A level manager that reports each level it opens instead of showing it.
+class ReportingLevelManager final : public game::LevelManager {
+ public:
+  std::ostream* out = nullptr;
+  void OpenCurrentLevel() override {
+    if (out) *out << "open " << CurrentLevelID() << "\n";
+    game::LevelManager::OpenCurrentLevel();
+  }
+};
+
+struct Start {
+  std::vector<game::LevelOrderIndex> order;
+};
+struct Next {};
+using Action = std::variant<Start, Next>;
+
+struct Plan {
+  std::vector<Action> actions;
+  bool returnToStart = false;
+  std::vector<int32_t> excluded;
+  std::optional<int32_t> startLevel;
+  uint32_t seed = 1;
+};
+
+int32_t ParseId(const std::string& text, const std::string& what) {
+  int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end)
+    throw UsageError{"progression: " + what + " needs a level ID (a 32-bit whole number), not '" + text + "'"};
+  return value;
+}
+
+Plan ParsePlan(const Options& options, const std::vector<std::string>& args) {
+  Plan plan;
+  plan.seed = options.seed.value_or(1);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError{"progression: " + a + " needs a value"};
+      return args[++i];
+    };
+    if (a == "--return-to-start") {
+      plan.returnToStart = true;
+    } else if (a == "--exclude") {
+      const std::string& list = value();
+      size_t start = 0;
+      do {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        plan.excluded.push_back(ParseId(list.substr(start, comma - start), "--exclude"));
+        start = comma + 1;
+      } while (start <= list.size());
+    } else if (a == "--start-level") {
+      plan.startLevel = ParseId(value(), "--start-level");
+    } else if (a == "--seed") {
+      plan.seed = static_cast<uint32_t>(ParseCount(value(), "progression: --seed", 4294967295LL));
+    } else if (a == "start") {
+      Start start;
+      std::string error;
+      const std::string& text = value();
+      if (!game::LevelManagerBase::ParseLevelOrderText(text, start.order, error))
+        throw UsageError{"progression: start " + text + ": " + error};
+      if (start.order.empty()) throw UsageError{"progression: start needs a level order with at least one level"};
+      plan.actions.emplace_back(std::move(start));
+    } else if (a == "next") {
+      if (plan.actions.empty()) throw UsageError{"progression: next needs a start before it"};
+      plan.actions.emplace_back(Next{});
+    } else {
+      throw UsageError{"progression: unknown action '" + a + "' (start ORDER or next)"};
+    }
+  }
+  if (plan.actions.empty()) throw UsageError{"progression needs at least one action: start ORDER [next...]"};
+  return plan;
+}
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+      _path = base / ("sharkgame-progression-" + std::to_string(rd()));
+      if (std::filesystem::create_directory(_path)) break;
+    }
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+  }
+  std::string path() const { return _path.string(); }
+
+ private:
+  std::filesystem::path _path;
+};
+
+int Run(const Options& options, const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  const Plan plan = ParsePlan(options, args);
+  std::optional<ScratchDir> scratch;
+  if (options.dataDir.empty()) scratch.emplace();
+
+  ReportingLevelManager* manager = nullptr;
+  uint32_t runs = 0;
+  for (const Action& action : plan.actions) {
+    if (const Start* start = std::get_if<Start>(&action)) {
+      // Every start is a new run of the game on the same saved data.
+      if (engine::Engine::Exists()) engine::Engine::Shutdown();
+      engine::EngineConfig config;
+      config.dataDir = scratch ? scratch->path() : options.dataDir;
+      config.seed = plan.seed + runs++;  // each run draws other numbers, reproducibly
+      config.headless = true;
+      engine::Engine::Create(config);
+      engine::GameObject::Create("SaveManager")->AddComponent<game::SaveManager>();
+      engine::GameObject* levels = engine::GameObject::Create("LevelManager");
+      levels->SetActive(false);
+      manager = levels->AddComponent<ReportingLevelManager>();
+      manager->out = &out;
+      manager->levelOrder = start->order;
+      manager->SetReturnToStartWhenGameFinished(plan.returnToStart);
+      manager->SetExcludedLevelIDs(plan.excluded);
+      if (plan.startLevel) manager->SetStartWithStartLevel(true, *plan.startLevel);
+      levels->SetActive(true);
+      manager->CheckLevelChangesAndChangeLevel(true);
+    } else {
+      manager->ChangeToNextLevel(true);
+    }
+  }
+  if (engine::Engine::Exists()) engine::Engine::Shutdown();
+  return 0;
+}
+
+const CommandRegistration kRegisterProgression{
+    "progression",
+    Command{"progression [--return-to-start] [--exclude ID,ID] [--start-level ID] [--seed N] start ORDER [next|start ORDER]...\n"
+            "                  plays the level choice through and prints 'open ID' for every level opened",
+            Run}};
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,150 @@
+#include "core/game_manager.h"
+
+#include "core/game_data_manager.h"
+#include "core/game_events.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/serialization/registry.h"
+#include "platform/time.h"
+#include "platform/tween/tweens.h"
+#include "ui/ui_manager.h"
+
+namespace game {
+
+engine::Ref<GameManager> GameManager::Instance;
+
+namespace {
+constexpr int kTweenCapacity = 500;
+constexpr int kSequenceCapacity = 312;
+constexpr int kTargetFrameRate = 60;
+
+void ShowEndPanel(Panel::Type type) {
+  if (!UIManager::Instance) {
+    engine::Debug::LogError(std::string("GameManager: no UIManager to show the ") +
+                            (type == Panel::Type::LevelSuccess ? "LevelSuccess" : "FailedLevel") + " panel");
+    return;
+  }
+  UIManager::Instance->ShowPanel(type, false, false);
+}
+}  // namespace
+
+void GameManager::Awake() {
+  if (Instance) {
+    // The manager of the first scene stays in charge of the whole run.
+    engine::GameObject::Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
+  engine::DontDestroyOnLoad(gameObject());
+  engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity);
+}
+
+void GameManager::OnEnable() { EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this); }
+
+void GameManager::OnDisable() {
+  EventManager::Get<game::LevelFailed>().RemoveListener<&GameManager::LevelFailed>(this);
+}
+
+void GameManager::Start() {
+  if (Instance.get() != this) return;  // a duplicate on its way out
+  // Nothing moves before the first tap.
+  SetState(GameState::Pause);
+  engine::Time::SetTargetFrameRate(kTargetFrameRate);
+}
+
+void GameManager::Update() {
+  if (engine::Input::GetKeyDown(engine::KeyCode::LeftAlt)) AddDeveloperMoney();
+}
+
+void GameManager::AddDeveloperMoney() {
+  // The 500 are credited to the saved money (unsaved) before the displays are
+  // told; that step lives with the save store.
+  EventManager::Get<UpdateMoneyAmountText>().Execute();
+}
+
+void GameManager::SetState(GameState value) {
+  if (value == _state) return;
+  _state = value;
+  EventManager::Get<GameStateChanged>().Execute(_state);
+  // Each check reads the state again: a handler of an earlier event may have
+  // changed it, and then more than one reaction runs.
+  if (_state == GameState::EndingProcess) {
+    EventManager::Get<PauseGame>().Execute();
+    EventManager::Get<StopUserInput>().Execute();
+  }
+  if (_state == GameState::Play) {
+    EventManager::Get<game::StartGame>().Execute();
+    EventManager::Get<StartUserInput>().Execute();
+  }
+  if (_state == GameState::Pause) {
+    EventManager::Get<PauseGame>().Execute();
+    EventManager::Get<StopUserInput>().Execute();
+  }
+  if (_state == GameState::Failed) {
+    EventManager::Get<StopUserInput>().Execute();
+    EventManager::Get<PauseGame>().Execute();
+    EventManager::Get<game::LevelFailed>().Execute();
+  }
+}
+
+void GameManager::StartGame() { SetState(GameState::Play); }
+
+void GameManager::LevelCompleted() {
+  _state = GameState::EndingStarted;
+  EventManager::Get<PauseGame>().Execute();
+  EventManager::Get<StopUserInput>().Execute();
+  EventManager::Get<EndingStarted>().Execute();
+  // Real time: the ending may have stopped the clock of the game itself.
+  engine::Tweens::DelayedCall(
+      successUIDelay,
+      [this] {
+        _state = GameState::GameFinished;
+        EventManager::Get<game::LevelCompleted>().Execute();
+        ShowEndPanel(Panel::Type::LevelSuccess);
+      },
+      true)
+      .SetTarget(*this);
+}
+
+void GameManager::LevelFailed() {
+  _state = GameState::EndingStarted;
+  EventManager::Get<PauseGame>().Execute();
+  EventManager::Get<StopUserInput>().Execute();
+  engine::Tweens::DelayedCall(
+      failUIDelay,
+      [this] {
+        _state = GameState::GameFinished;
+        ShowEndPanel(Panel::Type::FailedLevel);
+      },
+      true)
+      .SetTarget(*this);
+}
+
+void GameManager::BeforeNextLevelActions() {
+  // The finished level is reported to the publisher SDK and the saved money is
+  // cleared and stored first; those steps live with the save store.
+  if (GameDataManager::Instance) {
+    GameDataManager::Instance->sizeUpgradeLevel = 0;  // size upgrades count per level
+  } else {
+    engine::Debug::LogError("GameManager: no GameDataManager to reset the size upgrade level", this);
+  }
+  _state = GameState::Pause;
+}
+
+
+namespace {
+const engine::ComponentRegistration<GameManager> kRegisterGameManager(
+    "GameManager",
+    [](engine::FieldVisitor& v, GameManager& c) {
+      v.Field("successUIDelay", c.successUIDelay);
+      v.Field("failUIDelay", c.failUIDelay);
+    },
+    {{"StartGame", &GameManager::StartGame},
+     {"LevelCompleted", &GameManager::LevelCompleted},
+     {"LevelCompletedTest", &GameManager::LevelCompletedTest},
+     {"LevelFailed", &GameManager::LevelFailed},
+     {"BeforeNextLevelActions", &GameManager::BeforeNextLevelActions}});
+}  // namespace
+
+}  // namespace game

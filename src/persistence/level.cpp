@@ -1,0 +1,7 @@
+#include "persistence/level.h"
+
+namespace game {
+
+void Level::ResetLevel(ILevelResetProperties*) {}
+
+}  // namespace game

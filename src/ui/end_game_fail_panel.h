@@ -1,0 +1,22 @@
+#pragma once
+// EndGameFailPanel: the failed-level screen; its restart button shows up a
+// moment after the panel's animations begin.
+
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "ui/panel.h"
+
+namespace game {
+
+class EndGameFailPanel : public Panel {
+ public:
+  float delayAfterMultiplier = 0.5f;  // seconds of game time before the restart button shows
+  engine::Ref<engine::GameObject> restartButton;
+
+  // Bound in the scene.
+  void StartFailPanelAnimations();
+
+  const char* TypeName() const override { return "EndGameFailPanel"; }
+};
+
+}  // namespace game
