@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 
 namespace engine {
 
@@ -22,6 +23,10 @@ uint64_t PairKey(int idA, int idB) {
 }
 
 uint32_t LayerBit(int layer) { return (layer >= 0 && layer < 32) ? (1u << layer) : 0u; }
+
+// Cells this many times the mean collider width: small enough that a
+// collider meets few others in its neighbourhood, big enough for few rows per query.
+constexpr float kCellOverWidth = 2.0f;
 
 }  // namespace
 
@@ -112,6 +117,7 @@ void PhysicsWorld::Add(Collider& c) {
   p.transform = &c.transform();
   p.object = &c.gameObject();
   p.controller = c.actsAsBody();
+  p.sphere = dynamic_cast<SphereCollider*>(&c) != nullptr;
   p.id = c.GetInstanceID();
   _proxies.push_back(p);
   RefreshProxy(_proxies.back());
@@ -209,10 +215,13 @@ Rigidbody* PhysicsWorld::BodyOf(const Collider& c) {
 
 void PhysicsWorld::RefreshProxy(Proxy& p) {
   Collider& c = *p.collider;
-  p.shape = c.ShapeAt(*p.transform);
-  if (p.shape.kind == detail::ShapeKind::Sphere) {
+  if (p.sphere) {
+    // Spheres are most of a level: no virtual call, so no read of the
+    // collider's first cache line, only the one holding its fields.
+    p.shape = static_cast<const SphereCollider&>(c).SphereShapeAt(*p.transform);
     p.box = {p.shape.a - Vector3(p.shape.radius), p.shape.a + Vector3(p.shape.radius)};
   } else {
+    p.shape = c.ShapeAt(*p.transform);
     p.box = detail::BoundsOf(p.shape);
   }
   p.layer = p.object->layer();
@@ -251,16 +260,17 @@ void PhysicsWorld::Sync(bool step, float dt) {
   constexpr size_t kAhead = 12;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
-      // The fields read sit past each object's first line (its header and
-      // bookkeeping), so the second line is the one that matters.
+      // The fields read sit past each object's header, 64 to 128 bytes in;
+      // objects are not line-aligned, so ask for both ends of that stretch.
       const Proxy& a = _proxies[i + kAhead];
-      __builtin_prefetch(a.collider);
-      __builtin_prefetch(reinterpret_cast<const char*>(a.collider) + 64);
-      __builtin_prefetch(reinterpret_cast<const char*>(a.transform) + 64);
-      __builtin_prefetch(reinterpret_cast<const char*>(a.object) + 64);
-      if (step && a.body) {
-        __builtin_prefetch(reinterpret_cast<const char*>(a.body) + 64);
-      }
+      auto fetch = [](const void* object) {
+        __builtin_prefetch(static_cast<const char*>(object) + 64);
+        __builtin_prefetch(static_cast<const char*>(object) + 124);
+      };
+      fetch(a.collider);
+      fetch(a.transform);
+      __builtin_prefetch(reinterpret_cast<const char*>(a.object) + 88);
+      if (step && a.body) fetch(a.body);
     }
     Proxy& p = _proxies[i];
     if (step && p.body) {
@@ -270,7 +280,7 @@ void PhysicsWorld::Sync(bool step, float dt) {
       }
       if (p.body->_integratedStep != _step) {
         p.body->_integratedStep = _step;
-        p.body->Integrate(dt, gravity, *_bodyTransforms[static_cast<size_t>(p.body->_slot)]);
+        p.body->Integrate(dt, gravity, *p.transform);
       }
     }
     finish(i);
@@ -305,7 +315,7 @@ void PhysicsWorld::BuildGrid() {
 
   // Cells twice the mean width hold almost everything; the few wider shapes
   // (a level-sized trigger) are kept aside and checked against all.
-  float cell = std::max(2.0f * static_cast<float>(_widthSum / static_cast<double>(n)), 1e-3f);
+  float cell = std::max(kCellOverWidth * static_cast<float>(_widthSum / static_cast<double>(n)), 1e-3f);
   if (!std::isfinite(cell)) cell = 1.0f;
   const float minX = _cornerLo.x, minZ = _cornerLo.y, maxX = _cornerHi.x, maxZ = _cornerHi.y;
 
@@ -622,38 +632,45 @@ void PhysicsWorld::QuerySphereInto(const Vector3& center, float radius, int laye
   const int32_t z0 = std::max(0, static_cast<int32_t>(std::floor(lz)));
   const int32_t x1 = std::min(_nx - 1, static_cast<int32_t>(hx));
   const int32_t z1 = std::min(_nz - 1, static_cast<int32_t>(hz));
+  // Without branching on each test: every sphere and every other shape is
+  // written down, and the counts move only for the ones that pass; the
+  // buffers are handed on when nearly full and at the end.
+  Collider* hits[256];
+  uint32_t others[64];
+  uint32_t nh = 0, no = 0;
+  auto flush = [&]() {
+    for (uint32_t h = 0; h < nh; ++h)
+      if (!sink(*hits[h])) return false;
+    for (uint32_t o = 0; o < no; ++o) {
+      const GridEntry& e = _entries[others[o]];
+      if (!detail::AabbOverlap(e.box, box) || !detail::SphereOverlapsShape(_proxies[e.proxy].shape, center, radius))
+        continue;
+      if (!sink(*_proxies[e.proxy].collider)) return false;
+    }
+    nh = no = 0;
+    return true;
+  };
+  const float twiceRadius = 2.0f * radius;
   for (int32_t z = z0; z <= z1; ++z) {
     const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + x0)];
     const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + x1 + 1)];
-    // In chunks, without branching on each test: hits and non-spheres are
-    // written down unconditionally and the counts move only when they pass.
-    for (uint32_t chunk = from; chunk < to; chunk += 64) {
-      const uint32_t end = std::min(to, chunk + 64);
-      Collider* hits[64];
-      uint32_t others[64];
-      uint32_t nh = 0, no = 0;
-      for (uint32_t k = chunk; k < end; ++k) {
-        const GridEntry& e = _entries[k];
-        // Twice the centre offset against twice the reach: no halving needed.
-        const Vector3 d = e.box.min + e.box.max - twice;
-        const float reach = e.box.max.x - e.box.min.x + 2.0f * radius;
-        const bool wanted = ((mask & e.layerBit) != 0) & ((e.flags & skip) == 0);
-        const bool sphere = (e.flags & kSphere) != 0;
-        hits[nh] = e.collider;
-        nh += static_cast<uint32_t>(wanted & sphere & (glm::dot(d, d) <= reach * reach));
-        others[no] = k;
-        no += static_cast<uint32_t>(wanted & !sphere);
-      }
-      for (uint32_t h = 0; h < nh; ++h)
-        if (!sink(*hits[h])) return;
-      for (uint32_t o = 0; o < no; ++o) {
-        const GridEntry& e = _entries[others[o]];
-        if (!detail::AabbOverlap(e.box, box) || !detail::SphereOverlapsShape(_proxies[e.proxy].shape, center, radius))
-          continue;
-        if (!sink(*_proxies[e.proxy].collider)) return;
+    for (uint32_t k = from; k < to; ++k) {
+      const GridEntry& e = _entries[k];
+      // Twice the centre offset against twice the reach: no halving needed.
+      const Vector3 d = e.box.min + e.box.max - twice;
+      const float reach = e.box.max.x - e.box.min.x + twiceRadius;
+      const bool wanted = ((mask & e.layerBit) != 0) & ((e.flags & skip) == 0);
+      const bool sphere = (e.flags & kSphere) != 0;
+      hits[nh] = e.collider;
+      nh += static_cast<uint32_t>(wanted & sphere & (glm::dot(d, d) <= reach * reach));
+      others[no] = k;
+      no += static_cast<uint32_t>(wanted & !sphere);
+      if (nh == 256 || no == 64) {
+        if (!flush()) return;
       }
     }
   }
+  flush();
 }
 
 void PhysicsWorld::QuerySphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query,

@@ -71,7 +71,7 @@ class PhysicsWorld final : public EngineSystem {
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;
     const GameObject* object = nullptr;
-    const Transform* transform = nullptr;
+    Transform* transform = nullptr;
     detail::WorldShape shape;
     detail::Aabb box;
     int id = 0;
@@ -80,6 +80,7 @@ class PhysicsWorld final : public EngineSystem {
     bool hasBody = false;
     bool bodyHere = false;  // the body sits on the collider's own object
     bool controller = false;  // a character controller: a body of its own kind
+    bool sphere = false;      // a SphereCollider, refreshed without a virtual call
   };
   // What the pair and query loops need without touching the proxy; a
   // sphere's box is exactly its centre and radius.

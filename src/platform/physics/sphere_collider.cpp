@@ -6,7 +6,7 @@
 
 namespace engine {
 
-detail::WorldShape SphereCollider::ShapeAt(const Transform& t) const {
+detail::WorldShape SphereCollider::SphereShapeAt(const Transform& t) const {
   detail::WorldShape shape;
   shape.kind = detail::ShapeKind::Sphere;
   Vector3 s;

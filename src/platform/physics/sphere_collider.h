@@ -11,7 +11,9 @@ class SphereCollider : public Collider {
 
   float radius = 0.5f;  // local units; scaled by the largest axis of the object's scale
 
-  detail::WorldShape ShapeAt(const Transform& t) const override;
+  detail::WorldShape ShapeAt(const Transform& t) const override { return SphereShapeAt(t); }
+  // The same, callable without going through the virtual table.
+  detail::WorldShape SphereShapeAt(const Transform& t) const;
 };
 
 }  // namespace engine
