@@ -239,6 +239,7 @@ void PhysicsWorld::Sync(bool step, float dt) {
   EnsureAttachments();
   const size_t n = _proxies.size();
   _packed.resize(n);
+  _pairInfo.resize(n);
   _deferred.clear();
   double widthSum = 0.0;
   Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -249,6 +250,7 @@ void PhysicsWorld::Sync(bool step, float dt) {
       lo = glm::min(lo, Vector2(p.box.min.x, p.box.min.z));
       hi = glm::max(hi, Vector2(p.box.min.x, p.box.min.z));
     }
+    _pairInfo[i] = {p.body, p.object, p.layer};
     _packed[i] = {p.box, p.collider, LayerBit(p.layer),
                   (p.shape.kind == detail::ShapeKind::Sphere ? kSphere : 0u) | (p.trigger ? kTrigger : 0u) |
                       (p.hasBody ? kHasBody : 0u)};
@@ -429,10 +431,10 @@ void PhysicsWorld::FixedStep(float dt) {
       const Vector3 d = (e.box.min + e.box.max - f.box.min - f.box.max) * 0.5f;
       const float reach = (e.box.max.x - e.box.min.x + f.box.max.x - f.box.min.x) * 0.5f;
       if (glm::dot(d, d) > reach * reach) return;
-    } else if (!detail::AabbOverlap(e.box, f.box)) {
+      ConsiderPair(e.proxy, f.proxy, /*overlapKnown=*/true);
       return;
     }
-    ConsiderPair(e.proxy, f.proxy);
+    if (detail::AabbOverlap(e.box, f.box)) ConsiderPair(e.proxy, f.proxy, false);
   };
   const size_t count = _entries.size();
   for (size_t i = 0; i < count; ++i) {
@@ -451,7 +453,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (uint32_t p = 0; p < _proxies.size(); ++p) {
       // Two wide shapes meet once, from the first of them in the list.
       if (p == b || (_cellOfProxy[p] == std::numeric_limits<uint32_t>::max() && p < b)) continue;
-      if (detail::AabbOverlap(_proxies[b].box, _proxies[p].box)) ConsiderPair(b, p);
+      if (detail::AabbOverlap(_proxies[b].box, _proxies[p].box)) ConsiderPair(b, p, false);
     }
   }
 
@@ -472,17 +474,20 @@ void PhysicsWorld::FixedStep(float dt) {
   _dirty = true;
 }
 
-void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j) {
+void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {
+  // The rules first, from the packed copy; the full proxies only for what passes.
+  const PairInfo& pa = _pairInfo[i];
+  const PairInfo& pb = _pairInfo[j];
+  if (pa.body && pa.body == pb.body) return;
+  if (pa.object == pb.object) return;
+  if ((ignoredLayers[pa.layer & 31] & LayerBit(pb.layer)) != 0) return;
   const Proxy& A = _proxies[i];
   const Proxy& B = _proxies[j];
   if (!A.hasBody && !B.hasBody) return;
-  if (A.body && A.body == B.body) return;
-  if (A.object == B.object) return;
-  if ((ignoredLayers[A.layer & 31] & LayerBit(B.layer)) != 0) return;
   const bool trigger = A.trigger || B.trigger;
   detail::ShapeContact contact;
   if (trigger) {
-    if (!detail::ShapesOverlap(A.shape, B.shape)) return;
+    if (!overlapKnown && !detail::ShapesOverlap(A.shape, B.shape)) return;
   } else {
     // A character controller meets solid things through Move, not through
     // collision callbacks; those need a real body.

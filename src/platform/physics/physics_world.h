@@ -150,7 +150,8 @@ class PhysicsWorld final : public EngineSystem {
   void ForEachCandidate(const detail::Aabb& box, Fn&& fn);
   template <class Out>
   void QuerySphereInto(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query, Out&& sink);
-  void ConsiderPair(uint32_t i, uint32_t j);
+  // `overlapKnown`: the exact overlap test has been done from the grid entries.
+  void ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown);
   void ResolveSolids();
   void Dispatch();
   void Deliver(EventKind kind, Collider& self, Collider& other, const ContactPoint& contact,
@@ -176,6 +177,13 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<GridEntry> _entries;
   std::vector<uint32_t> _cellOfProxy;
   std::vector<Packed> _packed;
+  // What the pair rules read, packed apart from the proxies.
+  struct PairInfo {
+    const Rigidbody* body;
+    const GameObject* object;
+    int layer;
+  };
+  std::vector<PairInfo> _pairInfo;
   std::vector<uint32_t> _cxOfProxy, _czOfProxy;
   Vector2 _cornerLo{0.0f}, _cornerHi{0.0f};  // range of the boxes' lowest corners on the sea plane
   float _widest = 0.0f;                       // widest box in the grid, at most one cell
