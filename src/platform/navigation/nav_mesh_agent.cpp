@@ -23,6 +23,12 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       updateRotation(other.updateRotation),
       isStopped(other.isStopped) {}
 
+NavMeshAgent::~NavMeshAgent() {
+  // Normally OnDisable has taken it out already.
+  if (_slot >= 0)
+    if (NavigationWorld* w = NavigationWorld::Current()) w->Remove(*this);
+}
+
 void NavMeshAgent::OnEnable() {
   if (NavigationWorld* w = NavigationWorld::Current()) w->Add(*this);
 }

@@ -15,6 +15,7 @@ class NavMeshAgent : public Behaviour {
  public:
   NavMeshAgent() = default;
   NavMeshAgent(const NavMeshAgent& other);
+  ~NavMeshAgent() override;
   const char* TypeName() const override { return "NavMeshAgent"; }
 
   float speed = 3.5f;              // top speed, world units per second

@@ -549,7 +549,30 @@ void PhysicsWorld::ResolveSolids() {
 // Callbacks
 
 void PhysicsWorld::Dispatch() {
+  // Each callback walks both objects and their components, all over the
+  // heap: fetch the colliders of events a little ahead, and the objects of
+  // the ones just ahead of those.
+  auto fetchColliders = [this](size_t k) {
+    if (k >= _events.size()) return;
+    for (Collider* c : {_events[k].a.get(), _events[k].b.get()}) {
+      if (!c) continue;
+      __builtin_prefetch(c);
+      __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+    }
+  };
+  auto fetchObjects = [this](size_t k) {
+    if (k >= _events.size()) return;
+    for (Collider* c : {_events[k].a.get(), _events[k].b.get()}) {
+      if (!c) continue;
+      const char* go = reinterpret_cast<const char*>(&c->gameObject());
+      __builtin_prefetch(go);
+      __builtin_prefetch(go + 64);
+      __builtin_prefetch(go + 124);
+    }
+  };
   for (size_t i = 0; i < _events.size(); ++i) {
+    fetchColliders(i + 8);
+    fetchObjects(i + 4);
     const EventKind kind = _events[i].kind;
     Collider* a = _events[i].a.get();
     Collider* b = _events[i].b.get();
