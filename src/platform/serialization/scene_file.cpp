@@ -274,9 +274,11 @@ class FileBuild {
       engine.EndSceneBuild();
       throw;
     }
-    std::vector<GameObject*> roots;
-    for (auto& ref : _made) roots.push_back(ref.get());
     engine.EndSceneBuild();
+    // Gathered after the wake-up: an Awake may already have destroyed its object.
+    std::vector<GameObject*> roots;
+    for (auto& ref : _made)
+      if (GameObject* go = ref.get()) roots.push_back(go);
     return roots;
   }
 
