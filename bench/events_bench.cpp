@@ -113,16 +113,17 @@ void BM_SubscribeUnsubscribe(benchmark::State& state) {
   }
 
   Figures f;
+  size_t oursNext = 0, peerNext = 0;  // the oldest subscriber, when they cycle
   for (auto _ : state) {
     const uint64_t allocs = bench::AllocationCount();
     auto t0 = Clock::now();
     for (int i = 0; i < kBatch; ++i) {
       if (oldest) {
         // The oldest leaves and comes back at the end; the list keeps 100.
-        Receiver* first = receivers.front();
+        Receiver* first = receivers[oursNext];
         ours.RemoveListener<&Receiver::OnValue>(first);
         ours.AddListener<&Receiver::OnValue>(first);
-        std::rotate(receivers.begin(), receivers.begin() + 1, receivers.end());
+        oursNext = (oursNext + 1) % receivers.size();
       } else {
         ours.AddListener<&Receiver::OnValue>(extra);
         ours.RemoveListener<&Receiver::OnValue>(extra);
@@ -132,9 +133,10 @@ void BM_SubscribeUnsubscribe(benchmark::State& state) {
     f.oursAllocs += bench::AllocationCount() - allocs;
     for (int i = 0; i < kBatch; ++i) {
       if (oldest) {
-        connections.front().disconnect();
-        connections.erase(connections.begin());
-        connections.push_back(peer.connect(boost::bind(&Receiver::OnValue, receivers.back(), boost::placeholders::_1)));
+        connections[peerNext].disconnect();
+        connections[peerNext] =
+            peer.connect(boost::bind(&Receiver::OnValue, receivers[peerNext], boost::placeholders::_1));
+        peerNext = (peerNext + 1) % receivers.size();
       } else {
         boost::signals2::connection c = peer.connect(boost::bind(&Receiver::OnValue, extra, boost::placeholders::_1));
         c.disconnect();

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "app/app.h"
+#include "core/game_events.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -10,6 +11,16 @@ namespace app {
 namespace {
 constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int kDefaultFrames = 600;
+
+// Prints each change of the game state as it happens, so that a run shows how
+// its level went.
+struct StateReport {
+  std::ostream& out;
+  engine::Engine& e;
+  void Changed(game::GameState state) {
+    out << "frame=" << e.time().frameCount << " state=" << game::ToString(state) << "\n";
+  }
+};
 
 // A tap is a finger (and the mouse button) down in its frame and up in the next,
 // in the middle of the screen.
@@ -40,6 +51,9 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     engine::Engine::Shutdown();
     return 1;
   }
+  StateReport report{out, e};
+  auto& stateChanged = game::EventManager::Get<game::GameStateChanged>();
+  stateChanged.AddListener<&StateReport::Changed>(&report);
   engine::SceneManager::LoadSceneNow(0);
 
   const int frames = options.frames.value_or(kDefaultFrames);
@@ -57,6 +71,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   }
   out << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, "
       << e.time().time << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
+  stateChanged.RemoveListener<&StateReport::Changed>(&report);
   engine::Engine::Shutdown();
   return 0;
 }

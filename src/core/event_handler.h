@@ -51,14 +51,20 @@ class Handler {
     using C = ClassOf<Method>;
     Handler h;
     h._receiver = receiver;
-    h._invoke = &Call<C, Method>;
+    h._invoke = &CallRun<C, Method>;
     constexpr auto method = Method;
     static_assert(sizeof(method) <= sizeof(h._method), "member pointer too large for a handler");
     std::memcpy(h._method, &method, sizeof(method));
     return h;
   }
 
-  void operator()(Args... args) const { _invoke(_receiver, args...); }
+  void operator()(Args... args) const { _invoke(this, 1, args...); }
+
+  // Calls handlers[0] and the handlers right after it that share its
+  // operation, up to `count`; returns how many it called.
+  static size_t CallRun(const Handler* handlers, size_t count, Args... args) {
+    return handlers->_invoke(handlers, count, args...);
+  }
 
   bool empty() const { return _invoke == nullptr; }
   const void* receiver() const { return _receiver; }
@@ -72,13 +78,20 @@ class Handler {
   }
 
  private:
-  using Invoke = void (*)(void*, Args...);
+  using Invoke = size_t (*)(const Handler*, size_t, Args...);
 
   // The operation is known when the stub is made, so it is a direct call the
-  // compiler can inline: one indirect call per handler and raise.
+  // compiler can inline. Many components of one class usually listen to the
+  // same event one after another (every shark to StartGame): the stub goes on
+  // through that whole run, one indirect call for all of them.
   template <class C, auto Method>
-  static void Call(void* receiver, Args... args) {
-    (static_cast<C*>(receiver)->*Method)(args...);
+  static size_t CallRun(const Handler* h, size_t count, Args... args) {
+    size_t i = 0;
+    do {
+      (static_cast<C*>(h[i]._receiver)->*Method)(args...);
+      ++i;
+    } while (i < count && h[i]._invoke == h[0]._invoke);
+    return i;
   }
 
   void* _receiver = nullptr;
@@ -133,7 +146,7 @@ class HandlerList {
     const Handler<Args...>* first = _items.data();
     const size_t count = _items.size();
     RaiseScope scope(*this);
-    for (size_t i = 0; i < count; ++i) first[i](args...);
+    for (size_t i = 0; i < count;) i += Handler<Args...>::CallRun(first + i, count - i, args...);
   }
 
   bool empty() const { return _items.empty(); }
@@ -149,19 +162,23 @@ class HandlerList {
   // Keeps the storage that raises are walking alive until the outermost raise
   // ends, also when a handler throws.
   struct RaiseScope {
-    explicit RaiseScope(HandlerList& l) : list(l) {
-      ++list._raising;
+    // The depth is restored from the copy taken here rather than counted down,
+    // which keeps a raise from waiting on the store of the raise before it.
+    explicit RaiseScope(HandlerList& l) : list(l), depth(l._raising) {
+      list._raising = depth + 1;
       list._walked = true;
     }
     ~RaiseScope() {
-      if (--list._raising == 0) {
+      list._raising = depth;
+      if (depth == 0) {
         list._walked = false;
-        list._retired.clear();
+        if (!list._retired.empty()) list._retired.clear();
       }
     }
     RaiseScope(const RaiseScope&) = delete;
     RaiseScope& operator=(const RaiseScope&) = delete;
     HandlerList& list;
+    const int depth;
   };
 
   void BeforeChange() {

@@ -6,6 +6,7 @@
 #include "core/game_events.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -64,5 +65,26 @@ float GameDataManager::GetValueOfSizeUpgrade() const {
   }
   return row->levelValues[static_cast<size_t>(index)];
 }
+
+
+namespace {
+const engine::EnumRegistration<UpgradeType> kRegisterUpgradeType("UpgradeType",
+                                                                 {{"None", 0}, {"SharkSize", 1}, {"SharkSpeed", 2}});
+const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo("UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) {
+  v.Field("upgradeType", r.upgradeType);
+  v.Field("levelCosts", r.levelCosts);
+  v.Field("levelValues", r.levelValues);
+});
+const engine::RecordRegistration<UpgradeDataHolder> kRegisterUpgradeDataHolder(
+    "UpgradeDataHolder", [](engine::FieldVisitor& v, UpgradeDataHolder& r) { v.Field("upgradeInfos", r.upgradeInfos); });
+const engine::ComponentRegistration<GameDataManager> kRegisterGameDataManager(
+    "GameDataManager", [](engine::FieldVisitor& v, GameDataManager& c) {
+      v.Field("levelPlayTime", c.levelPlayTime);
+      v.Field("outlineFadeTime", c.outlineFadeTime);
+      v.Field("firstSceneSizeMultiplier", c.firstSceneSizeMultiplier);
+      v.Field("moneyGainOfEatableLevel", c.moneyGainOfEatableLevel);
+      v.Field("upgradeDataHolder", c.upgradeDataHolder);
+    });
+}  // namespace
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 #include "platform/time.h"
 #include "platform/tween/tweens.h"
 #include "ui/ui_manager.h"
@@ -130,5 +131,20 @@ void GameManager::BeforeNextLevelActions() {
   }
   _state = GameState::Pause;
 }
+
+
+namespace {
+const engine::ComponentRegistration<GameManager> kRegisterGameManager(
+    "GameManager",
+    [](engine::FieldVisitor& v, GameManager& c) {
+      v.Field("successUIDelay", c.successUIDelay);
+      v.Field("failUIDelay", c.failUIDelay);
+    },
+    {{"StartGame", &GameManager::StartGame},
+     {"LevelCompleted", &GameManager::LevelCompleted},
+     {"LevelCompletedTest", &GameManager::LevelCompletedTest},
+     {"LevelFailed", &GameManager::LevelFailed},
+     {"BeforeNextLevelActions", &GameManager::BeforeNextLevelActions}});
+}  // namespace
 
 }  // namespace game

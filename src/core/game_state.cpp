@@ -1,5 +1,7 @@
 #include "core/game_state.h"
 
+#include "platform/serialization/registry.h"
+
 namespace game {
 
 const char* ToString(GameState state) {
@@ -14,5 +16,12 @@ const char* ToString(GameState state) {
   }
   return "?";
 }
+
+
+namespace {
+const engine::EnumRegistration<GameState> kRegisterGameState(
+    "GameState", {{"Play", 0}, {"Pause", 1}, {"Success", 2}, {"GameFinished", 3}, {"EndingStarted", 4},
+                  {"EndingProcess", 5}, {"Failed", 6}});
+}  // namespace
 
 }  // namespace game

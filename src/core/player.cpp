@@ -2,6 +2,7 @@
 
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -20,5 +21,10 @@ void Player::Start() {
   // The publisher SDK hears here that a level started, numbered by the saved
   // level counter; that call lives with the save store.
 }
+
+
+namespace {
+const engine::ComponentRegistration<Player> kRegisterPlayer("Player");
+}  // namespace
 
 }  // namespace game

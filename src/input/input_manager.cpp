@@ -2,6 +2,7 @@
 
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -67,5 +68,14 @@ void InputManager::Update() {
     pointerPosition = Vector3{0.0f};
   }
 }
+
+
+namespace {
+const engine::ComponentRegistration<InputManager> kRegisterInputManager(
+    "InputManager", [](engine::FieldVisitor& v, InputManager& c) {
+      v.Field("joystick", c.joystick);
+      v.Field("swipeTreshold", c.swipeTreshold);
+    });
+}  // namespace
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -49,7 +50,8 @@ GameObject* PoolManager::ObjectPool::MakeCopy() {
     engine::Debug::LogError("PoolManager: " + Pools::NameOrNumber(poolType) + " has no prefab to copy");
     return nullptr;
   }
-  GameObject* copy = GameObject::Instantiate(*prefab);
+  GameObject* copy = prefab.Instantiate();
+  if (!copy) return nullptr;
   copy->SetActive(false);
   if (pool) copy->transform().SetParent(&pool->transform(), true);
   passiveObjectsDictionary.Add(copy->GetInstanceID(), copy);
@@ -58,7 +60,10 @@ GameObject* PoolManager::ObjectPool::MakeCopy() {
 
 void PoolManager::ObjectPool::InitializePool() {
   passiveObjectsDictionary = PassiveObjectMap();
-  GameObject* container = GameObject::Create("[" + Pools::NameOrNumber(poolType) + "]");
+  std::string name = "[";
+  name += Pools::NameOrNumber(poolType);
+  name += ']';
+  GameObject* container = GameObject::Create(name);
   engine::DontDestroyOnLoad(*container);
   pool = container;
   for (int32_t i = 0; i < maximumInstances; ++i) {
@@ -139,5 +144,17 @@ void PoolManager::Despawn(Pools::Types poolType, GameObject* obj) {
   p->passiveObjectsDictionary.Add(obj->GetInstanceID(), obj);
   obj->SetActive(false);
 }
+
+
+namespace {
+const engine::RecordRegistration<PoolManager::ObjectPool> kRegisterObjectPool(
+    "PoolManager.ObjectPool", [](engine::FieldVisitor& v, PoolManager::ObjectPool& r) {
+      v.Field("prefab", r.prefab);
+      v.Field("maximumInstances", r.maximumInstances);
+      v.Field("poolType", r.poolType);
+    });
+const engine::ComponentRegistration<PoolManager> kRegisterPoolManager(
+    "PoolManager", [](engine::FieldVisitor& v, PoolManager& c) { v.Field("pools", c.pools); });
+}  // namespace
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/serialization/prefab.h"
 #include "pooling/pools.h"
 
 namespace game {
@@ -47,7 +48,7 @@ class PoolManager : public engine::Behaviour {
  public:
   // One pool; set up per scene in the `pools` list.
   struct ObjectPool {
-    engine::Ref<engine::GameObject> prefab;     // the template copied to fill the pool
+    engine::Prefab prefab;                      // the template copied to fill the pool
     int32_t maximumInstances = 0;               // copies made at start; not an upper bound
     Pools::Types poolType = Pools::Types::Example;  // the type the pool is found under
 

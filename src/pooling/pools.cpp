@@ -1,5 +1,7 @@
 #include "pooling/pools.h"
 
+#include "platform/serialization/registry.h"
+
 namespace game {
 
 const char* Pools::GetTypeStr(Types poolType) {
@@ -44,5 +46,20 @@ std::string Pools::NameOrNumber(Types poolType) {
   if (const char* name = GetTypeStr(poolType)) return name;
   return std::to_string(static_cast<int32_t>(poolType));
 }
+
+
+namespace {
+const engine::EnumRegistration<Pools::Types> kRegisterPoolTypes(
+    "Pools.Types",
+    {{"Example", 5},         {"PopUpMoneyText", 10},     {"HumanGirl1", 15},         {"HumanGirl2", 20},
+     {"HumanGirl3", 25},     {"HumanMan1", 30},          {"HumanMan2", 35},          {"HumanMan3", 40},
+     {"BloodContinuousParticle", 100}, {"MiniFish", 200}, {"IceMiniFish", 201},      {"IceMiniFishGreen", 202},
+     {"MiniArowanaFish", 203}, {"BlueBiggerFish", 205},  {"Turtle", 206},            {"Penguin", 210},
+     {"Seal", 215},          {"Orca", 220},              {"FishBone", 250},          {"SurfBoardWithGirl", 300},
+     {"SurfBoardWithMan", 305}, {"BearWithIce", 306},    {"Canoe", 310},             {"Boat", 315},
+     {"FishingBoat", 320},   {"CruiseShip", 325},        {"Island", 330},            {"CargoShip", 335},
+     {"IceFishingBoat", 340}, {"IceBoat", 345},          {"Yacht", 350},             {"IceIsland", 355}});
+const engine::ComponentRegistration<Pools> kRegisterPools("Pools");
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,10 @@
 #include "ui/panel.h"
 
+#include "platform/serialization/registry.h"
+#include "ui/end_game_success_panel.h"
+#include "ui/floating_dollar_text_panel.h"
+#include "ui/level_completed_panel.h"
+
 namespace game {
 
 const char* ToString(Panel::Type type) {
@@ -30,5 +35,35 @@ const char* ToString(Panel::Type type) {
   }
   return "?";
 }
+
+
+namespace {
+const engine::EnumRegistration<Panel::Type> kRegisterPanelType(
+    "Panel.Type", {{"None", 0},          {"Main", 5},
+                   {"Game", 10},         {"Upgrade", 15},
+                   {"Revive", 16},       {"WheelOfFortune", 20},
+                   {"ChestRoom", 25},    {"LevelCompleted", 30},
+                   {"FailedLevel", 40},  {"Continue", 45},
+                   {"SingleChest", 50},  {"Tutorial", 60},
+                   {"Rate", 70},         {"LockUI", 160},
+                   {"Empty", 170},       {"Shop", 190},
+                   {"ItemUnlockedPanel", 210}, {"Settings", 220},
+                   {"LevelSelection", 250},    {"Loading", 260},
+                   {"TapToStart", 265},  {"YardPanel", 270},
+                   {"LevelSuccess", 275}});
+const engine::ComponentRegistration<Panel> kRegisterPanel("Panel", [](engine::FieldVisitor& v, Panel& c) {
+  v.Field("panelType", c.panelType);
+  v.Field("isAlwaysPopup", c.isAlwaysPopup);
+  v.Field("filterImage", c.filterImage);
+});
+// The plain panels and the ones whose behaviour needs no fields of their own.
+void VisitPanel(engine::FieldVisitor& v, Panel& c) { engine::VisitBaseFields<Panel>(v, c); }
+const engine::ComponentRegistration<LevelCompletedPanel> kRegisterLevelCompletedPanel(
+    "LevelCompletedPanel", [](engine::FieldVisitor& v, LevelCompletedPanel& c) { VisitPanel(v, c); });
+const engine::ComponentRegistration<FloatingDollarTextPanel> kRegisterFloatingDollarTextPanel(
+    "FloatingDollarTextPanel", [](engine::FieldVisitor& v, FloatingDollarTextPanel& c) { VisitPanel(v, c); });
+const engine::ComponentRegistration<EndGameSuccessPanel> kRegisterEndGameSuccessPanel(
+    "EndGameSuccessPanel", [](engine::FieldVisitor& v, EndGameSuccessPanel& c) { VisitPanel(v, c); });
+}  // namespace
 
 }  // namespace game

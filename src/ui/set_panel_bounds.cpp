@@ -3,6 +3,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -24,5 +25,11 @@ void SetPanelBounds::Start() {
   panel->anchorMin = {safe.x / width, safe.y / height};
   panel->anchorMax = {(safe.x + safe.width) / width, (safe.y + safe.height) / height};
 }
+
+
+namespace {
+const engine::ComponentRegistration<SetPanelBounds> kRegisterSetPanelBounds(
+    "SetPanelBounds", [](engine::FieldVisitor& v, SetPanelBounds& c) { v.Field("panel", c.panel); });
+}  // namespace
 
 }  // namespace game

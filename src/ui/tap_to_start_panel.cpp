@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -16,5 +17,10 @@ void TapToStartPanel::Update() {
   GameManager::Instance->StartGame();
   gameObject().SetActive(false);
 }
+
+namespace {
+const engine::ComponentRegistration<TapToStartPanel> kRegisterTapToStartPanel(
+    "TapToStartPanel", [](engine::FieldVisitor& v, TapToStartPanel& c) { engine::VisitBaseFields<Panel>(v, c); });
+}  // namespace
 
 }  // namespace game

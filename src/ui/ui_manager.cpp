@@ -1,6 +1,7 @@
 #include "ui/ui_manager.h"
 
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -122,5 +123,20 @@ void UIManager::RemoveFromPreviousPanels(Panel::Type panelTypeToRemove) {
 Panel::Type UIManager::GetFirstPreviousPanelType() const {
   return previousPanels.empty() ? Panel::Type::None : TypeOf(previousPanels.back());
 }
+
+
+namespace {
+const engine::ComponentRegistration<UIManager> kRegisterUIManager(
+    "UIManager", [](engine::FieldVisitor& v, UIManager& c) {
+      v.Field("lockUIPanel", c.lockUIPanel);
+      v.Field("emptyPanel", c.emptyPanel);
+      v.Field("tapToStart", c.tapToStart);
+      v.Field("gamePanel", c.gamePanel);
+      v.Field("levelCompleted", c.levelCompleted);
+      v.Field("levelFailed", c.levelFailed);
+      v.Field("yardPanel", c.yardPanel);
+      v.Field("levelSuccess", c.levelSuccess);
+    });
+}  // namespace
 
 }  // namespace game

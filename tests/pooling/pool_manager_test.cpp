@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "platform/game_object.h"
+#include "platform/serialization/scene_file.h"
 #include "pooling/pool_manager.h"
 
 using namespace game;
@@ -45,7 +46,7 @@ class PoolManagerTest : public EngineTest {
   }
   static PoolManager::ObjectPool Pool(Pools::Types type, GameObject* prefab, int count) {
     PoolManager::ObjectPool p;
-    p.prefab = prefab;
+    p.prefab = engine::Prefab::FromObject(*prefab);
     p.maximumInstances = count;
     p.poolType = type;
     return p;
@@ -202,6 +203,28 @@ TEST_F(PoolManagerTest, ContainersOutliveTheSceneAndASecondManagerLeaves) {
   ASSERT_TRUE(container);
   EXPECT_TRUE(spawned);
   EXPECT_EQ(container->transform().childCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PoolManagerTest, ASceneFileSetsUpThePools) {
+  const auto result = engine::LoadSceneText(R"({ "objects": [
+      { "name": "Templates", "active": false, "children": [ { "name": "Bone" } ] },
+      { "name": "Pools", "components": [ { "type": "PoolManager", "fields": { "pools": [
+          { "prefab": { "ref": "Templates/Bone" }, "maximumInstances": 2, "poolType": "FishBone" },
+          { "prefab": { "ref": "Templates/Bone" }, "maximumInstances": 1, "poolType": 10 } ] } } ] } ] })",
+                                            "pools.json");
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(PoolManager::Instance);
+  PoolManager& m = *PoolManager::Instance;
+  ASSERT_EQ(m.pools.size(), 2u);
+  EXPECT_EQ(m.pools[1].PoolType(), Pools::Types::PopUpMoneyText);
+  EXPECT_EQ(m.pools[0].pool->transform().childCount(), 2);
+  GameObject* bone = m.Spawn(Pools::Types::FishBone, nullptr);
+  ASSERT_NE(bone, nullptr);
+  EXPECT_EQ(bone->name(), "Bone(Clone)");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace engine {
 
 class Object;
 
-enum class LoopType {
+enum class LoopType : uint8_t {
   Restart = 0,  // each loop starts over from the start value
   Yoyo = 1,     // every second loop runs backwards
 };

@@ -123,35 +123,43 @@ struct TweenManager::Extra {
   }
 };
 
+// Laid out so that the step of a running float tween reads one cache line:
+// the state, the timing, its two values and its setter. Everything else
+// (other kinds' values, callbacks, the target) lies behind it.
 struct TweenManager::Slot {
-  // What the frame touches for every running tween comes first.
-  uint32_t generation = 0;
+  alignas(64) uint32_t generation = 0;
   SlotState state = SlotState::Free;
   TweenKind kind = TweenKind::Float;
   Ease ease = Ease::OutQuad;
   LoopType loopType = LoopType::Restart;
-  bool useCurve = false;
-  bool unscaled = false;
-  bool speedBased = false;
-  bool speedResolved = false;
-  bool started = false;
-  bool paused = false;
-  bool hasTarget = false;
-  bool hasFrom = false;
-  bool completeFired = false;  // nested tweens: OnComplete sent in this loop of the sequence
-  int32_t parent = -1;         // the sequence that owns this tween, or -1
-  int32_t loops = 1;
-  int32_t completedLoops = 0;
+  bool useCurve : 1 = false;
+  bool unscaled : 1 = false;
+  bool speedBased : 1 = false;
+  bool speedResolved : 1 = false;
+  bool started : 1 = false;
+  bool paused : 1 = false;
+  bool hasTarget : 1 = false;
+  bool hasFrom : 1 = false;
+  bool hasOnUpdate : 1 = false;
+  bool completeFired : 1 = false;  // nested tweens: OnComplete sent in this loop of the sequence
+  bool nested : 1 = false;         // owned by a sequence (see parent)
+  bool plainFloat : 1 = false;     // a started float tween that the frame may step the short way
   float duration = 0.0f;  // seconds of one loop; the speed until a speed-based tween resolves it
-  float delay = 0.0f;
-  float overshoot = kDefaultOvershoot;
-  double delayLeft = 0.0;
-  double position = 0.0;     // seconds into the current loop
-  double childTime = -1.0;   // nested tweens: the sequence-local time last applied
+  double position = 0.0;  // seconds into the current loop
+  float floatFrom = 0.0f;  // float tweens: from.x and to.x, copied here when the tween starts
+  float floatTo = 0.0f;
+  std::function<void(float)> setFloat;
+
   Vector4 from{0.0f};
   Vector4 to{0.0f};
+  int32_t parent = -1;  // the sequence that owns this tween, or -1
+  int32_t loops = 1;
+  int32_t completedLoops = 0;
+  float overshoot = kDefaultOvershoot;
+  float delay = 0.0f;
+  double delayLeft = 0.0;
+  double childTime = -1.0;  // nested tweens: the sequence-local time last applied
   std::function<float()> getFloat;
-  std::function<void(float)> setFloat;
   Ref<Object> target;
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
@@ -358,6 +366,9 @@ Tween TweenManager::NewDelayedCall(float delay, std::function<void()> action, bo
 Sequence TweenManager::NewSequence() {
   const uint32_t index = NewSlot(TweenKind::Sequence, 0.0f);
   Slot& s = SlotAt(index);
+  // The nested tweens bring their own eases; the timeline itself runs evenly
+  // unless asked otherwise.
+  s.ease = Ease::Linear;
   ExtraOf(s);
   return Sequence(index, s.generation);
 }
@@ -375,12 +386,23 @@ void TweenManager::AfterUpdate() {
   for (size_t i = 0; i < count; ++i) {
     const ActiveEntry entry = _active[i];
     Slot& s = SlotAt(entry.index);
-    if (s.generation != entry.generation || s.parent >= 0) {
+    if (s.generation != entry.generation || s.nested) {
       _activeDirty = true;
       continue;
     }
     if (s.paused) continue;
-    Advance(entry.index, s.unscaled ? unscaled : scaled);
+    const float dt = s.unscaled ? unscaled : scaled;
+    // The common case from one cache line: a plain float tween inside a loop.
+    if (s.plainFloat) {
+      const double position = s.position + dt;
+      if (position < s.duration) {
+        s.position = position;
+        const float eased = EvaluateEase(s.ease, static_cast<float>(position) / s.duration);
+        if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
+        continue;
+      }
+    }
+    Advance(entry.index, dt);
   }
   _updating = false;
 
@@ -389,7 +411,7 @@ void TweenManager::AfterUpdate() {
     size_t out = 0;
     for (const ActiveEntry& entry : _active) {
       const Slot& s = SlotAt(entry.index);
-      if (s.generation == entry.generation && s.parent < 0) _active[out++] = entry;
+      if (s.generation == entry.generation && !s.nested) _active[out++] = entry;
     }
     _active.resize(out);
   }
@@ -444,11 +466,20 @@ void TweenManager::Advance(uint32_t index, float dt) {
 
   ApplyAt(index, s.duration > 0.0f ? static_cast<float>(s.position / s.duration) : 1.0f);
   if (s.generation != generation) return;
-  if (s.onUpdate) {
+  if (s.hasOnUpdate) {
     Invoke(s.onUpdate);
     if (s.generation != generation) return;
   }
   if (finished) Finish(index);
+}
+
+// A float tween with nothing to do in a frame but ease and call its setter:
+// started (so its delay is over), untied, without OnUpdate or curve, running
+// forward, and with an ease that needs no overshoot.
+void TweenManager::UpdatePlainFloat(Slot& s) {
+  s.plainFloat = s.kind == TweenKind::Float && s.started && !s.hasTarget && !s.hasOnUpdate && !s.useCurve &&
+                 s.loopType == LoopType::Restart && s.ease != Ease::InBack && s.ease != Ease::OutBack &&
+                 s.ease != Ease::InOutBack;
 }
 
 bool TweenManager::Startup(Slot& s) {
@@ -462,12 +493,16 @@ bool TweenManager::Startup(Slot& s) {
   }
   if (s.kind == TweenKind::Path) BuildPath(s);
   if (s.speedBased && !s.speedResolved) ResolveSpeed(s);
+  s.floatFrom = s.from.x;
+  s.floatTo = s.to.x;
+  UpdatePlainFloat(s);
   return true;
 }
 
 Vector4 TweenManager::ReadStart(Slot& s) {
   Object* object = s.target.get();
-  auto* transform = static_cast<Transform*>(object);
+  // Only the transform kinds are tied to a Transform; cast for those alone.
+  auto transform = [object] { return static_cast<Transform*>(object); };
   switch (s.kind) {
     case TweenKind::Float:
       return Vector4(s.getFloat ? s.getFloat() : 0.0f, 0.0f, 0.0f, 0.0f);
@@ -475,16 +510,16 @@ Vector4 TweenManager::ReadStart(Slot& s) {
       return s.extra->getVector ? s.extra->getVector() : Vector4(0.0f);
     case TweenKind::Position:
     case TweenKind::Path:
-      return FromVec3(transform->position());
+      return FromVec3(transform()->position());
     case TweenKind::LocalPosition:
-      return FromVec3(transform->localPosition());
+      return FromVec3(transform()->localPosition());
     case TweenKind::Rotation:
-      return FromQuat(transform->rotation());
+      return FromQuat(transform()->rotation());
     case TweenKind::LocalRotation:
-      return FromQuat(transform->localRotation());
+      return FromQuat(transform()->localRotation());
     case TweenKind::LocalScale:
     case TweenKind::PunchScale:
-      return FromVec3(transform->localScale());
+      return FromVec3(transform()->localScale());
     case TweenKind::Property:
       return s.extra->getProperty(*object, s.extra->property);
     case TweenKind::Callback:
@@ -611,7 +646,7 @@ void TweenManager::ApplyAt(uint32_t index, float progress) {
 void TweenManager::ApplyValue(Slot& s, float eased) {
   switch (s.kind) {
     case TweenKind::Float:
-      if (s.setFloat) s.setFloat(s.from.x * (1.0f - eased) + s.to.x * eased);
+      if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
       return;
     case TweenKind::Vector:
       if (s.extra->setVector) s.extra->setVector(Mix(s.from, s.to, eased));
@@ -624,6 +659,11 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
   }
   Object* object = s.target.get();
   if (!object) return;
+  if (s.kind == TweenKind::Property) {
+    s.extra->setProperty(*object, s.extra->property, Mix(s.from, s.to, eased));
+    return;
+  }
+  // Every kind left is tied to a Transform.
   auto* transform = static_cast<Transform*>(object);
   switch (s.kind) {
     case TweenKind::Position:
@@ -672,9 +712,6 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
       }
       return;
     }
-    case TweenKind::Property:
-      s.extra->setProperty(*object, s.extra->property, Mix(s.from, s.to, eased));
-      return;
     default:
       return;
   }
@@ -766,7 +803,7 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
   c.position = progress * static_cast<double>(c.duration);
   ApplyAt(index, progress);
   if (c.generation != generation) return;
-  if (c.onUpdate) {
+  if (c.hasOnUpdate) {
     Invoke(c.onUpdate);
     if (c.generation != generation) return;
   }
@@ -812,6 +849,7 @@ void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, i
   else if (where == 1) start = e.lastStart;
   else start = std::max(time, 0.0);
   c->parent = static_cast<int32_t>(sequence._index);
+  c->nested = true;
   _activeDirty = true;
   SequenceItem item;
   item.slot = tween._index;
@@ -992,6 +1030,7 @@ Tween& Tween::SetEase(Ease ease, float overshoot) {
       s->ease = ease == Ease::Unset ? m->defaultEase() : ease;
       s->overshoot = overshoot;
       s->useCurve = false;
+      m->UpdatePlainFloat(*s);
     }
   }
   return *this;
@@ -1002,6 +1041,7 @@ Tween& Tween::SetEase(const AnimationCurve& curve) {
     if (TweenManager::Slot* s = m->Resolve(*this)) {
       m->ExtraOf(*s).curve = curve;
       s->useCurve = true;
+      m->UpdatePlainFloat(*s);
     }
   }
   return *this;
@@ -1034,6 +1074,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
         }
         s->loops = loops;
         s->loopType = type;
+        m->UpdatePlainFloat(*s);
       }
     }
   }
@@ -1067,6 +1108,7 @@ Tween& Tween::SetTarget(const Object& target) {
           s->kind == TweenKind::Sequence) {
         s->target = const_cast<Object*>(&target);
         s->hasTarget = true;
+        m->UpdatePlainFloat(*s);
       } else {
         Debug::LogWarning("Tween: this tween is tied to what it animates; its target stays", &target);
       }
@@ -1110,7 +1152,11 @@ Tween& Tween::SetStartRaw(const Vector4& value) {
 
 Tween& Tween::OnUpdate(std::function<void()> action) {
   if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) s->onUpdate = std::move(action);
+    if (TweenManager::Slot* s = m->Resolve(*this)) {
+      s->hasOnUpdate = static_cast<bool>(action);
+      s->onUpdate = std::move(action);
+      m->UpdatePlainFloat(*s);
+    }
   }
   return *this;
 }

@@ -112,6 +112,7 @@ class TweenManager final : public EngineSystem {
 
   void Advance(uint32_t index, float dt);
   bool Startup(Slot& slot);
+  void UpdatePlainFloat(Slot& slot);
   Vector4 ReadStart(Slot& slot);
   void ResolveSpeed(Slot& slot);
   void BuildPath(Slot& slot);

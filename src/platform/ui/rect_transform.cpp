@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -133,6 +134,10 @@ bool RectTransform::ContainsScreenPoint(const Vector2& point) const {
   // Test in the widget's own plane so that a turned widget is hit where it is
   // drawn, not over its whole bounding box.
   const Rect r = Sync();
+  // A widget shrunk to nothing (popping in from scale 0) is not drawn and
+  // catches nothing; undoing its scale would smear it over the whole screen.
+  const Vector3 scale = transform().lossyScale();
+  if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
   const Vector3 local = transform().InverseTransformPoint({point.x, point.y, transform().position().z});
   return local.x >= r.xMin() && local.x < r.xMax() && local.y >= r.yMin() && local.y < r.yMax();
 }

@@ -14,7 +14,7 @@ using namespace engine;
 using testing_support::EngineTest;
 using testing_support::MakeCanvas;
 using testing_support::MakeImage;
-using testing_support::WidgetSpec;
+using testing_support::WidgetLayout;
 
 namespace {
 
@@ -35,8 +35,8 @@ class EventSystemTest : public EngineTest {
     g_log = &log_;
     engine().screen().SetSize(1000, 2000);
     canvas = MakeCanvas();
-    back = MakeImage("back", canvas, WidgetSpec{{0, 0}, {0, 0}, {0, 0}, {400, 200}, {100, 100}});
-    front = MakeImage("front", canvas, WidgetSpec{{0, 0}, {0, 0}, {0, 0}, {200, 200}, {300, 100}});
+    back = MakeImage("back", canvas, WidgetLayout{{0, 0}, {0, 0}, {0, 0}, {400, 200}, {100, 100}});
+    front = MakeImage("front", canvas, WidgetLayout{{0, 0}, {0, 0}, {0, 0}, {200, 200}, {300, 100}});
     for (Image* img : {back, front}) {
       auto* b = img->gameObject().AddComponent<Button>();
       b->onClick.AddListener([name = img->gameObject().name()] { g_log->push_back("click " + name); });

@@ -9,7 +9,7 @@ using namespace engine;
 using testing_support::EngineTest;
 using testing_support::MakeCanvas;
 using testing_support::MakeWidget;
-using testing_support::WidgetSpec;
+using testing_support::WidgetLayout;
 
 namespace {
 
@@ -24,7 +24,7 @@ struct RectCase {
   const char* name;
   int screenW, screenH;
   float canvasScale;  // pixels per canvas unit
-  WidgetSpec widget;
+  WidgetLayout widget;
   Vector3 scale;
   Rect expected;  // screen pixels
 };
@@ -106,6 +106,9 @@ TEST_F(RectTransformTest, HitTestUsesTheDrawnShapeOfATurnedWidget) {
   EXPECT_FALSE(bar->ContainsScreenPoint({690, 1000}));
   EXPECT_TRUE(bar->ContainsScreenPoint({500, 1150}));
   ExpectRect({490, 800, 20, 400}, bar->GetScreenRect(), "turned");
+  bar->transform().SetLocalScale({0, 1, 1});
+  EXPECT_FALSE(bar->ContainsScreenPoint({500, 1150})) << "shrunk to nothing, it catches nothing";
+  EXPECT_FALSE(bar->ContainsScreenPoint({505, 1900})) << "far along the squashed axis";
 }
 
 }  // namespace

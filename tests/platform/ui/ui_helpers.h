@@ -17,7 +17,7 @@ inline engine::GameObject* MakeCanvas(const std::string& name = "Canvas") {
   return go;
 }
 
-struct WidgetSpec {
+struct WidgetLayout {
   engine::Vector2 anchorMin{0.5f, 0.5f};
   engine::Vector2 anchorMax{0.5f, 0.5f};
   engine::Vector2 pivot{0.5f, 0.5f};
@@ -25,7 +25,7 @@ struct WidgetSpec {
   engine::Vector2 anchoredPosition{0.0f, 0.0f};
 };
 
-inline engine::RectTransform* MakeWidget(const std::string& name, engine::GameObject* parent, const WidgetSpec& s) {
+inline engine::RectTransform* MakeWidget(const std::string& name, engine::GameObject* parent, const WidgetLayout& s) {
   engine::GameObject* go = engine::GameObject::Create(name, &parent->transform());
   auto* rt = go->AddComponent<engine::RectTransform>();
   rt->anchorMin = s.anchorMin;
@@ -36,7 +36,7 @@ inline engine::RectTransform* MakeWidget(const std::string& name, engine::GameOb
   return rt;
 }
 
-inline engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, const WidgetSpec& s) {
+inline engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, const WidgetLayout& s) {
   return MakeWidget(name, parent, s)->gameObject().AddComponent<engine::Image>();
 }
 
