@@ -583,10 +583,8 @@ class FileBuild {
     if (!comp.is_string()) WrongKind(Key(ptr, "component"), "a component type name", comp);
     if (!op.is_string()) WrongKind(Key(ptr, "operation"), "an operation name", op);
     Component* target = FindOn(node, comp.get<std::string>(), v["object"].get<std::string>(), Key(ptr, "component"));
-    const ComponentInfo* named = Registry::FindComponent(comp.get<std::string>());
-    const ComponentInfo* actual = Registry::ComponentOf(*target);
     const std::string opName = op.get<std::string>();
-    if (!named->FindOperation(opName) && !(actual && actual->FindOperation(opName)))
+    if (!Registry::FindOperation(*target, opName))
       Fail(Key(ptr, "operation"), "unknown operation '" + opName + "' of " + comp.get<std::string>());
     out = Binding(target, opName);
   }

@@ -80,6 +80,8 @@ struct TweenManager::Extra {
   PropertyGetter getProperty = nullptr;
   PropertySetter setProperty = nullptr;
   std::string property;
+  std::weak_ptr<void> asset;  // the target when it is a shared asset, not an engine object
+  bool hasAsset = false;
   // Curve ease.
   AnimationCurve curve;
   // Punch.
@@ -106,6 +108,8 @@ struct TweenManager::Extra {
     getProperty = nullptr;
     setProperty = nullptr;
     property.clear();
+    asset.reset();
+    hasAsset = false;
     curve = AnimationCurve();
     punch = Vector3(0.0f);
     vibrato = 0;
@@ -355,6 +359,21 @@ Tween TweenManager::NewProperty(Object& target, PropertyGetter getter, PropertyS
   return Tween(index, s.generation);
 }
 
+Tween TweenManager::NewAssetProperty(std::weak_ptr<void> asset, PropertyGetter getter, PropertySetter setter,
+                                     std::string property, const Vector4& end, float duration) {
+  const uint32_t index = NewSlot(TweenKind::Property, duration);
+  Slot& s = SlotAt(index);
+  s.hasTarget = true;
+  Extra& e = ExtraOf(s);
+  e.asset = std::move(asset);
+  e.hasAsset = true;
+  e.getProperty = getter;
+  e.setProperty = setter;
+  e.property = std::move(property);
+  s.to = end;
+  return Tween(index, s.generation);
+}
+
 Tween TweenManager::NewDelayedCall(float delay, std::function<void()> action, bool ignoreTimeScale) {
   const uint32_t index = NewSlot(TweenKind::Callback, SanitizeDuration(delay, "a delay"));
   Slot& s = SlotAt(index);
@@ -421,7 +440,7 @@ void TweenManager::AfterUpdate() {
 void TweenManager::Advance(uint32_t index, float dt) {
   Slot& s = SlotAt(index);
   const uint32_t generation = s.generation;
-  if (s.hasTarget && !s.target) {
+  if (TargetGone(s)) {
     MarkDead(index);
     return;
   }
@@ -482,9 +501,15 @@ void TweenManager::UpdatePlainFloat(Slot& s) {
                  s.ease != Ease::InOutBack;
 }
 
+bool TweenManager::TargetGone(const Slot& s) const {
+  if (!s.hasTarget) return false;
+  if (s.extra && s.extra->hasAsset) return s.extra->asset.expired();
+  return !s.target;
+}
+
 bool TweenManager::Startup(Slot& s) {
   if (s.started) return true;
-  if (s.hasTarget && !s.target) return false;
+  if (TargetGone(s)) return false;
   s.started = true;
   if (!s.hasFrom) s.from = ReadStart(s);
   if (s.kind == TweenKind::Rotation || s.kind == TweenKind::LocalRotation) {
@@ -520,8 +545,14 @@ Vector4 TweenManager::ReadStart(Slot& s) {
     case TweenKind::LocalScale:
     case TweenKind::PunchScale:
       return FromVec3(transform()->localScale());
-    case TweenKind::Property:
-      return s.extra->getProperty(*object, s.extra->property);
+    case TweenKind::Property: {
+      const Extra& e = *s.extra;
+      if (e.hasAsset) {
+        const std::shared_ptr<void> asset = e.asset.lock();
+        return asset ? e.getProperty(asset.get(), e.property) : Vector4(0.0f);
+      }
+      return e.getProperty(static_cast<void*>(object), e.property);
+    }
     case TweenKind::Callback:
     case TweenKind::Sequence:
       break;
@@ -657,12 +688,17 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
     default:
       break;
   }
-  Object* object = s.target.get();
-  if (!object) return;
   if (s.kind == TweenKind::Property) {
-    s.extra->setProperty(*object, s.extra->property, Mix(s.from, s.to, eased));
+    const Extra& e = *s.extra;
+    if (e.hasAsset) {
+      if (const std::shared_ptr<void> asset = e.asset.lock()) e.setProperty(asset.get(), e.property, Mix(s.from, s.to, eased));
+    } else if (Object* target = s.target.get()) {
+      e.setProperty(static_cast<void*>(target), e.property, Mix(s.from, s.to, eased));
+    }
     return;
   }
+  Object* object = s.target.get();
+  if (!object) return;
   // Every kind left is tied to a Transform.
   auto* transform = static_cast<Transform*>(object);
   switch (s.kind) {
@@ -782,7 +818,7 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
   Slot& c = SlotAt(index);
   const uint32_t generation = c.generation;
   // A nested tween whose target is gone sits still; the rest of the sequence goes on.
-  if (c.hasTarget && !c.target) return;
+  if (TargetGone(c)) return;
   if (!c.started && !Startup(c)) return;
   if (local == c.childTime) return;
   c.childTime = local;
@@ -840,7 +876,7 @@ void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, i
   if (c->speedBased && !c->speedResolved) {
     // The timeline needs its length now, so the distance is measured from where
     // the target is at this moment.
-    if (c->hasTarget && !c->target) return;
+    if (TargetGone(*c)) return;
     ResolveSpeed(*c);
   }
   Extra& e = *s->extra;

@@ -43,10 +43,11 @@ enum class TweenKind : uint8_t {
 
 class TweenManager final : public EngineSystem {
  public:
-  // Reads and writes a property of an object type for Property tweens; the
-  // value travels in the first components of a Vector4.
-  using PropertyGetter = Vector4 (*)(Object& target, const std::string& property);
-  using PropertySetter = void (*)(Object& target, const std::string& property, const Vector4& value);
+  // Reads and writes a property of the target of a Property tween (an engine
+  // object, or a shared asset such as a material); the value travels in the
+  // first components of a Vector4.
+  using PropertyGetter = Vector4 (*)(void* target, const std::string& property);
+  using PropertySetter = void (*)(void* target, const std::string& property, const Vector4& value);
 
   TweenManager();
   ~TweenManager() override;
@@ -84,8 +85,12 @@ class TweenManager final : public EngineSystem {
   Tween NewTransform(TweenKind kind, Transform& target, const Vector4& end, float duration);
   Tween NewPunchScale(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity);
   Tween NewPath(Transform& target, std::vector<Vector3> waypoints, float duration, int resolution);
+  // On an engine object: the getter and setter receive it as an Object*.
   Tween NewProperty(Object& target, PropertyGetter getter, PropertySetter setter, std::string property,
                     const Vector4& end, float duration);
+  // On a shared asset, held weakly: the tween ends silently once the last owner lets go.
+  Tween NewAssetProperty(std::weak_ptr<void> asset, PropertyGetter getter, PropertySetter setter,
+                         std::string property, const Vector4& end, float duration);
   Tween NewDelayedCall(float delay, std::function<void()> action, bool ignoreTimeScale);
   Sequence NewSequence();
 
@@ -112,6 +117,7 @@ class TweenManager final : public EngineSystem {
 
   void Advance(uint32_t index, float dt);
   bool Startup(Slot& slot);
+  bool TargetGone(const Slot& slot) const;
   void UpdatePlainFloat(Slot& slot);
   Vector4 ReadStart(Slot& slot);
   void ResolveSpeed(Slot& slot);

@@ -9,61 +9,71 @@
 // not when it is made, unless From() gives one. Tweens that animate an object
 // end silently once that object is destroyed.
 //
-// The colour, alpha and anchored-position shortcuts take any engine object with
-// the matching members (images and texts, canvas groups, rect transforms,
+// The colour, alpha and anchored-position shortcuts take any type with the
+// matching members (images, texts and sprites, canvas groups, rect transforms,
 // materials), so this header does not depend on the UI or rendering headers.
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/transform.h"
 #include "platform/tween/tween_manager.h"
 
 namespace engine {
 
-// Something with a colour: color() and SetColor(Color).
+// Something with a colour: color() and SetColor(Color) (images, texts, sprites, materials).
 template <class T>
-concept ColoredObject = std::derived_from<T, Object> && requires(T& t, const Color& c) {
+concept HasColor = requires(T& t, const Color& c) {
   { t.color() } -> std::convertible_to<Color>;
   t.SetColor(c);
 };
-// Something with an alpha of its own: alpha() and SetAlpha(float).
+// Something with an alpha of its own: alpha() and SetAlpha(float) (canvas groups).
 template <class T>
-concept AlphaObject = std::derived_from<T, Object> && requires(T& t, float a) {
+concept HasAlpha = requires(T& t, float a) {
   { t.alpha() } -> std::convertible_to<float>;
   t.SetAlpha(a);
 };
-// Something with named colour properties: GetColor(name) and SetColor(name, Color).
+// Named colour properties: GetColor(name) and SetColor(name, Color) (materials).
 template <class T>
-concept NamedColorObject = std::derived_from<T, Object> && requires(T& t, const std::string& n, const Color& c) {
+concept HasNamedColors = requires(T& t, const std::string& n, const Color& c) {
   { t.GetColor(n) } -> std::convertible_to<Color>;
   t.SetColor(n, c);
 };
-// Something placed by an anchored position: anchoredPosition() and SetAnchoredPosition(Vector2).
+// Named float properties: GetFloat(name) and SetFloat(name, float) (materials).
 template <class T>
-concept AnchoredObject = std::derived_from<T, Object> && requires(T& t, const Vector2& p) {
+concept HasNamedFloats = requires(T& t, const std::string& n, float f) {
+  { t.GetFloat(n) } -> std::convertible_to<float>;
+  t.SetFloat(n, f);
+};
+// Placed by an anchored position: anchoredPosition() and SetAnchoredPosition(Vector2) (rect transforms).
+template <class T>
+concept HasAnchoredPosition = requires(T& t, const Vector2& p) {
   { t.anchoredPosition() } -> std::convertible_to<Vector2>;
   t.SetAnchoredPosition(p);
 };
+template <class T>
+concept EngineObject = std::derived_from<T, Object>;
 
 namespace tween_access {
 inline Vector4 FromColor(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 inline Color ToColor(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
+// How each shortcut reads and writes its value on a T.
 template <class T>
 struct ColorOf {
-  static Vector4 Get(Object& o, const std::string&) { return FromColor(static_cast<T&>(o).color()); }
-  static void Set(Object& o, const std::string&, const Vector4& v) { static_cast<T&>(o).SetColor(ToColor(v)); }
+  static Vector4 Get(T& t, const std::string&) { return FromColor(t.color()); }
+  static void Set(T& t, const std::string&, const Vector4& v) { t.SetColor(ToColor(v)); }
 };
 template <class T>
 struct AlphaOfColor {
-  static Vector4 Get(Object& o, const std::string&) { return {static_cast<T&>(o).color().a, 0, 0, 0}; }
-  static void Set(Object& o, const std::string&, const Vector4& v) {
-    T& t = static_cast<T&>(o);
+  static Vector4 Get(T& t, const std::string&) { return {t.color().a, 0, 0, 0}; }
+  static void Set(T& t, const std::string&, const Vector4& v) {
     Color c = t.color();
     c.a = v.x;
     t.SetColor(c);
@@ -71,42 +81,57 @@ struct AlphaOfColor {
 };
 template <class T>
 struct AlphaOf {
-  static Vector4 Get(Object& o, const std::string&) { return {static_cast<T&>(o).alpha(), 0, 0, 0}; }
-  static void Set(Object& o, const std::string&, const Vector4& v) { static_cast<T&>(o).SetAlpha(v.x); }
+  static Vector4 Get(T& t, const std::string&) { return {t.alpha(), 0, 0, 0}; }
+  static void Set(T& t, const std::string&, const Vector4& v) { t.SetAlpha(v.x); }
 };
 template <class T>
 struct NamedColorOf {
-  static Vector4 Get(Object& o, const std::string& n) { return FromColor(static_cast<T&>(o).GetColor(n)); }
-  static void Set(Object& o, const std::string& n, const Vector4& v) { static_cast<T&>(o).SetColor(n, ToColor(v)); }
+  static Vector4 Get(T& t, const std::string& n) { return FromColor(t.GetColor(n)); }
+  static void Set(T& t, const std::string& n, const Vector4& v) { t.SetColor(n, ToColor(v)); }
 };
 template <class T>
 struct NamedAlphaOf {
-  static Vector4 Get(Object& o, const std::string& n) { return {static_cast<T&>(o).GetColor(n).a, 0, 0, 0}; }
-  static void Set(Object& o, const std::string& n, const Vector4& v) {
-    T& t = static_cast<T&>(o);
+  static Vector4 Get(T& t, const std::string& n) { return {t.GetColor(n).a, 0, 0, 0}; }
+  static void Set(T& t, const std::string& n, const Vector4& v) {
     Color c = t.GetColor(n);
     c.a = v.x;
     t.SetColor(n, c);
   }
 };
 template <class T>
+struct NamedFloatOf {
+  static Vector4 Get(T& t, const std::string& n) { return {t.GetFloat(n), 0, 0, 0}; }
+  static void Set(T& t, const std::string& n, const Vector4& v) { t.SetFloat(n, v.x); }
+};
+template <class T>
 struct AnchoredPositionOf {
-  static Vector4 Get(Object& o, const std::string&) {
-    const Vector2 p = static_cast<T&>(o).anchoredPosition();
+  static Vector4 Get(T& t, const std::string&) {
+    const Vector2 p = t.anchoredPosition();
     return {p.x, p.y, 0, 0};
   }
-  static void Set(Object& o, const std::string&, const Vector4& v) {
-    static_cast<T&>(o).SetAnchoredPosition(Vector2(v.x, v.y));
-  }
+  static void Set(T& t, const std::string&, const Vector4& v) { t.SetAnchoredPosition(Vector2(v.x, v.y)); }
 };
 template <class T>
 struct AnchoredYOf {
-  static Vector4 Get(Object& o, const std::string&) { return {static_cast<T&>(o).anchoredPosition().y, 0, 0, 0}; }
+  static Vector4 Get(T& t, const std::string&) { return {t.anchoredPosition().y, 0, 0, 0}; }
   // Only y moves: x is read back each step, so something else may move it meanwhile.
-  static void Set(Object& o, const std::string&, const Vector4& v) {
-    T& t = static_cast<T&>(o);
+  static void Set(T& t, const std::string&, const Vector4& v) {
     t.SetAnchoredPosition(Vector2(t.anchoredPosition().x, v.x));
   }
+};
+
+// The manager hands engine objects over as Object* and assets as the T* they were made from.
+template <class T, template <class> class Access>
+struct OnObject {
+  static Vector4 Get(void* p, const std::string& n) { return Access<T>::Get(*static_cast<T*>(static_cast<Object*>(p)), n); }
+  static void Set(void* p, const std::string& n, const Vector4& v) {
+    Access<T>::Set(*static_cast<T*>(static_cast<Object*>(p)), n, v);
+  }
+};
+template <class T, template <class> class Access>
+struct OnAsset {
+  static Vector4 Get(void* p, const std::string& n) { return Access<T>::Get(*static_cast<T*>(p), n); }
+  static void Set(void* p, const std::string& n, const Vector4& v) { Access<T>::Set(*static_cast<T*>(p), n, v); }
 };
 }  // namespace tween_access
 
@@ -147,44 +172,63 @@ class Tweens {
   static Tween Path(Transform& target, std::vector<Vector3> waypoints, float duration, int resolution = 10);
 
   // --- colours, alpha and UI placement -------------------------------------
-  template <ColoredObject T>
-  static Tween ToColor(T& target, const Color& end, float duration) {
-    return Manager().NewProperty(target, &tween_access::ColorOf<T>::Get, &tween_access::ColorOf<T>::Set, {},
-                                 tween_access::FromColor(end), duration);
-  }
-  // The alpha of a canvas group, or the colour's alpha of an image or text.
+  // The colour of an image, text or sprite renderer.
   template <class T>
-    requires AlphaObject<T> || ColoredObject<T>
+    requires EngineObject<T> && HasColor<T>
+  static Tween ToColor(T& target, const Color& end, float duration) {
+    return OnObject<T, tween_access::ColorOf>(target, {}, tween_access::FromColor(end), duration);
+  }
+  // The alpha of a canvas group, or the colour's alpha of an image, text or sprite.
+  template <class T>
+    requires EngineObject<T> && (HasAlpha<T> || HasColor<T>)
   static Tween Fade(T& target, float endAlpha, float duration) {
-    if constexpr (AlphaObject<T>) {
-      return Manager().NewProperty(target, &tween_access::AlphaOf<T>::Get, &tween_access::AlphaOf<T>::Set, {},
-                                   {endAlpha, 0, 0, 0}, duration);
-    } else {
-      return Manager().NewProperty(target, &tween_access::AlphaOfColor<T>::Get,
-                                   &tween_access::AlphaOfColor<T>::Set, {}, {endAlpha, 0, 0, 0}, duration);
-    }
-  }
-  // A named colour property of a material.
-  template <NamedColorObject T>
-  static Tween ToColor(T& target, const std::string& property, const Color& end, float duration) {
-    return Manager().NewProperty(target, &tween_access::NamedColorOf<T>::Get, &tween_access::NamedColorOf<T>::Set,
-                                 property, tween_access::FromColor(end), duration);
-  }
-  template <NamedColorObject T>
-  static Tween Fade(T& target, const std::string& property, float endAlpha, float duration) {
-    return Manager().NewProperty(target, &tween_access::NamedAlphaOf<T>::Get, &tween_access::NamedAlphaOf<T>::Set,
-                                 property, {endAlpha, 0, 0, 0}, duration);
+    if constexpr (HasAlpha<T>) return OnObject<T, tween_access::AlphaOf>(target, {}, {endAlpha, 0, 0, 0}, duration);
+    else return OnObject<T, tween_access::AlphaOfColor>(target, {}, {endAlpha, 0, 0, 0}, duration);
   }
   // A rect transform's anchored position (pixels), or its y alone.
-  template <AnchoredObject T>
+  template <class T>
+    requires EngineObject<T> && HasAnchoredPosition<T>
   static Tween AnchorPos(T& target, const Vector2& end, float duration) {
-    return Manager().NewProperty(target, &tween_access::AnchoredPositionOf<T>::Get,
-                                 &tween_access::AnchoredPositionOf<T>::Set, {}, {end.x, end.y, 0, 0}, duration);
+    return OnObject<T, tween_access::AnchoredPositionOf>(target, {}, {end.x, end.y, 0, 0}, duration);
   }
-  template <AnchoredObject T>
+  template <class T>
+    requires EngineObject<T> && HasAnchoredPosition<T>
   static Tween AnchorPosY(T& target, float endY, float duration) {
-    return Manager().NewProperty(target, &tween_access::AnchoredYOf<T>::Get, &tween_access::AnchoredYOf<T>::Set, {},
-                                 {endY, 0, 0, 0}, duration);
+    return OnObject<T, tween_access::AnchoredYOf>(target, {}, {endY, 0, 0, 0}, duration);
+  }
+
+  // Materials are shared assets, not engine objects: their tweens hold them
+  // weakly and end silently once the last renderer or field lets go.
+  // The main colour ("_Color"), or a named colour property.
+  template <class T>
+    requires HasColor<T>
+  static Tween ToColor(const std::shared_ptr<T>& material, const Color& end, float duration) {
+    return OnAsset<T, tween_access::ColorOf>(material, {}, tween_access::FromColor(end), duration);
+  }
+  template <class T>
+    requires HasNamedColors<T>
+  static Tween ToColor(const std::shared_ptr<T>& material, const std::string& property, const Color& end,
+                       float duration) {
+    return OnAsset<T, tween_access::NamedColorOf>(material, property, tween_access::FromColor(end), duration);
+  }
+  // The alpha of the main colour, or of a named colour property.
+  template <class T>
+    requires HasColor<T>
+  static Tween Fade(const std::shared_ptr<T>& material, float endAlpha, float duration) {
+    return OnAsset<T, tween_access::AlphaOfColor>(material, {}, {endAlpha, 0, 0, 0}, duration);
+  }
+  template <class T>
+    requires HasNamedColors<T>
+  static Tween Fade(const std::shared_ptr<T>& material, const std::string& property, float endAlpha,
+                    float duration) {
+    return OnAsset<T, tween_access::NamedAlphaOf>(material, property, {endAlpha, 0, 0, 0}, duration);
+  }
+  // A named float property ("_OutlineWidth").
+  template <class T>
+    requires HasNamedFloats<T>
+  static Tween ToFloat(const std::shared_ptr<T>& material, const std::string& property, float end,
+                       float duration) {
+    return OnAsset<T, tween_access::NamedFloatOf>(material, property, {end, 0, 0, 0}, duration);
   }
 
   // --- timing ------------------------------------------------------------
@@ -203,6 +247,23 @@ class Tweens {
   static int KillAll(bool complete = false);
   static int Kill(const Object& target, bool complete = false);
   static TweenManager& Manager();
+
+ private:
+  template <class T, template <class> class Access>
+  static Tween OnObject(T& target, std::string property, const Vector4& end, float duration) {
+    using A = tween_access::OnObject<T, Access>;
+    return Manager().NewProperty(target, &A::Get, &A::Set, std::move(property), end, duration);
+  }
+  template <class T, template <class> class Access>
+  static Tween OnAsset(const std::shared_ptr<T>& asset, std::string property, const Vector4& end, float duration) {
+    using A = tween_access::OnAsset<T, Access>;
+    if (!asset) {
+      Debug::LogWarning("Tween: no material to tween");
+      return Tween();
+    }
+    return Manager().NewAssetProperty(std::weak_ptr<void>(std::static_pointer_cast<void>(asset)), &A::Get, &A::Set,
+                                      std::move(property), end, duration);
+  }
 };
 
 }  // namespace engine

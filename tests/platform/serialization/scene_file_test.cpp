@@ -367,6 +367,11 @@ TEST_F(SceneFileTest, SendMessageRunsEveryComponentThatOffersTheOperation) {
   EXPECT_EQ(listener->pings, 1);
   go->SendMessage("Click");
   EXPECT_EQ(target->clicks, 1);
+  // A subclass answers with the operations its registered base offers.
+  auto* derived = go->AddComponent<DerivedTarget>();
+  go->SendMessage("Click");
+  EXPECT_EQ(target->clicks, 2);
+  EXPECT_EQ(derived->clicks, 1);
   EXPECT_EQ(log.Count("no receiver"), 0);
 
   go->SendMessage("Explode");
