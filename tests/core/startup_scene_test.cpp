@@ -26,6 +26,7 @@ TEST_F(StartupSceneTest, PausesOnTheFirstFrameAndPlaysFromTheFirstTap) {
   ASSERT_TRUE(GameManager::Instance && GameDataManager::Instance && UIManager::Instance && InputManager::Instance)
       << "the scene did not load";
   ASSERT_TRUE(UIManager::Instance->tapToStart);
+  EXPECT_TRUE(InputManager::Instance->joystick) << "the hub reads the on-screen stick";
 
   Step();
   EXPECT_EQ(journal.Take(), (Events{"GameStateChanged(Pause)", "PauseGame", "StopUserInput", "UpdateMoneyAmountText"}));
