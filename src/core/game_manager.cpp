@@ -23,8 +23,7 @@ constexpr int kTargetFrameRate = 60;
 
 void ShowEndPanel(Panel::Type type) {
   if (!UIManager::Instance) {
-    engine::Debug::LogError(std::string("GameManager: no UIManager to show the ") +
-                            (type == Panel::Type::LevelSuccess ? "LevelSuccess" : "FailedLevel") + " panel");
+    engine::Debug::LogError(std::string("GameManager: no UIManager to show the ") + ToString(type) + " panel");
     return;
   }
   UIManager::Instance->ShowPanel(type, false, false);
@@ -42,7 +41,10 @@ void GameManager::Awake() {
   engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity);
 }
 
-void GameManager::OnEnable() { EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this); }
+void GameManager::OnEnable() {
+  if (Instance.get() != this) return;  // a duplicate on its way out must not end the level too
+  EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this);
+}
 
 void GameManager::OnDisable() {
   EventManager::Get<game::LevelFailed>().RemoveListener<&GameManager::LevelFailed>(this);
