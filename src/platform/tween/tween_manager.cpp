@@ -671,10 +671,10 @@ void TweenManager::ApplyAt(uint32_t index, float progress) {
     SequenceGoto(index, static_cast<double>(eased) * s.duration);
     return;
   }
-  ApplyValue(s, eased);
+  ApplyValue(s, eased, backward);
 }
 
-void TweenManager::ApplyValue(Slot& s, float eased) {
+void TweenManager::ApplyValue(Slot& s, float eased, bool backward) {
   switch (s.kind) {
     case TweenKind::Float:
       if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
@@ -741,7 +741,8 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
       const Vector3 position = PathPoint(e.points, e.distances, e.resolution, e.length, t * e.length);
       transform->SetPosition(position);
       if (e.lookAhead >= 0.0f) {
-        const float ahead = std::min(t + e.lookAhead, 1.0f);
+        // Look the way the target travels: a yoyo loop runs the path backwards.
+        const float ahead = backward ? std::max(t - e.lookAhead, 0.0f) : std::min(t + e.lookAhead, 1.0f);
         const Vector3 look = PathPoint(e.points, e.distances, e.resolution, e.length, ahead * e.length);
         // At the very end there is nothing ahead; keep the last heading.
         if (glm::length(look - position) > 1e-5f) transform->SetRotation(math::LookRotation(look - position));

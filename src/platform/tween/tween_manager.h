@@ -123,7 +123,7 @@ class TweenManager final : public EngineSystem {
   void ResolveSpeed(Slot& slot);
   void BuildPath(Slot& slot);
   void ApplyAt(uint32_t index, float progress);
-  void ApplyValue(Slot& slot, float eased);
+  void ApplyValue(Slot& slot, float eased, bool backward);
   float Eased(const Slot& slot, float progress) const;
   void SequenceGoto(uint32_t index, double position);
   void SequenceRewind(uint32_t index);
