@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include "platform/log.h"
 #include "platform/serialization/registry.h"
 #include "platform/serialization/scene_file.h"
+#include "platform/tween/animation_curve.h"
+#include "platform/tween/ease.h"
 
 namespace {
 
@@ -48,6 +51,8 @@ class FuzzEverything : public engine::Behaviour {
   std::vector<Row> rows;
   engine::Prefab prefab;
   std::shared_ptr<Row> table;
+  engine::Ease ease = engine::Ease::Unset;
+  engine::AnimationCurve curve;
   engine::Binding onClick;
   std::vector<engine::Binding> onPointerDown;
   void Poke() {}
@@ -81,16 +86,40 @@ const engine::ComponentRegistration<FuzzEverything> kRegisterEverything(
       v.Field("rows", c.rows);
       v.Field("prefab", c.prefab);
       v.Field("table", c.table);
+      v.Field("ease", c.ease);
+      v.Field("curve", c.curve);
       v.Field("onClick", c.onClick);
       v.Field("onPointerDown", c.onPointerDown);
     },
     {{"Poke", &FuzzEverything::Poke}});
 
+void WriteFile(const std::filesystem::path& path, const char* text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+// An assets folder of the fuzzer's own: the game's build list (for its layers
+// and tags) plus a template and a data asset that inputs may name, so that
+// template checks, copies and shared assets are reached as well.
+std::string FuzzAssets(const std::filesystem::path& root) {
+  std::filesystem::create_directories(root);
+  std::filesystem::copy_file(std::filesystem::path(SHARKGAME_ASSETS_DIR) / "build.json", root / "build.json",
+                             std::filesystem::copy_options::overwrite_existing);
+  WriteFile(root / "templates" / "Fuzz.json",
+            R"({"objects": [{"name": "T", "children": [{"name": "U"}], "components": [{"type": "FuzzEverything",
+              "fields": {"bone": {"ref": "T/U"}, "prefab": {"template": "templates/Fuzz.json"},
+                         "table": {"asset": "data/row.json"}}}]}]})");
+  WriteFile(root / "data" / "row.json", R"({"type": "FuzzRow", "fields": {"kind": "Coin", "costs": [1, 2]}})");
+  return root.string();
+}
+
 engine::Engine& FuzzEngine() {
   static engine::Engine* e = [] {
     engine::Debug::SetConsoleEnabled(false);
+    const auto base = std::filesystem::temp_directory_path() / ("sharkgame-fuzz-" + std::to_string(::getpid()));
     engine::EngineConfig config;
-    config.dataDir = (std::filesystem::temp_directory_path() / ("sharkgame-fuzz-" + std::to_string(::getpid()))).string();
+    config.dataDir = (base / "data").string();
+    config.assetsDir = FuzzAssets(base / "assets");
     config.seed = 1;
     return &engine::Engine::Create(config);
   }();

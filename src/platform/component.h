@@ -19,7 +19,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
-struct Collision;
+class Collision;
 class CloneMap;
 
 // Which per-frame hooks a component class overrides.

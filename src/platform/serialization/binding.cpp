@@ -11,9 +11,9 @@ Binding::Binding(Component* target, std::string operation) : target(target), ope
 void Binding::Invoke() const {
   Component* c = target.get();
   if (!c) return;
-  const ComponentInfo* info = Registry::ComponentOf(*c);
-  const ComponentInfo::Operation* op = info ? info->FindOperation(operation) : nullptr;
+  const ComponentInfo::Operation* op = Registry::FindOperation(*c, operation);
   if (!op) {
+    const ComponentInfo* info = Registry::ComponentOf(*c);
     Debug::LogError("A binding names " + operation + ", which " + (info ? info->name : std::string(c->TypeName())) +
                         " does not offer",
                     &c->gameObject());
@@ -33,9 +33,7 @@ void GameObject::SendMessage(const std::string& operation) {
   std::vector<std::pair<Ref<Component>, const ComponentInfo::Operation*>> receivers;
   for (const auto& c : _components) {
     if (!c->alive()) continue;
-    const ComponentInfo* info = Registry::ComponentOf(*c);
-    if (const ComponentInfo::Operation* op = info ? info->FindOperation(operation) : nullptr)
-      receivers.emplace_back(c.get(), op);
+    if (const ComponentInfo::Operation* op = Registry::FindOperation(*c, operation)) receivers.emplace_back(c.get(), op);
   }
   if (receivers.empty()) {
     Debug::LogError("SendMessage " + operation + " has no receiver!", this);

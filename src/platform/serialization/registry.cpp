@@ -163,6 +163,15 @@ const ComponentInfo* Registry::ComponentOf(const Component& component) {
   return nullptr;
 }
 
+const ComponentInfo::Operation* Registry::FindOperation(const Component& component, const std::string& name) {
+  if (const ComponentInfo* exact = FindComponent(typeid(component)))
+    if (const ComponentInfo::Operation* op = exact->FindOperation(name)) return op;
+  for (const auto& info : T().components)
+    if (info->isInstance(component))
+      if (const ComponentInfo::Operation* op = info->FindOperation(name)) return op;
+  return nullptr;
+}
+
 const EnumInfo* Registry::FindEnum(const std::string& name) { return Lookup(T().enumsByName, name); }
 const RecordInfo* Registry::FindRecord(const std::string& name) { return Lookup(T().recordsByName, name); }
 const AssetInfo* Registry::FindAsset(std::type_index type) { return Lookup(T().assetsByType, type); }

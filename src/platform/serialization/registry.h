@@ -73,6 +73,9 @@ class Registry {
   // The registration of a component's own class, or else of the first registered
   // class it derives from.
   static const ComponentInfo* ComponentOf(const Component& component);
+  // The bindable operation `name` of a component: its own class's, or else one
+  // that a registered base class offers. Null when none does.
+  static const ComponentInfo::Operation* FindOperation(const Component& component, const std::string& name);
   static const EnumInfo* FindEnum(const std::string& name);
   static const RecordInfo* FindRecord(const std::string& name);
   static const AssetInfo* FindAsset(std::type_index type);

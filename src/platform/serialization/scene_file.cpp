@@ -208,7 +208,6 @@ class SceneFileSystem final : public EngineSystem {
     _assets.clear();
   }
 
- private:
   struct TemplateEntry {
     std::shared_ptr<TemplateData> data;
     std::string error;
@@ -224,6 +223,12 @@ class SceneFileSystem final : public EngineSystem {
   };
   // The entry's asset as `type`, or null when it is not one.
   static std::shared_ptr<void> View(AssetEntry& entry, std::type_index type);
+
+ public:
+  // Makes an asset from its file's content; throws the refusal.
+  static void Build(AssetEntry& entry, const json& doc, const std::string& file);
+
+ private:
   std::map<std::string, TemplateEntry> _templates;
   std::map<std::string, AssetEntry> _assets;
 };
@@ -269,9 +274,11 @@ class FileBuild {
       engine.EndSceneBuild();
       throw;
     }
-    std::vector<GameObject*> roots;
-    for (auto& ref : _made) roots.push_back(ref.get());
     engine.EndSceneBuild();
+    // Gathered after the wake-up: an Awake may already have destroyed its object.
+    std::vector<GameObject*> roots;
+    for (auto& ref : _made)
+      if (GameObject* go = ref.get()) roots.push_back(go);
     return roots;
   }
 
@@ -583,10 +590,8 @@ class FileBuild {
     if (!comp.is_string()) WrongKind(Key(ptr, "component"), "a component type name", comp);
     if (!op.is_string()) WrongKind(Key(ptr, "operation"), "an operation name", op);
     Component* target = FindOn(node, comp.get<std::string>(), v["object"].get<std::string>(), Key(ptr, "component"));
-    const ComponentInfo* named = Registry::FindComponent(comp.get<std::string>());
-    const ComponentInfo* actual = Registry::ComponentOf(*target);
     const std::string opName = op.get<std::string>();
-    if (!named->FindOperation(opName) && !(actual && actual->FindOperation(opName)))
+    if (!Registry::FindOperation(*target, opName))
       Fail(Key(ptr, "operation"), "unknown operation '" + opName + "' of " + comp.get<std::string>());
     out = Binding(target, opName);
   }
@@ -719,6 +724,31 @@ std::shared_ptr<void> SceneFileSystem::View(AssetEntry& entry, std::type_index t
   return view;
 }
 
+void SceneFileSystem::Build(AssetEntry& entry, const json& doc, const std::string& file) {
+  if (!doc.is_object()) WrongKind("", "an object {\"type\": name, ...}", doc);
+  if (!doc.contains("type") || !doc["type"].is_string()) Fail("/type", "an asset file names its \"type\"");
+  entry.typeName = doc["type"].get<std::string>();
+  entry.custom = Registry::FindAsset(entry.typeName);
+  entry.record = entry.custom ? nullptr : Registry::FindRecord(entry.typeName);
+  if (entry.custom) {
+    std::string why;
+    std::shared_ptr<void> asset = entry.custom->load(doc, file, why);
+    if (!asset) Fail("", why.empty() ? std::string("refused") : why);
+    entry.asset = std::move(asset);
+  } else if (entry.record) {
+    OnlyKeys(doc, "", {"type", "fields"}, "a " + entry.typeName + " asset");
+    // In the cache before its fields are read, so that an asset naming itself
+    // gets itself rather than a loop.
+    entry.asset = entry.record->make();
+    if (auto it = doc.find("fields"); it != doc.end()) {
+      if (!it->is_object()) WrongKind("/fields", "an object of field values", *it);
+      FileBuild::ReadAssetRecord(*it, "/fields", *entry.record, entry.asset.get());
+    }
+  } else {
+    Fail("/type", "unknown type '" + entry.typeName + "'");
+  }
+}
+
 std::shared_ptr<void> SceneFileSystem::LoadAsset(const std::string& path, std::type_index type, std::string& error) {
   auto wrongKind = [&](const AssetEntry& entry) {
     const AssetInfo* a = Registry::FindAsset(type);
@@ -739,29 +769,7 @@ std::shared_ptr<void> SceneFileSystem::LoadAsset(const std::string& path, std::t
   try {
     std::string text;
     if (!ReadText(Engine::Get().AssetPath(path), text)) Fail("", "cannot be read");
-    const json doc = Parse(text);
-    if (!doc.is_object()) WrongKind("", "an object {\"type\": name, ...}", doc);
-    if (!doc.contains("type") || !doc["type"].is_string()) Fail("/type", "an asset file names its \"type\"");
-    entry.typeName = doc["type"].get<std::string>();
-    entry.custom = Registry::FindAsset(entry.typeName);
-    entry.record = entry.custom ? nullptr : Registry::FindRecord(entry.typeName);
-    if (entry.custom) {
-      std::string why;
-      std::shared_ptr<void> asset = entry.custom->load(doc, path, why);
-      if (!asset) Fail("", why.empty() ? std::string("refused") : why);
-      entry.asset = std::move(asset);
-    } else if (entry.record) {
-      OnlyKeys(doc, "", {"type", "fields"}, "a " + entry.typeName + " asset");
-      // In the cache before its fields are read, so that an asset naming itself
-      // gets itself rather than a loop.
-      entry.asset = entry.record->make();
-      if (auto it = doc.find("fields"); it != doc.end()) {
-        if (!it->is_object()) WrongKind("/fields", "an object of field values", *it);
-        FileBuild::ReadAssetRecord(*it, "/fields", *entry.record, entry.asset.get());
-      }
-    } else {
-      Fail("/type", "unknown type '" + entry.typeName + "'");
-    }
+    Build(entry, Parse(text), path);
   } catch (const LoadError& e) {
     entry.asset.reset();
     entry.views.clear();
@@ -813,6 +821,12 @@ std::string CheckSceneFile(const std::string& path, const std::string& displayNa
   const bool asTemplate = std::filesystem::path(path).parent_path().filename() == "templates";
   try {
     const json doc = Parse(text);
+    // A shared asset names its type at the top; a scene or template does not.
+    if (doc.is_object() && doc.contains("type")) {
+      SceneFileSystem::AssetEntry entry;
+      SceneFileSystem::Build(entry, doc, displayName);
+      return {};
+    }
     if (asTemplate) CheckTemplateShape(doc);
     TrialBuild(doc);
     return {};

@@ -367,6 +367,11 @@ TEST_F(SceneFileTest, SendMessageRunsEveryComponentThatOffersTheOperation) {
   EXPECT_EQ(listener->pings, 1);
   go->SendMessage("Click");
   EXPECT_EQ(target->clicks, 1);
+  // A subclass answers with the operations its registered base offers.
+  auto* derived = go->AddComponent<DerivedTarget>();
+  go->SendMessage("Click");
+  EXPECT_EQ(target->clicks, 2);
+  EXPECT_EQ(derived->clicks, 1);
   EXPECT_EQ(log.Count("no receiver"), 0);
 
   go->SendMessage("Explode");
@@ -382,6 +387,7 @@ TEST_F(SceneFileLoadTest, SceneCheckAndDumpCommands) {
   Write("scenes/Good.json", kFullScene);
   Write("scenes/Bad.json", R"({"objects": [{"layer": "Sky"}]})");
   Write("templates/Two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+  Write("data/bad.json", R"({"type": "TestTable", "fields": {"rows": [{"kind": "Whale"}]}})");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -389,8 +395,10 @@ TEST_F(SceneFileLoadTest, SceneCheckAndDumpCommands) {
   };
   const std::string good = PathOf("scenes/Good.json"), bad = PathOf("scenes/Bad.json");
   const std::string two = PathOf("templates/Two.json"), coin = PathOf("templates/Coin.json");
+  const std::string table = PathOf("data/table.json"), badTable = PathOf("data/bad.json");
   const Case cases[] = {
-      {{"scene", "check", good, coin}, 0, ""},
+      {{"scene", "check", good, coin, table}, 0, ""},
+      {{"scene", "check", badTable}, 1, badTable + ": /fields/rows/0/kind: unknown member 'Whale' of TestKind\n"},
       {{"scene", "check", good, bad}, 1, bad + ": /objects/0/layer: unknown layer 'Sky'\n"},
       {{"scene", "check", two}, 1, two + ": /objects: a template holds exactly one root object, not 2\n"},
       {{"scene", "check", PathOf("scenes/Missing.json")}, 1, PathOf("scenes/Missing.json") + ": cannot be read\n"},

@@ -23,6 +23,8 @@ const engine::RecordRegistration<Table> kRegisterTable("TestTable", [](FieldVisi
 const engine::ComponentRegistration<Target> kRegisterTarget("TestTarget", nullptr,
                                                             {{"Click", &Target::Click}, {"Ping", &Target::Ping}});
 
+const engine::ComponentRegistration<DerivedTarget> kRegisterDerivedTarget("TestDerivedTarget");
+
 const engine::ComponentRegistration<Listener> kRegisterListener("TestListener", nullptr, {{"Ping", &Listener::Ping}});
 
 const engine::ComponentRegistration<Everything> kRegisterEverything("TestEverything", [](FieldVisitor& v,

@@ -38,6 +38,9 @@ class Target : public engine::Behaviour {
   void Ping() { ++pings; }
 };
 
+// Registered without operations of its own: it answers with its base's.
+class DerivedTarget : public Target {};
+
 class Listener : public engine::Behaviour {
  public:
   int pings = 0;
