@@ -32,6 +32,14 @@ constexpr double kTimeEpsilon = 1e-6;
 // How many running tweens ahead the frame asks for a slot's cache line.
 constexpr size_t kPrefetchAhead = 8;
 
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 Vector4 Mix(const Vector4& a, const Vector4& b, float t) {
   // a*(1-t) + b*t lands exactly on both ends, which a + (b-a)*t does not.
   return a * (1.0f - t) + b * t;
@@ -413,7 +421,7 @@ void TweenManager::AfterUpdate() {
   for (size_t i = 0; i < count; ++i) {
     const ActiveEntry entry = _active[i];
     // The next slots are a few steps ahead in memory; ask for them early.
-    if (i + kPrefetchAhead < count) __builtin_prefetch(_active[i + kPrefetchAhead].slot);
+    if (i + kPrefetchAhead < count) Prefetch(_active[i + kPrefetchAhead].slot);
     Slot& s = *entry.slot;
     if (s.generation != entry.generation || s.nested) {
       _activeDirty = true;
