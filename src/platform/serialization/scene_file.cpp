@@ -930,9 +930,10 @@ GameObject* Prefab::Instantiate(const Vector3& position, const Quaternion& rotat
 // The inspector dump
 
 namespace {
-// The float's shortest decimal form, so that 0.1 prints as 0.1.
+// The float's shortest decimal form, so that 0.1 prints as 0.1 and 2 as 2.
 ordered_json FloatJson(float f) {
   if (!std::isfinite(f)) return std::isnan(f) ? "NaN" : (f > 0 ? "Infinity" : "-Infinity");
+  if (f == std::trunc(f) && std::fabs(f) < 1e15f) return static_cast<int64_t>(f);
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, f);
   return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);

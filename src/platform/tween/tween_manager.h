@@ -57,12 +57,14 @@ class TweenManager final : public EngineSystem {
   // The manager of the running engine, or null when there is no engine.
   static TweenManager* Current();
 
+  // Advances every running tween by this frame's time (scaled or real, per tween).
   void AfterUpdate() override;
 
   // --- settings --------------------------------------------------------
   // Room for this many tweens and sequences at once, made up front; more is
   // allowed: the manager grows and says so once in the log.
   void SetCapacity(int tweens, int sequences);
+  // Tweens / sequences the manager has room for now (grows past the setting).
   int tweenCapacity() const { return _tweenCapacity; }
   int sequenceCapacity() const { return _sequenceCapacity; }
   // The ease of tweens that are given none (Ease::Unset resolves to it).
@@ -100,6 +102,7 @@ class TweenManager final : public EngineSystem {
   struct Slot;
   struct Extra;
   struct ActiveEntry {
+    Slot* slot;  // slots never move, so the frame can skip the chunk look-up
     uint32_t index;
     uint32_t generation;
   };
@@ -123,7 +126,7 @@ class TweenManager final : public EngineSystem {
   void ResolveSpeed(Slot& slot);
   void BuildPath(Slot& slot);
   void ApplyAt(uint32_t index, float progress);
-  void ApplyValue(Slot& slot, float eased);
+  void ApplyValue(Slot& slot, float eased, bool backward);
   float Eased(const Slot& slot, float progress) const;
   void SequenceGoto(uint32_t index, double position);
   void SequenceRewind(uint32_t index);

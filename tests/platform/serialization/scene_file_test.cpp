@@ -166,6 +166,13 @@ TEST_F(SceneFileLoadTest, TemplateCopiesPointIntoThemselves) {
   GameObject* placed = coin.Instantiate(Vector3{5, 0, 1}, math::Euler(0, 180, 0));
   EXPECT_EQ(placed->transform().position(), (Vector3{5, 0, 1}));
   EXPECT_EQ(placed->transform().parent(), nullptr);
+
+  // Code asking for a template outside the assets folder, or one that is not there, gets nothing.
+  EXPECT_TRUE(Prefab::Load("../../etc/passwd").empty());
+  EXPECT_TRUE(log.Contains("'../../etc/passwd' is not a file inside the assets folder"));
+  EXPECT_TRUE(Prefab::Load("templates/Missing.json").empty());
+  EXPECT_TRUE(log.Contains("templates/Missing.json: cannot be read"));
+  EXPECT_EQ(Prefab().Instantiate(), nullptr);
 }
 
 TEST_F(SceneFileLoadTest, CopiesOfSceneObjectsRemapRegisteredReferences) {

@@ -41,6 +41,20 @@ TEST_F(TweenAnimationTest, PlaysOnItsFirstFrameAndRestartsFromItsCreationPose) {
   EXPECT_EQ(go->transform().localPosition(), Vector3(0, 2, 0));
 }
 
+TEST_F(TweenAnimationTest, ACopyRunsItsOwnTween) {
+  GameObject* original = GameObject::Create("Coin");
+  TweenAnimation* a = Add(original, TweenAnimation::Type::LocalMove, {0, 2, 0});
+  Step(30);
+  GameObject* copy = GameObject::Instantiate(*original);
+  auto* b = copy->GetComponent<TweenAnimation>();
+  EXPECT_FALSE(b->tween().IsActive());
+  b->Restart();
+  EXPECT_TRUE(a->tween().IsActive());
+  EXPECT_FALSE(a->tween() == b->tween());
+  Step(30);
+  EXPECT_EQ(original->transform().localPosition(), Vector3(0, 2, 0));
+}
+
 TEST_F(TweenAnimationTest, RelativeFromAndFadeOnACanvasGroup) {
   GameObject* go = GameObject::Create("Panel");
   go->transform().SetLocalScale(Vector3(2.0f));
