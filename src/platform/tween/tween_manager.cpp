@@ -29,6 +29,17 @@ enum class SlotState : uint8_t { Free, Alive, Dead };
 // lasting a whole number of frames ends in its last frame, not one later.
 constexpr double kTimeEpsilon = 1e-6;
 
+// How many running tweens ahead the frame asks for a slot's cache line.
+constexpr size_t kPrefetchAhead = 8;
+
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 Vector4 Mix(const Vector4& a, const Vector4& b, float t) {
   // a*(1-t) + b*t lands exactly on both ends, which a + (b-a)*t does not.
   return a * (1.0f - t) + b * t;
@@ -255,7 +266,7 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
   s.kind = kind;
   s.ease = _defaultEase;
   s.duration = SanitizeDuration(duration, "a duration");
-  _active.push_back({index, s.generation});
+  _active.push_back({&s, index, s.generation});
   NoteCreated(kind);
   return index;
 }
@@ -409,7 +420,9 @@ void TweenManager::AfterUpdate() {
   const size_t count = _active.size();
   for (size_t i = 0; i < count; ++i) {
     const ActiveEntry entry = _active[i];
-    Slot& s = SlotAt(entry.index);
+    // The next slots are a few steps ahead in memory; ask for them early.
+    if (i + kPrefetchAhead < count) Prefetch(_active[i + kPrefetchAhead].slot);
+    Slot& s = *entry.slot;
     if (s.generation != entry.generation || s.nested) {
       _activeDirty = true;
       continue;
@@ -434,7 +447,7 @@ void TweenManager::AfterUpdate() {
     _activeDirty = false;
     size_t out = 0;
     for (const ActiveEntry& entry : _active) {
-      const Slot& s = SlotAt(entry.index);
+      const Slot& s = *entry.slot;
       if (s.generation == entry.generation && !s.nested) _active[out++] = entry;
     }
     _active.resize(out);

@@ -102,6 +102,7 @@ class TweenManager final : public EngineSystem {
   struct Slot;
   struct Extra;
   struct ActiveEntry {
+    Slot* slot;  // slots never move, so the frame can skip the chunk look-up
     uint32_t index;
     uint32_t generation;
   };
