@@ -14,7 +14,9 @@
 
 namespace {
 
-game::SaveState FiftyLevelState() {
+// A 50-level order; `played` adds level names, 40 completed levels and two
+// pending ones, as a save looks after some weeks of play.
+game::SaveState FiftyLevelState(bool played = true) {
   game::SaveState s;
   s.LoadPreCreatedSaveState();
   s.isFirstPlay = false;
@@ -24,10 +26,14 @@ game::SaveState FiftyLevelState() {
   s.levelCounter = 118;
   s.currentCurrencyAmount = 48250;
   for (int32_t id = 1; id <= 50; ++id) {
+    if (!played) {
+      s.levelOrder.emplace_back(id, std::nullopt);
+      continue;
+    }
     s.levelOrder.emplace_back(id, "Level" + std::to_string(id));
     if (id <= 40) s.completedLevels.push_back(id);
   }
-  s.newOrOrderChangedLevels = {45, 46};
+  if (played) s.newOrOrderChangedLevels = {45, 46};
   return s;
 }
 
@@ -55,23 +61,25 @@ void ReportAllocations(benchmark::State& state, uint64_t before) {
 
 void BM_Save(benchmark::State& state) {
   game::SaveManager& store = Store();
+  store.state = FiftyLevelState(state.range(0) != 0);
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) store.SaveWithoutSync();
   ReportAllocations(state, before);
   state.counters["stored_bytes"] =
       static_cast<double>(engine::PlayerPrefs::GetString(game::SaveManager::kSaveKey).size());
 }
-BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save)->ArgName("played")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Load(benchmark::State& state) {
   game::SaveManager& store = Store();
+  store.state = FiftyLevelState(state.range(0) != 0);
   store.SaveWithoutSync();
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) store.Load();
   ReportAllocations(state, before);
   if (store.state.levelOrder.size() != 50) state.SkipWithError("the saved state did not load");
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Load)->ArgName("played")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Serialize(benchmark::State& state) {
   const game::SaveState s = FiftyLevelState();
