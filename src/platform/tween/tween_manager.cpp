@@ -843,8 +843,15 @@ void TweenManager::SequenceResetMarks(uint32_t index) {
 void TweenManager::ChildGoto(uint32_t index, double local) {
   Slot& c = SlotAt(index);
   const uint32_t generation = c.generation;
-  // A nested tween whose target is gone sits still; the rest of the sequence goes on.
-  if (TargetGone(c)) return;
+  // A nested tween whose target is gone ends its whole sequence, silently, as
+  // if the sequence itself had lost its target: a timeline built around an
+  // object (an icon's flight) must not go on to its callbacks without it.
+  if (TargetGone(c)) {
+    uint32_t root = index;
+    while (SlotAt(root).parent >= 0) root = static_cast<uint32_t>(SlotAt(root).parent);
+    MarkDead(root);
+    return;
+  }
   if (!c.started && !Startup(c)) return;
   if (local == c.childTime) return;
   c.childTime = local;
