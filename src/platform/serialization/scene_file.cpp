@@ -458,6 +458,9 @@ class FileBuild {
       case FieldKind::List: {
         const auto& list = static_cast<const ListType&>(type);
         if (!v.is_array()) WrongKind(ptr, type.Describe(), v);
+        // The file gives the whole list: entries it names start from their
+        // defaults, not from whatever the list held before.
+        list.Resize(out, 0);
         list.Resize(out, v.size());
         for (size_t i = 0; i < v.size(); ++i) ReadValue(v[i], list.element, list.At(out, i), Index(ptr, i), depth + 1);
         return;

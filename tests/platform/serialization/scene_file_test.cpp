@@ -110,6 +110,16 @@ TEST_F(SceneFileLoadTest, LoadedValuesReachTheComponents) {
   EXPECT_EQ(c->icon.path(), "templates/Coin.json");
   // References were set before anything woke up.
   EXPECT_TRUE(c->boneSetOnAwake);
+
+  // A list in the file replaces the default list whole: its entries start from
+  // the record's defaults.
+  SceneFileResult partial = Load(R"({"objects": [{"components": [{"type": "TestEverything",
+    "fields": {"rows": [{"kind": "Coin"}]}}]}]})");
+  ASSERT_TRUE(partial.ok) << partial.error;
+  const auto& rows = partial.roots[0]->GetComponent<Everything>()->rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].kind, Kind::Coin);
+  EXPECT_TRUE(rows[0].costs.empty());
 }
 
 TEST_F(SceneFileLoadTest, DataAssetsAreLoadedOnceAndShared) {
