@@ -266,6 +266,13 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
   s.kind = kind;
   s.ease = _defaultEase;
   s.duration = SanitizeDuration(duration, "a duration");
+  // Made during a frame, a tween starts at that frame's time and takes its
+  // first step in the next frame, as a timed routine would.
+  const int frame = Engine::Get().time().frameCount;
+  if (frame != _creationFrame) {
+    _creationFrame = frame;
+    _firstMadeInCreationFrame = _active.size();
+  }
   _active.push_back({&s, index, s.generation});
   NoteCreated(kind);
   return index;
@@ -416,8 +423,8 @@ void TweenManager::AfterUpdate() {
   const float scaled = time.deltaTime;
   const float unscaled = time.unscaledDeltaTime;
   _updating = true;
-  // Tweens made during this pass are appended and wait for the next frame.
-  const size_t count = _active.size();
+  // Tweens made in this frame (before this pass or during it) wait for the next one.
+  const size_t count = _creationFrame == time.frameCount ? _firstMadeInCreationFrame : _active.size();
   for (size_t i = 0; i < count; ++i) {
     const ActiveEntry entry = _active[i];
     // The next slots are a few steps ahead in memory; ask for them early.
@@ -836,8 +843,15 @@ void TweenManager::SequenceResetMarks(uint32_t index) {
 void TweenManager::ChildGoto(uint32_t index, double local) {
   Slot& c = SlotAt(index);
   const uint32_t generation = c.generation;
-  // A nested tween whose target is gone sits still; the rest of the sequence goes on.
-  if (TargetGone(c)) return;
+  // A nested tween whose target is gone ends its whole sequence, silently, as
+  // if the sequence itself had lost its target: a timeline built around an
+  // object (an icon's flight) must not go on to its callbacks without it.
+  if (TargetGone(c)) {
+    uint32_t root = index;
+    while (SlotAt(root).parent >= 0) root = static_cast<uint32_t>(SlotAt(root).parent);
+    MarkDead(root);
+    return;
+  }
   if (!c.started && !Startup(c)) return;
   if (local == c.childTime) return;
   c.childTime = local;

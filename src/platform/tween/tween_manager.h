@@ -4,8 +4,10 @@
 //
 // Tweens live in slots kept in fixed-size chunks, so a slot never moves while
 // a callback runs; the frame walks a compact list of the running ones in the
-// order they were made. A tween made during the tweens' own pass (in a
-// callback) takes its first step in the next frame. Slots of ended tweens are
+// order they were made. A tween made during a frame (in a hook, a routine or
+// a tween's callback) starts at that frame's time: its first step is the next
+// frame's, so a one-second delayed call fires together with a one-second
+// timed routine made at the same moment. Slots of ended tweens are
 // recycled only between passes, never while one of their callbacks may still
 // be on the stack.
 //
@@ -152,6 +154,8 @@ class TweenManager final : public EngineSystem {
   std::vector<ActiveEntry> _active;    // top-level tweens in creation order
   std::vector<std::unique_ptr<Extra>> _spareExtras;
   bool _activeDirty = false;
+  int _creationFrame = -1;                // the frame in which the latest tween was made
+  size_t _firstMadeInCreationFrame = 0;   // where that frame's tweens begin in _active
   bool _updating = false;
   int _callbackDepth = 0;
   int _tweenCapacity = 200;

@@ -67,6 +67,29 @@ TEST_F(TweenTest, AWholeNumberOfFramesEndsInItsLastFrame) {
   }
 }
 
+// Asks, on its first frame, for a timed routine and a delayed call of one second each.
+class Waiter : public engine::Behaviour {
+ public:
+  int routineFrame = -1;
+  int callFrame = -1;
+  void Update() override {
+    if (_asked) return;
+    _asked = true;
+    StartRoutine(1.0f, [this] { routineFrame = engine::Time::frameCount(); });
+    Tweens::DelayedCall(1.0f, [this] { callFrame = engine::Time::frameCount(); }).SetTarget(*this);
+  }
+
+ private:
+  bool _asked = false;
+};
+
+TEST_F(TweenTest, ADelayedCallMadeInAFrameFiresWithATimedRoutineMadeWithIt) {
+  auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
+  Step(70);
+  EXPECT_EQ(waiter->callFrame, 61);
+  EXPECT_EQ(waiter->callFrame, waiter->routineFrame);
+}
+
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
   float value = 0.0f;
   Tweens::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
