@@ -2,8 +2,11 @@
 // the loader must refuse or build, never crash, leak or hang; what it builds is
 // dumped (the inspector's walk) and taken down again before anything wakes.
 //
-// Run from the repository's own scenes:
-//   build/fuzz/fuzz/scene_loader_fuzz -dict=fuzz/scene.dict fuzz/corpus/scene
+// Run from the repository's own scenes (fuzz/corpus/scene holds copies of
+// assets/scenes plus files that name every field kind), in a scratch folder so
+// that the checked-in seeds stay as they are:
+//   mkdir -p /tmp/corpus && cp fuzz/corpus/scene/*.json /tmp/corpus/
+//   build/fuzz/fuzz/scene_loader_fuzz -dict=fuzz/scene.dict -max_total_time=720 -timeout=10 /tmp/corpus
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // sharkgame scene check FILE... / sharkgame scene dump FILE: the level
 // designers' tools for scene and template files.
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <ostream>
@@ -50,6 +51,48 @@ class ToolEngine {
   std::string _dataDir;
 };
 
+// Indented JSON with short lists of plain values (vectors, colours, masks) kept
+// on one line, which is how designers write them.
+void Print(const nlohmann::ordered_json& j, std::ostream& out, int indent) {
+  const std::string pad(static_cast<size_t>(indent), ' '), inner(static_cast<size_t>(indent + 2), ' ');
+  if (j.is_object() && !j.empty()) {
+    out << "{\n";
+    size_t i = 0;
+    for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+      out << inner << nlohmann::ordered_json(it.key()).dump() << ": ";
+      Print(it.value(), out, indent + 2);
+      out << (i + 1 < j.size() ? ",\n" : "\n");
+    }
+    out << pad << "}";
+    return;
+  }
+  const bool plain =
+      j.is_array() && std::all_of(j.begin(), j.end(), [](const auto& e) { return e.is_primitive(); });
+  if (j.is_array() && !j.empty() && !plain) {
+    out << "[\n";
+    for (size_t i = 0; i < j.size(); ++i) {
+      out << inner;
+      Print(j[i], out, indent + 2);
+      out << (i + 1 < j.size() ? ",\n" : "\n");
+    }
+    out << pad << "]";
+    return;
+  }
+  std::string text = j.dump();
+  // [1,2,3] reads better as [1, 2, 3]; lists holding strings are left as they
+  // are, since a comma inside a string must stay as written.
+  const bool numbers = plain && std::none_of(j.begin(), j.end(), [](const auto& e) { return e.is_string(); });
+  if (numbers) {
+    std::string spaced;
+    for (char ch : text) {
+      spaced += ch;
+      if (ch == ',') spaced += ' ';
+    }
+    text = spaced;
+  }
+  out << text;
+}
+
 int Check(const Options& options, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
   if (files.empty()) throw UsageError{"scene check needs at least one FILE"};
   ToolEngine tool(options);
@@ -72,7 +115,10 @@ int Dump(const Options& options, const std::vector<std::string>& files, std::ost
   // before they are printed.
   e.BeginSceneBuild();
   const engine::SceneFileResult r = engine::LoadSceneFile(files.front(), files.front());
-  if (r.ok) out << engine::DumpObjects(r.roots).dump(2) << "\n";
+  if (r.ok) {
+    Print(engine::DumpObjects(r.roots), out, 0);
+    out << "\n";
+  }
   for (engine::GameObject* go : r.roots) engine::Object::DestroyImmediate(go);
   e.EndSceneBuild();
   if (!r.ok) {

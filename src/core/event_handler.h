@@ -66,9 +66,6 @@ class Handler {
     return handlers->_invoke(handlers, count, args...);
   }
 
-  bool empty() const { return _invoke == nullptr; }
-  const void* receiver() const { return _receiver; }
-
   // Same receiver, same operation. The operation is compared by its member
   // pointer as well as by its call stub, so that two stubs a linker folded
   // into one still tell two operations apart.
@@ -151,12 +148,6 @@ class HandlerList {
 
   bool empty() const { return _items.empty(); }
   size_t size() const { return _items.size(); }
-  // Occurrences of handlers equal to `handler`.
-  size_t Count(const Handler<Args...>& handler) const {
-    size_t n = 0;
-    for (const auto& h : _items) n += (h == handler) ? 1 : 0;
-    return n;
-  }
 
  private:
   // Keeps the storage that raises are walking alive until the outermost raise

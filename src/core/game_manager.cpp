@@ -2,9 +2,11 @@
 
 #include "core/game_data_manager.h"
 #include "core/game_events.h"
+#include "persistence/save_manager.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/packages/publisher_sdk.h"
 #include "platform/serialization/registry.h"
 #include "platform/time.h"
 #include "platform/tween/tweens.h"
@@ -21,8 +23,7 @@ constexpr int kTargetFrameRate = 60;
 
 void ShowEndPanel(Panel::Type type) {
   if (!UIManager::Instance) {
-    engine::Debug::LogError(std::string("GameManager: no UIManager to show the ") +
-                            (type == Panel::Type::LevelSuccess ? "LevelSuccess" : "FailedLevel") + " panel");
+    engine::Debug::LogError(std::string("GameManager: no UIManager to show the ") + ToString(type) + " panel");
     return;
   }
   UIManager::Instance->ShowPanel(type, false, false);
@@ -40,7 +41,10 @@ void GameManager::Awake() {
   engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity);
 }
 
-void GameManager::OnEnable() { EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this); }
+void GameManager::OnEnable() {
+  if (Instance.get() != this) return;  // a duplicate on its way out must not end the level too
+  EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this);
+}
 
 void GameManager::OnDisable() {
   EventManager::Get<game::LevelFailed>().RemoveListener<&GameManager::LevelFailed>(this);
@@ -58,8 +62,12 @@ void GameManager::Update() {
 }
 
 void GameManager::AddDeveloperMoney() {
-  // The 500 are credited to the saved money (unsaved) before the displays are
-  // told; that step lives with the save store.
+  // Credited in memory only, like earned money: the next save stores it.
+  if (SaveManager::Instance) {
+    SaveManager::Instance->IncreaseCurrencyAmount(500);
+  } else {
+    engine::Debug::LogError("GameManager: no SaveManager to credit the developer money to", this);
+  }
   EventManager::Get<UpdateMoneyAmountText>().Execute();
 }
 
@@ -122,8 +130,15 @@ void GameManager::LevelFailed() {
 }
 
 void GameManager::BeforeNextLevelActions() {
-  // The finished level is reported to the publisher SDK and the saved money is
-  // cleared and stored first; those steps live with the save store.
+  if (SaveManager::Instance) {
+    // Reported on a win and on a restart after a failure alike.
+    engine::PublisherSdk::Get().NotifyLevelCompleted(SaveManager::Instance->state.levelCounter);
+    // Money earned in a level is spent in that level or lost.
+    SaveManager::Instance->state.currentCurrencyAmount = 0;
+    SaveManager::Instance->Save();
+  } else {
+    engine::Debug::LogError("GameManager: no SaveManager to report the level and clear the money", this);
+  }
   if (GameDataManager::Instance) {
     GameDataManager::Instance->sizeUpgradeLevel = 0;  // size upgrades count per level
   } else {

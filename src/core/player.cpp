@@ -1,7 +1,9 @@
 #include "core/player.h"
 
+#include "persistence/save_manager.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/packages/publisher_sdk.h"
 #include "platform/serialization/registry.h"
 
 namespace game {
@@ -18,8 +20,11 @@ void Player::Awake() {
 }
 
 void Player::Start() {
-  // The publisher SDK hears here that a level started, numbered by the saved
-  // level counter; that call lives with the save store.
+  if (!SaveManager::Instance) {
+    engine::Debug::LogError("Player: no SaveManager to number the level for the publisher SDK", this);
+    return;
+  }
+  engine::PublisherSdk::Get().NotifyLevelStarted(SaveManager::Instance->state.levelCounter);
 }
 
 

@@ -86,6 +86,18 @@ bool IsPlain(const engine::XmlElement& element, std::string_view name) {
   return ns && ns->empty();
 }
 
+std::optional<bool> ChildInNoNamespace(const engine::XmlElement& child) {
+  if (!child.hasPrefix()) {
+    // Inside a plain unprefixed parent the default namespace is none, unless
+    // the child declares one itself.
+    const std::optional<std::string_view> own = child.ownDefaultNamespace();
+    return !own || own->empty();
+  }
+  const std::optional<std::string> ns = child.namespaceUri();
+  if (!ns) return std::nullopt;
+  return ns->empty();
+}
+
 void BeginRoot(engine::XmlWriter& w, const char* name) {
   w.Declaration("1.0", "utf-16");
   w.StartElement(name);
@@ -141,7 +153,7 @@ void FieldReader::operator()(const char* name, std::optional<std::string>& value
 void FieldReader::operator()(const char* name, std::vector<int32_t>& list) {
   if (!Takes(name, false)) return;
   for (engine::XmlElement e = child.firstChild(); e; e = e.nextSibling()) {
-    if (!IsPlain(e, "int")) continue;
+    if (e.localName() != "int" || ChildInNoNamespace(e) != std::optional<bool>(true)) continue;
     int32_t value = 0;
     if (!ParseInt32(e.text(), value)) {
       error = path + name + "/int is not a whole number of 32 bits";

@@ -9,6 +9,7 @@
 // (entries named "int") and std::vector of another such record.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ bool ParseInt32(std::string_view text, int32_t& out);
 bool ParseBool(std::string_view text, bool& out);
 // Whether `element` is a plain (namespace-less) element named `name`.
 bool IsPlain(const engine::XmlElement& element, std::string_view name);
+// Whether a child of a plain element is in no namespace; nothing when its
+// prefix is not declared. The usual child (no prefix, no declaration of its
+// own) is decided without walking up the document.
+std::optional<bool> ChildInNoNamespace(const engine::XmlElement& child);
 void BeginRoot(engine::XmlWriter& w, const char* name);
 
 struct FieldWriter {
@@ -59,7 +64,7 @@ bool ReadFields(const engine::XmlElement& element, T& out, const std::string& pa
 // takes it. A scalar takes only its first element, a list every one.
 struct FieldReader {
   engine::XmlElement child;
-  std::string_view childName;
+  const char* childName;  // the child's local name, zero-terminated
   std::vector<bool>& seen;
   const std::string& path;
   std::string& error;
@@ -67,7 +72,7 @@ struct FieldReader {
 
   bool Takes(const char* name, bool scalar) {
     const size_t at = index++;
-    if (childName != name || !error.empty()) return false;
+    if (std::strcmp(childName, name) != 0 || !error.empty()) return false;
     if (scalar) {
       if (seen[at]) return false;
       seen[at] = true;
@@ -84,7 +89,7 @@ struct FieldReader {
     if (!Takes(name, false)) return;
     const std::string entryPath = path + name + "/" + R::kTypeName + "/";
     for (engine::XmlElement e = child.firstChild(); e; e = e.nextSibling()) {
-      if (!IsPlain(e, R::kTypeName)) continue;
+      if (e.localName() != R::kTypeName || ChildInNoNamespace(e) != std::optional<bool>(true)) continue;
       R entry;
       if (!ReadFields(e, entry, entryPath, error)) return;
       list.push_back(std::move(entry));
@@ -98,13 +103,13 @@ bool ReadFields(const engine::XmlElement& element, T& out, const std::string& pa
   T::VisitFields(out, counter);
   std::vector<bool> seen(counter.count, false);
   for (engine::XmlElement child = element.firstChild(); child; child = child.nextSibling()) {
-    const std::optional<std::string> ns = child.namespaceUri();
-    if (!ns) {
+    const std::optional<bool> plain = ChildInNoNamespace(child);
+    if (!plain) {
       error = path + std::string(child.localName()) + ": undeclared namespace prefix";
       return false;
     }
-    if (!ns->empty()) continue;
-    FieldReader reader{child, child.localName(), seen, path, error};
+    if (!*plain) continue;
+    FieldReader reader{child, child.localName().data(), seen, path, error};
     T::VisitFields(out, reader);
     if (!error.empty()) return false;
   }

@@ -20,6 +20,8 @@ class Level : public engine::Behaviour {
   void SetLevelID(int32_t id) { levelID = id; }
   // For levels that can be reset; a plain level has nothing to reset.
   virtual void ResetLevel(ILevelResetProperties* levelResetProperties);
+
+  const char* TypeName() const override { return "Level"; }
 };
 
 }  // namespace game

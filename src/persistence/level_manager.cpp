@@ -5,6 +5,7 @@
 #include "persistence/save_manager.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -120,5 +121,23 @@ void LevelManager::RemoveLevelFromNewOrOrderChangedLevels(int32_t id) {
 void LevelManager::SaveData() {
   if (SaveManager::Instance) SaveManager::Instance->Save();
 }
+
+namespace {
+const engine::ComponentRegistration<LevelManager> kRegisterLevelManager(
+    "LevelManager",
+    [](engine::FieldVisitor& v, LevelManager& c) {
+      v.Field("levelOrder", c.levelOrder);
+      v.Field("levelsContainer", c.levelsContainer);
+      v.Field("startLevelID", c.startLevelID);
+      v.Field("startWithStartLevel", c.startWithStartLevel);
+      v.Field("useWithScenes", c.useWithScenes);
+      v.Field("returnToStartWhenGameFinished", c.returnToStartWhenGameFinished);
+      v.Field("excludedLevelIDsAfterGameFinished", c.excludedLevelIDsAfterGameFinished);
+    },
+    {{"OpenCurrentLevel", &LevelManager::OpenCurrentLevel},
+     {"OpenCurrentLevelScene", &LevelManager::OpenCurrentLevelScene},
+     {"DeactivateAllLevels", &LevelManager::DeactivateAllLevels},
+     {"UpdateLevelOrderFromLevelOrderText", &LevelManager::UpdateLevelOrderFromLevelOrderText}});
+}  // namespace
 
 }  // namespace game

@@ -13,6 +13,7 @@ class LevelManager : public LevelManagerBase {
  public:
   static engine::Ref<LevelManager> Instance;
 
+  const char* TypeName() const override { return "LevelManager"; }
   void Awake() override;
 
  protected:

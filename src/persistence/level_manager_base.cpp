@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -426,5 +427,17 @@ void LevelManagerBase::ChangeToNextLevel(bool changeLevelImmediately) {
   SaveData();
   if (changeLevelImmediately) OpenCurrentLevel();
 }
+
+namespace {
+const engine::RecordRegistration<LevelOrderIndex> kRegisterLevelOrderIndex(
+    "LevelOrderIndex", [](engine::FieldVisitor& v, LevelOrderIndex& r) {
+      v.Field("LevelID", r.LevelID);
+      // A name given in a scene is present, if empty; only the text form and
+      // code make entries without one.
+      v.Property<std::string>(
+          "LevelName", [&r] { return r.LevelName.value_or(std::string()); },
+          [&r](const std::string& name) { r.LevelName = name; });
+    });
+}  // namespace
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/serialization/registry.h"
 
 namespace game {
 
@@ -161,5 +162,15 @@ void SaveManager::AddLevelToCompletedLevels(int32_t levelID) {
   state.completedLevels.push_back(levelID);
   Save();
 }
+
+namespace {
+// preventSaving is not for designers: it stays out of scene files.
+const engine::ComponentRegistration<SaveManager> kRegisterSaveManager(
+    "SaveManager", nullptr,
+    {{"Save", &SaveManager::Save},
+     {"SaveSettings", &SaveManager::SaveSettings},
+     {"SavePreCreatedData", &SaveManager::SavePreCreatedData},
+     {"ResetSave", &SaveManager::ResetSave}});
+}  // namespace
 
 }  // namespace game

@@ -28,6 +28,7 @@ class SaveManager : public engine::Behaviour {
   SaveState state;            // the record in memory; others read and change it directly
   bool preventSaving = false;  // while true nothing is written (not shown to designers)
 
+  const char* TypeName() const override { return "SaveManager"; }
   void Awake() override;
 
   // Reads the stored record, or makes, stores and logs a new save.

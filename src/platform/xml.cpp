@@ -99,13 +99,32 @@ std::optional<std::string> XmlElement::namespaceUri() const {
   if (!_node) return std::string();
   std::string_view name = pugi::xml_node(_node).name();
   const size_t colon = name.find(':');
-  const std::string prefix(colon == std::string_view::npos ? std::string_view() : name.substr(0, colon));
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
   if (prefix == "xml") return std::string("http://www.w3.org/XML/1998/namespace");
-  const std::string attribute = prefix.empty() ? std::string("xmlns") : "xmlns:" + prefix;
+  // The nearest declaration of the prefix (or of the default namespace) counts;
+  // looked up without building names, since every element read asks this.
   for (pugi::xml_node n(_node); n && n.type() == pugi::node_element; n = n.parent()) {
-    if (pugi::xml_attribute a = n.attribute(attribute.c_str())) return std::string(a.value());
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      if (a.name()[0] != 'x') continue;
+      std::string_view attribute = a.name();
+      if (attribute.substr(0, 5) != "xmlns") continue;
+      attribute.remove_prefix(5);
+      const bool matches = prefix.empty() ? attribute.empty()
+                                          : (attribute.size() == prefix.size() + 1 && attribute[0] == ':' &&
+                                             attribute.substr(1) == prefix);
+      if (matches) return std::string(a.value());
+    }
   }
   if (prefix.empty()) return std::string();
+  return std::nullopt;
+}
+
+bool XmlElement::hasPrefix() const { return _node && std::strchr(pugi::xml_node(_node).name(), ':') != nullptr; }
+
+std::optional<std::string_view> XmlElement::ownDefaultNamespace() const {
+  if (!_node) return std::nullopt;
+  for (pugi::xml_attribute a = pugi::xml_node(_node).first_attribute(); a; a = a.next_attribute())
+    if (std::strcmp(a.name(), "xmlns") == 0) return std::string_view(a.value());
   return std::nullopt;
 }
 

@@ -60,11 +60,15 @@ class XmlElement {
   XmlElement() = default;
   explicit operator bool() const { return _node != nullptr; }
 
-  // The name without its prefix.
+  // The name without its prefix (zero-terminated, like the whole name).
   std::string_view localName() const;
   // The namespace the element is in: "" for none; nothing when its prefix is
   // not declared on it or on any of its ancestors.
   std::optional<std::string> namespaceUri() const;
+  // Whether the name has a prefix ("p:name").
+  bool hasPrefix() const;
+  // The value of an xmlns="..." declared on this element itself, if any.
+  std::optional<std::string_view> ownDefaultNamespace() const;
   // The character data (text and CDATA) directly inside the element, joined.
   std::string text() const;
 

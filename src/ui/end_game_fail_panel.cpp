@@ -1,5 +1,8 @@
 #include "ui/end_game_fail_panel.h"
 
+#include "core/game_manager.h"
+#include "persistence/level_manager.h"
+#include "platform/log.h"
 #include "platform/serialization/registry.h"
 
 namespace game {
@@ -8,6 +11,15 @@ void EndGameFailPanel::StartFailPanelAnimations() {
   StartRoutine(delayAfterMultiplier, [this] {
     if (restartButton) restartButton->SetActive(true);
   });
+}
+
+void EndGameFailPanel::RestartButtonPressed() {
+  if (!GameManager::Instance || !LevelManager::Instance) {
+    engine::Debug::LogError("EndGameFailPanel: the level cannot restart without a GameManager and a LevelManager", this);
+    return;
+  }
+  GameManager::Instance->BeforeNextLevelActions();
+  LevelManager::Instance->OpenCurrentLevel();
 }
 
 
@@ -19,7 +31,8 @@ const engine::ComponentRegistration<EndGameFailPanel> kRegisterEndGameFailPanel(
       v.Field("delayAfterMultiplier", c.delayAfterMultiplier);
       v.Field("restartButton", c.restartButton);
     },
-    {{"StartFailPanelAnimations", &EndGameFailPanel::StartFailPanelAnimations}});
+    {{"StartFailPanelAnimations", &EndGameFailPanel::StartFailPanelAnimations},
+     {"RestartButtonPressed", &EndGameFailPanel::RestartButtonPressed}});
 }  // namespace
 
 }  // namespace game

@@ -15,6 +15,9 @@ class EndGameFailPanel : public Panel {
 
   // Bound in the scene.
   void StartFailPanelAnimations();
+  // Bound to the restart button: prepares the saved state and opens the same
+  // level again.
+  void RestartButtonPressed();
 
   const char* TypeName() const override { return "EndGameFailPanel"; }
 };

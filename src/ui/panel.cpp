@@ -63,7 +63,8 @@ const engine::ComponentRegistration<LevelCompletedPanel> kRegisterLevelCompleted
 const engine::ComponentRegistration<FloatingDollarTextPanel> kRegisterFloatingDollarTextPanel(
     "FloatingDollarTextPanel", [](engine::FieldVisitor& v, FloatingDollarTextPanel& c) { VisitPanel(v, c); });
 const engine::ComponentRegistration<EndGameSuccessPanel> kRegisterEndGameSuccessPanel(
-    "EndGameSuccessPanel", [](engine::FieldVisitor& v, EndGameSuccessPanel& c) { VisitPanel(v, c); });
+    "EndGameSuccessPanel", [](engine::FieldVisitor& v, EndGameSuccessPanel& c) { VisitPanel(v, c); },
+    {{"NextButtonPressed", &EndGameSuccessPanel::NextButtonPressed}});
 }  // namespace
 
 }  // namespace game

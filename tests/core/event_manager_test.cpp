@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/event_manager.h"
@@ -224,6 +225,33 @@ TEST_F(EventBusTest, ChangesDuringARaiseCountFromTheNextRaise) {
   EXPECT_EQ(Take(), (Calls{"y.A", "meddler.RemoveLate", "y.A"}));
   ping.Execute();
   EXPECT_EQ(Take(), (Calls{"y.A", "meddler.RemoveLate"}));
+}
+
+// Handlers of one operation next to each other are called as one run; the
+// run still keeps to the list the raise started with.
+struct Sibling {
+  std::string id;
+  std::vector<std::string>* journal;
+  Ping* ping = nullptr;
+  Sibling* removes = nullptr;  // taken off by this one's first call
+  Sibling* adds = nullptr;     // put on by this one's first call
+  void Heard() {
+    journal->push_back(id);
+    if (removes) ping->RemoveListener<&Sibling::Heard>(std::exchange(removes, nullptr));
+    if (adds) ping->AddListener<&Sibling::Heard>(std::exchange(adds, nullptr));
+  }
+};
+
+TEST_F(EventBusTest, ARunOfOneOperationKeepsToTheSnapshot) {
+  Ping& ping = hub.Get<Ping>();
+  Sibling a{"a", &journal, &ping}, b{"b", &journal, &ping}, c{"c", &journal, &ping}, d{"d", &journal, &ping};
+  a.removes = &c;
+  a.adds = &d;
+  for (Sibling* s : {&a, &b, &c}) ping.AddListener<&Sibling::Heard>(s);
+  ping.Execute();
+  EXPECT_EQ(Take(), (Calls{"a", "b", "c"}));
+  ping.Execute();
+  EXPECT_EQ(Take(), (Calls{"a", "b", "d"}));
 }
 
 TEST_F(EventBusTest, NestedRaiseRunsToCompletionAndSeesEarlierChanges) {

@@ -96,6 +96,26 @@ TEST_F(GameManagerTest, EachStateRaisesItsEvents) {
   }
 }
 
+// Pauses the game from inside the start of play, once.
+struct PauseOnStart {
+  GameManager* manager;
+  void Heard() {
+    EventManager::Get<game::StartGame>().RemoveListener<&PauseOnStart::Heard>(this);
+    manager->SetState(GameState::Pause);
+  }
+};
+
+TEST_F(GameManagerTest, ALaterCheckSeesAStateThatAHandlerChanged) {
+  Started();
+  PauseOnStart pauser{manager};
+  EventManager::Get<game::StartGame>().AddListener<&PauseOnStart::Heard>(&pauser);
+  manager->StartGame();
+  // The Play reaction finishes, then the Pause check finds the new state too.
+  EXPECT_EQ(journal.Take(), (Events{"GameStateChanged(Play)", "StartGame", "GameStateChanged(Pause)", "PauseGame",
+                                    "StopUserInput", "StartUserInput", "PauseGame", "StopUserInput"}));
+  EXPECT_EQ(manager->State(), GameState::Pause);
+}
+
 TEST_F(GameManagerTest, SuccessEndingOpensItsPanelAfterRealTimeWhileTheGameClockStands) {
   Started();
   manager->StartGame();

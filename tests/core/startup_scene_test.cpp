@@ -17,18 +17,19 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// The start-up scene as shipped: managers, the input hub and the start panel.
+// The start-up scene as shipped holds the managers; the level it opens at the
+// end of the first frame holds the input hub and the start panel.
 class StartupSceneTest : public testing_support::EngineTest {};
 
 TEST_F(StartupSceneTest, PausesOnTheFirstFrameAndPlaysFromTheFirstTap) {
   testing_support::EventJournal journal;
   engine::SceneManager::LoadSceneNow(0);
-  ASSERT_TRUE(GameManager::Instance && GameDataManager::Instance && UIManager::Instance && InputManager::Instance)
-      << "the scene did not load";
-  ASSERT_TRUE(UIManager::Instance->tapToStart);
+  ASSERT_TRUE(GameManager::Instance && GameDataManager::Instance) << "the scene did not load";
 
   Step();
   EXPECT_EQ(journal.Take(), (Events{"GameStateChanged(Pause)", "PauseGame", "StopUserInput", "UpdateMoneyAmountText"}));
+  ASSERT_TRUE(UIManager::Instance && InputManager::Instance) << "the first level did not open";
+  ASSERT_TRUE(UIManager::Instance->tapToStart);
   Step(10);
   EXPECT_TRUE(journal.Take().empty());
 
@@ -53,7 +54,8 @@ TEST_F(StartupSceneTest, UpgradeTablesComeFromTheirDataFile) {
   ASSERT_NE(size, nullptr);
   EXPECT_GE(size->levelValues.size() + 1, size->levelCosts.size());
   for (int32_t level = 1; level < sizeLevels; ++level) EXPECT_GT(data.GetPriceOfUpgrade(UpgradeType::SharkSize, level), 0);
-  EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+  // A first start makes a save; nothing else is worth a line.
+  for (const auto& entry : log.entries()) EXPECT_EQ(entry.message, "No save file found, creating a new one!");
 }
 
 }  // namespace

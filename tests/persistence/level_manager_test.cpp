@@ -8,6 +8,7 @@
 #include "persistence/level_manager.h"
 #include "persistence/save_manager.h"
 #include "platform/game_object.h"
+#include "platform/serialization/scene_file.h"
 
 using engine::GameObject;
 using game::Level;
@@ -154,6 +155,33 @@ TEST_F(LevelManagerTest, ASecondManagerCollectsItsLevelsThenGoes) {
   Step();
   EXPECT_FALSE(secondObject);
   EXPECT_EQ(LevelManager::Instance.get(), first);
+}
+
+TEST_F(LevelManagerTest, ComesFromAScene) {
+  const auto result = engine::LoadSceneText(R"({ "objects": [
+    { "name": "Levels", "children": [
+        { "name": "Beach", "components": [ { "type": "Level", "fields": { "levelID": 1 } } ] },
+        { "name": "Ice", "active": false, "components": [ { "type": "Level", "fields": { "levelID": 2 } } ] } ] },
+    { "name": "Managers", "components": [
+        { "type": "SaveManager" },
+        { "type": "LevelManager", "fields": {
+            "levelOrder": [ { "LevelID": 1, "LevelName": "Beach" }, { "LevelID": 2 } ],
+            "levelsContainer": { "ref": "Levels" },
+            "returnToStartWhenGameFinished": true,
+            "excludedLevelIDsAfterGameFinished": [ 2 ] } } ] } ] })",
+                                            "levels.json");
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(LevelManager::Instance);
+  LevelManager& m = *LevelManager::Instance;
+  EXPECT_EQ(m.LevelOrderText(), "1_Beach,2");
+  EXPECT_EQ(m.levelOrder[1].LevelName, std::optional<std::string>(""));  // given in a scene: present
+  EXPECT_EQ(m.Levels().size(), 2u);
+  EXPECT_TRUE(m.returnToStartWhenGameFinished);
+  EXPECT_EQ(m.excludedLevelIDsAfterGameFinished, (std::vector<int32_t>{2}));
+  ASSERT_TRUE(game::SaveManager::Instance);
+  m.CheckLevelChangesAndChangeLevel(true);
+  EXPECT_TRUE(GameObject::Find("Levels/Beach"));
+  EXPECT_EQ(game::SaveManager::Instance->state.levelOrder[0].LevelName, std::optional<std::string>("Beach"));
 }
 
 }  // namespace

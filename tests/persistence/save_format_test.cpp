@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                    s.isFirstPlay = true;
                  })},
         ReadCase{"ListsAddTheirEntriesInDocumentOrder",
-                 Doc("<completedLevels><int>3</int><skip>8</skip><int>1</int></completedLevels>"
+                 Doc("<completedLevels><int>3</int><skip>8</skip><int xmlns='urn:x'>9</int><int>1</int></completedLevels>"
                      "<completedLevels><int>2</int></completedLevels>"
                      "<levelOrder><LevelOrderIndex><LevelName>A</LevelName><LevelID>5</LevelID></LevelOrderIndex>"
                      "<LevelOrderIndex/></levelOrder>"),

@@ -255,6 +255,16 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"NotXml", [] { return Helper::Encrypt("levelCounter=12"); }, "not a saved state"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
+TEST_F(SaveManagerTest, AnUnreadableValueStaysAsItIsWhileSavingIsPrevented) {
+  engine::PlayerPrefs::SetString(SaveManager::kSaveKey, "garbled");
+  engine::PlayerPrefs::Save();
+  SaveManager* store = MakeStore([](SaveManager& s) { s.preventSaving = true; });
+  EXPECT_TRUE(store->IsFirstPlay());
+  EXPECT_EQ(OnDisk(), "garbled");
+  EXPECT_EQ(OnDisk(SaveManager::kUnreadableKey), "");
+  EXPECT_TRUE(log.Contains("it stays stored as it is"));
+}
+
 TEST_F(SaveManagerTest, ALaterUnreadableValueDoesNotReplaceAnEarlierOne) {
   engine::PlayerPrefs::SetString(SaveManager::kUnreadableKey, "first");
   engine::PlayerPrefs::SetString(SaveManager::kSaveKey, "second");

@@ -6,6 +6,7 @@
 #include "platform/bounds.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/cinemachine_brain.h"
+#include "platform/camera/cinemachine_state_driven_camera.h"
 #include "platform/camera/cinemachine_virtual_camera.h"
 #include "platform/packages/fluid_emitter.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -303,6 +304,19 @@ const ComponentRegistration<CinemachineVirtualCamera> kRegisterVirtualCamera(
       v.Field("composer", c.composer);
       v.Field("noise", c.noise);
       v.Field("fieldOfView", c.fieldOfView);
+    });
+
+const RecordRegistration<CinemachineStateDrivenCamera::Instruction> kRegisterInstruction(
+    "CinemachineStateDrivenCamera.Instruction", [](FieldVisitor& v, CinemachineStateDrivenCamera::Instruction& i) {
+      v.Field("state", i.state);
+      v.Field("camera", i.camera);
+    });
+
+const ComponentRegistration<CinemachineStateDrivenCamera> kRegisterStateDrivenCamera(
+    "CinemachineStateDrivenCamera", [](FieldVisitor& v, CinemachineStateDrivenCamera& c) {
+      v.Field("animatedTarget", c.animatedTarget);
+      v.Field("layerIndex", c.layerIndex);
+      v.Field("instructions", c.instructions);
     });
 
 // --- UI -----------------------------------------------------------------------------------

@@ -208,7 +208,6 @@ class SceneFileSystem final : public EngineSystem {
     _assets.clear();
   }
 
- private:
   struct TemplateEntry {
     std::shared_ptr<TemplateData> data;
     std::string error;
@@ -224,6 +223,12 @@ class SceneFileSystem final : public EngineSystem {
   };
   // The entry's asset as `type`, or null when it is not one.
   static std::shared_ptr<void> View(AssetEntry& entry, std::type_index type);
+
+ public:
+  // Makes an asset from its file's content; throws the refusal.
+  static void Build(AssetEntry& entry, const json& doc, const std::string& file);
+
+ private:
   std::map<std::string, TemplateEntry> _templates;
   std::map<std::string, AssetEntry> _assets;
 };
@@ -269,9 +274,11 @@ class FileBuild {
       engine.EndSceneBuild();
       throw;
     }
-    std::vector<GameObject*> roots;
-    for (auto& ref : _made) roots.push_back(ref.get());
     engine.EndSceneBuild();
+    // Gathered after the wake-up: an Awake may already have destroyed its object.
+    std::vector<GameObject*> roots;
+    for (auto& ref : _made)
+      if (GameObject* go = ref.get()) roots.push_back(go);
     return roots;
   }
 
@@ -451,6 +458,9 @@ class FileBuild {
       case FieldKind::List: {
         const auto& list = static_cast<const ListType&>(type);
         if (!v.is_array()) WrongKind(ptr, type.Describe(), v);
+        // The file gives the whole list: entries it names start from their
+        // defaults, not from whatever the list held before.
+        list.Resize(out, 0);
         list.Resize(out, v.size());
         for (size_t i = 0; i < v.size(); ++i) ReadValue(v[i], list.element, list.At(out, i), Index(ptr, i), depth + 1);
         return;
@@ -717,6 +727,31 @@ std::shared_ptr<void> SceneFileSystem::View(AssetEntry& entry, std::type_index t
   return view;
 }
 
+void SceneFileSystem::Build(AssetEntry& entry, const json& doc, const std::string& file) {
+  if (!doc.is_object()) WrongKind("", "an object {\"type\": name, ...}", doc);
+  if (!doc.contains("type") || !doc["type"].is_string()) Fail("/type", "an asset file names its \"type\"");
+  entry.typeName = doc["type"].get<std::string>();
+  entry.custom = Registry::FindAsset(entry.typeName);
+  entry.record = entry.custom ? nullptr : Registry::FindRecord(entry.typeName);
+  if (entry.custom) {
+    std::string why;
+    std::shared_ptr<void> asset = entry.custom->load(doc, file, why);
+    if (!asset) Fail("", why.empty() ? std::string("refused") : why);
+    entry.asset = std::move(asset);
+  } else if (entry.record) {
+    OnlyKeys(doc, "", {"type", "fields"}, "a " + entry.typeName + " asset");
+    // In the cache before its fields are read, so that an asset naming itself
+    // gets itself rather than a loop.
+    entry.asset = entry.record->make();
+    if (auto it = doc.find("fields"); it != doc.end()) {
+      if (!it->is_object()) WrongKind("/fields", "an object of field values", *it);
+      FileBuild::ReadAssetRecord(*it, "/fields", *entry.record, entry.asset.get());
+    }
+  } else {
+    Fail("/type", "unknown type '" + entry.typeName + "'");
+  }
+}
+
 std::shared_ptr<void> SceneFileSystem::LoadAsset(const std::string& path, std::type_index type, std::string& error) {
   auto wrongKind = [&](const AssetEntry& entry) {
     const AssetInfo* a = Registry::FindAsset(type);
@@ -737,29 +772,7 @@ std::shared_ptr<void> SceneFileSystem::LoadAsset(const std::string& path, std::t
   try {
     std::string text;
     if (!ReadText(Engine::Get().AssetPath(path), text)) Fail("", "cannot be read");
-    const json doc = Parse(text);
-    if (!doc.is_object()) WrongKind("", "an object {\"type\": name, ...}", doc);
-    if (!doc.contains("type") || !doc["type"].is_string()) Fail("/type", "an asset file names its \"type\"");
-    entry.typeName = doc["type"].get<std::string>();
-    entry.custom = Registry::FindAsset(entry.typeName);
-    entry.record = entry.custom ? nullptr : Registry::FindRecord(entry.typeName);
-    if (entry.custom) {
-      std::string why;
-      std::shared_ptr<void> asset = entry.custom->load(doc, path, why);
-      if (!asset) Fail("", why.empty() ? std::string("refused") : why);
-      entry.asset = std::move(asset);
-    } else if (entry.record) {
-      OnlyKeys(doc, "", {"type", "fields"}, "a " + entry.typeName + " asset");
-      // In the cache before its fields are read, so that an asset naming itself
-      // gets itself rather than a loop.
-      entry.asset = entry.record->make();
-      if (auto it = doc.find("fields"); it != doc.end()) {
-        if (!it->is_object()) WrongKind("/fields", "an object of field values", *it);
-        FileBuild::ReadAssetRecord(*it, "/fields", *entry.record, entry.asset.get());
-      }
-    } else {
-      Fail("/type", "unknown type '" + entry.typeName + "'");
-    }
+    Build(entry, Parse(text), path);
   } catch (const LoadError& e) {
     entry.asset.reset();
     entry.views.clear();
@@ -811,6 +824,12 @@ std::string CheckSceneFile(const std::string& path, const std::string& displayNa
   const bool asTemplate = std::filesystem::path(path).parent_path().filename() == "templates";
   try {
     const json doc = Parse(text);
+    // A shared asset names its type at the top; a scene or template does not.
+    if (doc.is_object() && doc.contains("type")) {
+      SceneFileSystem::AssetEntry entry;
+      SceneFileSystem::Build(entry, doc, displayName);
+      return {};
+    }
     if (asTemplate) CheckTemplateShape(doc);
     TrialBuild(doc);
     return {};
@@ -914,9 +933,10 @@ GameObject* Prefab::Instantiate(const Vector3& position, const Quaternion& rotat
 // The inspector dump
 
 namespace {
-// The float's shortest decimal form, so that 0.1 prints as 0.1.
+// The float's shortest decimal form, so that 0.1 prints as 0.1 and 2 as 2.
 ordered_json FloatJson(float f) {
   if (!std::isfinite(f)) return std::isnan(f) ? "NaN" : (f > 0 ? "Infinity" : "-Infinity");
+  if (f == std::trunc(f) && std::fabs(f) < 1e15f) return static_cast<int64_t>(f);
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, f);
   return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);

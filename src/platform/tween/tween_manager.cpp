@@ -24,6 +24,22 @@ uint32_t NextGeneration() {
 
 enum class SlotState : uint8_t { Free, Alive, Dead };
 
+// Frame times and durations are floats: 21 frames of 1/60 s may sum to a hair
+// under a 0.35 s tween. Ends closer than this count as reached, so a tween
+// lasting a whole number of frames ends in its last frame, not one later.
+constexpr double kTimeEpsilon = 1e-6;
+
+// How many running tweens ahead the frame asks for a slot's cache line.
+constexpr size_t kPrefetchAhead = 8;
+
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 Vector4 Mix(const Vector4& a, const Vector4& b, float t) {
   // a*(1-t) + b*t lands exactly on both ends, which a + (b-a)*t does not.
   return a * (1.0f - t) + b * t;
@@ -250,7 +266,14 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
   s.kind = kind;
   s.ease = _defaultEase;
   s.duration = SanitizeDuration(duration, "a duration");
-  _active.push_back({index, s.generation});
+  // Made during a frame, a tween starts at that frame's time and takes its
+  // first step in the next frame, as a timed routine would.
+  const int frame = Engine::Get().time().frameCount;
+  if (frame != _creationFrame) {
+    _creationFrame = frame;
+    _firstMadeInCreationFrame = _active.size();
+  }
+  _active.push_back({&s, index, s.generation});
   NoteCreated(kind);
   return index;
 }
@@ -400,11 +423,13 @@ void TweenManager::AfterUpdate() {
   const float scaled = time.deltaTime;
   const float unscaled = time.unscaledDeltaTime;
   _updating = true;
-  // Tweens made during this pass are appended and wait for the next frame.
-  const size_t count = _active.size();
+  // Tweens made in this frame (before this pass or during it) wait for the next one.
+  const size_t count = _creationFrame == time.frameCount ? _firstMadeInCreationFrame : _active.size();
   for (size_t i = 0; i < count; ++i) {
     const ActiveEntry entry = _active[i];
-    Slot& s = SlotAt(entry.index);
+    // The next slots are a few steps ahead in memory; ask for them early.
+    if (i + kPrefetchAhead < count) Prefetch(_active[i + kPrefetchAhead].slot);
+    Slot& s = *entry.slot;
     if (s.generation != entry.generation || s.nested) {
       _activeDirty = true;
       continue;
@@ -414,7 +439,7 @@ void TweenManager::AfterUpdate() {
     // The common case from one cache line: a plain float tween inside a loop.
     if (s.plainFloat) {
       const double position = s.position + dt;
-      if (position < s.duration) {
+      if (position < s.duration - kTimeEpsilon) {
         s.position = position;
         const float eased = EvaluateEase(s.ease, static_cast<float>(position) / s.duration);
         if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
@@ -429,7 +454,7 @@ void TweenManager::AfterUpdate() {
     _activeDirty = false;
     size_t out = 0;
     for (const ActiveEntry& entry : _active) {
-      const Slot& s = SlotAt(entry.index);
+      const Slot& s = *entry.slot;
       if (s.generation == entry.generation && !s.nested) _active[out++] = entry;
     }
     _active.resize(out);
@@ -447,8 +472,8 @@ void TweenManager::Advance(uint32_t index, float dt) {
   double step = dt;
   if (s.delayLeft > 0.0) {
     s.delayLeft -= step;
-    if (s.delayLeft > 0.0) return;
-    step = -s.delayLeft;
+    if (s.delayLeft > kTimeEpsilon) return;
+    step = std::max(-s.delayLeft, 0.0);
     s.delayLeft = 0.0;
   }
   if (!s.started && !Startup(s)) {
@@ -464,7 +489,7 @@ void TweenManager::Advance(uint32_t index, float dt) {
     s.position = 0.0;
     if (s.loops > 0) s.completedLoops = s.loops - 1;
   } else {
-    while (s.position >= s.duration) {
+    while (s.position >= s.duration - kTimeEpsilon) {
       if (s.loops >= 0 && s.completedLoops + 1 >= s.loops) {
         s.position = s.duration;
         finished = true;
@@ -478,7 +503,7 @@ void TweenManager::Advance(uint32_t index, float dt) {
         if (s.loopType == LoopType::Restart) SequenceRewind(index);
         if (s.generation != generation) return;
       }
-      s.position -= s.duration;
+      s.position = std::max(s.position - s.duration, 0.0);
       ++s.completedLoops;
     }
   }
@@ -671,10 +696,10 @@ void TweenManager::ApplyAt(uint32_t index, float progress) {
     SequenceGoto(index, static_cast<double>(eased) * s.duration);
     return;
   }
-  ApplyValue(s, eased);
+  ApplyValue(s, eased, backward);
 }
 
-void TweenManager::ApplyValue(Slot& s, float eased) {
+void TweenManager::ApplyValue(Slot& s, float eased, bool backward) {
   switch (s.kind) {
     case TweenKind::Float:
       if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
@@ -741,7 +766,8 @@ void TweenManager::ApplyValue(Slot& s, float eased) {
       const Vector3 position = PathPoint(e.points, e.distances, e.resolution, e.length, t * e.length);
       transform->SetPosition(position);
       if (e.lookAhead >= 0.0f) {
-        const float ahead = std::min(t + e.lookAhead, 1.0f);
+        // Look the way the target travels: a yoyo loop runs the path backwards.
+        const float ahead = backward ? std::max(t - e.lookAhead, 0.0f) : std::min(t + e.lookAhead, 1.0f);
         const Vector3 look = PathPoint(e.points, e.distances, e.resolution, e.length, ahead * e.length);
         // At the very end there is nothing ahead; keep the last heading.
         if (glm::length(look - position) > 1e-5f) transform->SetRotation(math::LookRotation(look - position));
@@ -773,7 +799,7 @@ void TweenManager::SequenceGoto(uint32_t index, double position) {
     // Going back, later tweens rewind first so that earlier ones have the last word.
     SequenceItem& item = e.items[forward ? n : count - 1 - n];
     if (item.generation == 0) {
-      if (forward && !item.done && item.start <= pos) {
+      if (forward && !item.done && item.start <= pos + kTimeEpsilon) {
         item.done = true;
         if (item.callback) Invoke(item.callback);
         if (s.generation != generation) return;
@@ -817,22 +843,30 @@ void TweenManager::SequenceResetMarks(uint32_t index) {
 void TweenManager::ChildGoto(uint32_t index, double local) {
   Slot& c = SlotAt(index);
   const uint32_t generation = c.generation;
-  // A nested tween whose target is gone sits still; the rest of the sequence goes on.
-  if (TargetGone(c)) return;
+  // A nested tween whose target is gone ends its whole sequence, silently, as
+  // if the sequence itself had lost its target: a timeline built around an
+  // object (an icon's flight) must not go on to its callbacks without it.
+  if (TargetGone(c)) {
+    uint32_t root = index;
+    while (SlotAt(root).parent >= 0) root = static_cast<uint32_t>(SlotAt(root).parent);
+    MarkDead(root);
+    return;
+  }
   if (!c.started && !Startup(c)) return;
   if (local == c.childTime) return;
   c.childTime = local;
   const double span = ChildSpan(c);
+  if (local >= span - kTimeEpsilon) local = span;
   const double l = std::max(local - c.delay, 0.0);
   const int loops = std::max(c.loops, 1);
   float progress = 1.0f;
   int loop = loops - 1;
   if (c.duration > 0.0f) {
     const double d = c.duration;
-    const int whole = static_cast<int>(std::floor(l / d));
+    const int whole = static_cast<int>(std::floor((l + kTimeEpsilon) / d));
     if (whole < loops) {
       loop = whole;
-      progress = static_cast<float>((l - whole * d) / d);
+      progress = static_cast<float>(std::clamp((l - whole * d) / d, 0.0, 1.0));
     }
   }
   c.completedLoops = loop;

@@ -4,8 +4,10 @@
 //
 // Tweens live in slots kept in fixed-size chunks, so a slot never moves while
 // a callback runs; the frame walks a compact list of the running ones in the
-// order they were made. A tween made during the tweens' own pass (in a
-// callback) takes its first step in the next frame. Slots of ended tweens are
+// order they were made. A tween made during a frame (in a hook, a routine or
+// a tween's callback) starts at that frame's time: its first step is the next
+// frame's, so a one-second delayed call fires together with a one-second
+// timed routine made at the same moment. Slots of ended tweens are
 // recycled only between passes, never while one of their callbacks may still
 // be on the stack.
 //
@@ -57,12 +59,14 @@ class TweenManager final : public EngineSystem {
   // The manager of the running engine, or null when there is no engine.
   static TweenManager* Current();
 
+  // Advances every running tween by this frame's time (scaled or real, per tween).
   void AfterUpdate() override;
 
   // --- settings --------------------------------------------------------
   // Room for this many tweens and sequences at once, made up front; more is
   // allowed: the manager grows and says so once in the log.
   void SetCapacity(int tweens, int sequences);
+  // Tweens / sequences the manager has room for now (grows past the setting).
   int tweenCapacity() const { return _tweenCapacity; }
   int sequenceCapacity() const { return _sequenceCapacity; }
   // The ease of tweens that are given none (Ease::Unset resolves to it).
@@ -100,6 +104,7 @@ class TweenManager final : public EngineSystem {
   struct Slot;
   struct Extra;
   struct ActiveEntry {
+    Slot* slot;  // slots never move, so the frame can skip the chunk look-up
     uint32_t index;
     uint32_t generation;
   };
@@ -123,7 +128,7 @@ class TweenManager final : public EngineSystem {
   void ResolveSpeed(Slot& slot);
   void BuildPath(Slot& slot);
   void ApplyAt(uint32_t index, float progress);
-  void ApplyValue(Slot& slot, float eased);
+  void ApplyValue(Slot& slot, float eased, bool backward);
   float Eased(const Slot& slot, float progress) const;
   void SequenceGoto(uint32_t index, double position);
   void SequenceRewind(uint32_t index);
@@ -149,6 +154,8 @@ class TweenManager final : public EngineSystem {
   std::vector<ActiveEntry> _active;    // top-level tweens in creation order
   std::vector<std::unique_ptr<Extra>> _spareExtras;
   bool _activeDirty = false;
+  int _creationFrame = -1;                // the frame in which the latest tween was made
+  size_t _firstMadeInCreationFrame = 0;   // where that frame's tweens begin in _active
   bool _updating = false;
   int _callbackDepth = 0;
   int _tweenCapacity = 200;

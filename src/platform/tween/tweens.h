@@ -7,7 +7,9 @@
 //
 // Every tween starts from the value it finds when it starts (after its delay),
 // not when it is made, unless From() gives one. Tweens that animate an object
-// end silently once that object is destroyed.
+// end silently once that object is destroyed. A callback that uses a component
+// should be tied to it with SetTarget, as above, so that it can never run after
+// the component is gone.
 //
 // The colour, alpha and anchored-position shortcuts take any type with the
 // matching members (images, texts and sprites, canvas groups, rect transforms,

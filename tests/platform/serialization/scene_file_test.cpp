@@ -110,6 +110,16 @@ TEST_F(SceneFileLoadTest, LoadedValuesReachTheComponents) {
   EXPECT_EQ(c->icon.path(), "templates/Coin.json");
   // References were set before anything woke up.
   EXPECT_TRUE(c->boneSetOnAwake);
+
+  // A list in the file replaces the default list whole: its entries start from
+  // the record's defaults.
+  SceneFileResult partial = Load(R"({"objects": [{"components": [{"type": "TestEverything",
+    "fields": {"rows": [{"kind": "Coin"}]}}]}]})");
+  ASSERT_TRUE(partial.ok) << partial.error;
+  const auto& rows = partial.roots[0]->GetComponent<Everything>()->rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].kind, Kind::Coin);
+  EXPECT_TRUE(rows[0].costs.empty());
 }
 
 TEST_F(SceneFileLoadTest, DataAssetsAreLoadedOnceAndShared) {
@@ -166,6 +176,13 @@ TEST_F(SceneFileLoadTest, TemplateCopiesPointIntoThemselves) {
   GameObject* placed = coin.Instantiate(Vector3{5, 0, 1}, math::Euler(0, 180, 0));
   EXPECT_EQ(placed->transform().position(), (Vector3{5, 0, 1}));
   EXPECT_EQ(placed->transform().parent(), nullptr);
+
+  // Code asking for a template outside the assets folder, or one that is not there, gets nothing.
+  EXPECT_TRUE(Prefab::Load("../../etc/passwd").empty());
+  EXPECT_TRUE(log.Contains("'../../etc/passwd' is not a file inside the assets folder"));
+  EXPECT_TRUE(Prefab::Load("templates/Missing.json").empty());
+  EXPECT_TRUE(log.Contains("templates/Missing.json: cannot be read"));
+  EXPECT_EQ(Prefab().Instantiate(), nullptr);
 }
 
 TEST_F(SceneFileLoadTest, CopiesOfSceneObjectsRemapRegisteredReferences) {
@@ -387,6 +404,7 @@ TEST_F(SceneFileLoadTest, SceneCheckAndDumpCommands) {
   Write("scenes/Good.json", kFullScene);
   Write("scenes/Bad.json", R"({"objects": [{"layer": "Sky"}]})");
   Write("templates/Two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+  Write("data/bad.json", R"({"type": "TestTable", "fields": {"rows": [{"kind": "Whale"}]}})");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -394,8 +412,10 @@ TEST_F(SceneFileLoadTest, SceneCheckAndDumpCommands) {
   };
   const std::string good = PathOf("scenes/Good.json"), bad = PathOf("scenes/Bad.json");
   const std::string two = PathOf("templates/Two.json"), coin = PathOf("templates/Coin.json");
+  const std::string table = PathOf("data/table.json"), badTable = PathOf("data/bad.json");
   const Case cases[] = {
-      {{"scene", "check", good, coin}, 0, ""},
+      {{"scene", "check", good, coin, table}, 0, ""},
+      {{"scene", "check", badTable}, 1, badTable + ": /fields/rows/0/kind: unknown member 'Whale' of TestKind\n"},
       {{"scene", "check", good, bad}, 1, bad + ": /objects/0/layer: unknown layer 'Sky'\n"},
       {{"scene", "check", two}, 1, two + ": /objects: a template holds exactly one root object, not 2\n"},
       {{"scene", "check", PathOf("scenes/Missing.json")}, 1, PathOf("scenes/Missing.json") + ": cannot be read\n"},

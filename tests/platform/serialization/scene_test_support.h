@@ -66,7 +66,7 @@ class Everything : public engine::Behaviour {
   engine::Ref<Target> target;
   engine::Ref<engine::AnyComponent> any;
   std::vector<engine::Ref<engine::Transform>> points;
-  std::vector<Row> rows;
+  std::vector<Row> rows{Row{Kind::Boat, {7}, {}}};
   Row row;
   engine::Prefab icon;
   std::shared_ptr<Table> table;

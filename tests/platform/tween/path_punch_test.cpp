@@ -78,6 +78,17 @@ TEST_F(TweenPathTest, ACurvedRoutePassesItsPointsInOrderFacingAhead) {
   ExpectNear(t.position(), route[0], 0.1f);
 }
 
+TEST_F(TweenPathTest, AYoyoPathFacesTheWayItTravels) {
+  GameObject* go = GameObject::Create("Fish");
+  engine::Transform& t = go->transform();
+  Tweens::Path(t, {{0, 0, 10}}, 1.0f).SetEase(Ease::Linear).SetLookAt(0.05f).SetLoops(2, LoopType::Yoyo);
+  Step(30);
+  EXPECT_GT(t.forward().z, 0.99f);
+  Step(60);  // halfway back
+  EXPECT_NEAR(t.position().z, 5.0f, 1e-3f);
+  EXPECT_LT(t.forward().z, -0.99f);
+}
+
 TEST_F(TweenPathTest, SpeedBasedPathAndDegeneratePaths) {
   GameObject* go = GameObject::Create("Shark");
   Tween path = Tweens::Path(go->transform(), {{0, 0, 10}}, 5.0f).SetSpeedBased().SetEase(Ease::Linear);

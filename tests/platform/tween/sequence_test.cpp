@@ -181,19 +181,26 @@ TEST_F(TweenSequenceTest, SpeedBasedMoveInsideASequence) {
   EXPECT_EQ(icon->transform().localScale(), Vector3(2.0f));
 }
 
-TEST_F(TweenSequenceTest, ANestedTweenWhoseTargetDiesSitsStillAndTheRestGoesOn) {
-  GameObject* go = GameObject::Create("Icon");
+TEST_F(TweenSequenceTest, ANestedTweenLosingItsTargetEndsTheWholeSequenceSilently) {
+  GameObject* icon = GameObject::Create("Icon");
   float a = 0.0f;
-  int completions = 0;
-  Sequence s = Tweens::NewSequence();
-  s.Append(Tweens::LocalMove(go->transform(), {1, 0, 0}, 1.0f))
-      .Join(FloatTo(a, 1.0f, 1.0f))
-      .OnComplete([&] { ++completions; });
-  Step(10);
-  engine::Object::Destroy(go);
+  int arrivals = 0;
+  Sequence inner = Tweens::NewSequence();
+  inner.Append(Tweens::LocalMove(icon->transform(), {1, 0, 0}, 1.0f));
+  Sequence flight = Tweens::NewSequence();
+  flight.Append(FloatTo(a, 1.0f, 0.5f))
+      .Append(inner)
+      .AppendCallback([&] { ++arrivals; })
+      .OnComplete([&] { ++arrivals; });
+  Step(40);
+  engine::Object::Destroy(icon);  // a new flight clears the icons still on their way
   Step(60);
+  EXPECT_EQ(arrivals, 0);
+  EXPECT_FALSE(flight.IsActive());
+  EXPECT_FALSE(inner.IsActive());
   EXPECT_EQ(a, 1.0f);
-  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(Tweens::Manager().activeTweens(), 0);
+  EXPECT_EQ(Tweens::Manager().activeSequences(), 0);
 }
 
 }  // namespace

@@ -28,8 +28,11 @@ class TweenAnimationTest : public testing_support::EngineTest {
 TEST_F(TweenAnimationTest, PlaysOnItsFirstFrameAndRestartsFromItsCreationPose) {
   GameObject* go = GameObject::Create("Coin");
   TweenAnimation* a = Add(go, TweenAnimation::Type::LocalMove, {0, 2, 0});
+  Step(1);  // Start makes the tween; it moves from the next frame on
+  EXPECT_TRUE(a->tween().IsActive());
+  EXPECT_EQ(go->transform().localPosition(), Vector3(0.0f));
   Step(30);
-  EXPECT_NEAR(go->transform().localPosition().y, 1.0f, 0.05f);
+  EXPECT_NEAR(go->transform().localPosition().y, 1.0f, 1e-4f);
 
   // Back to the pool and out again: the object comes back where it was made.
   go->SetActive(false);
@@ -41,6 +44,20 @@ TEST_F(TweenAnimationTest, PlaysOnItsFirstFrameAndRestartsFromItsCreationPose) {
   EXPECT_EQ(go->transform().localPosition(), Vector3(0, 2, 0));
 }
 
+TEST_F(TweenAnimationTest, ACopyRunsItsOwnTween) {
+  GameObject* original = GameObject::Create("Coin");
+  TweenAnimation* a = Add(original, TweenAnimation::Type::LocalMove, {0, 2, 0});
+  Step(31);
+  GameObject* copy = GameObject::Instantiate(*original);
+  auto* b = copy->GetComponent<TweenAnimation>();
+  EXPECT_FALSE(b->tween().IsActive());
+  b->Restart();
+  EXPECT_TRUE(a->tween().IsActive());
+  EXPECT_FALSE(a->tween() == b->tween());
+  Step(30);
+  EXPECT_EQ(original->transform().localPosition(), Vector3(0, 2, 0));
+}
+
 TEST_F(TweenAnimationTest, RelativeFromAndFadeOnACanvasGroup) {
   GameObject* go = GameObject::Create("Panel");
   go->transform().SetLocalScale(Vector3(2.0f));
@@ -49,7 +66,7 @@ TEST_F(TweenAnimationTest, RelativeFromAndFadeOnACanvasGroup) {
   grow->isRelative = true;
   TweenAnimation* fade = Add(go, TweenAnimation::Type::Fade, {0, 0, 0});
   fade->isFrom = true;  // fades in from 0 to the alpha it has
-  Step(30);
+  Step(31);
   EXPECT_NEAR(go->transform().localScale().x, 2.5f, 0.02f);
   EXPECT_NEAR(group->alpha(), 0.5f, 0.02f);
   Step(30);

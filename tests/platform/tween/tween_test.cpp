@@ -43,6 +43,53 @@ TEST_F(TweenTest, FloatRunsToItsEndAndReportsEachStep) {
   EXPECT_EQ(completions, 1);
 }
 
+TEST_F(TweenTest, AWholeNumberOfFramesEndsInItsLastFrame) {
+  struct Case {
+    float seconds;
+    int frames;
+    float step;
+  };
+  // At 50 frames a second the float step (0.0199999996) falls short of 0.02.
+  for (const Case c : {Case{0.35f, 21, kStep}, Case{0.15f, 9, kStep}, Case{1.0f / 3.0f, 20, kStep},
+                       Case{2.2f, 132, kStep}, Case{0.1f, 5, 0.02f}, Case{0.3f, 15, 0.02f}, Case{1.0f, 50, 0.02f}}) {
+    SCOPED_TRACE(c.seconds);
+    float value = 0.0f;
+    int tweenDone = 0, callDone = 0, sequenceDone = 0;
+    FloatTo(value, 1.0f, c.seconds).OnComplete([&] { ++tweenDone; });
+    Tweens::DelayedCall(c.seconds, [&] { ++callDone; });
+    Tweens::NewSequence().AppendInterval(c.seconds / 2).AppendInterval(c.seconds / 2).OnComplete([&] { ++sequenceDone; });
+    Step(c.frames - 1, c.step);
+    EXPECT_EQ(tweenDone + callDone + sequenceDone, 0);
+    Step(1, c.step);
+    EXPECT_EQ(tweenDone, 1);
+    EXPECT_EQ(callDone, 1);
+    EXPECT_EQ(sequenceDone, 1);
+  }
+}
+
+// Asks, on its first frame, for a timed routine and a delayed call of one second each.
+class Waiter : public engine::Behaviour {
+ public:
+  int routineFrame = -1;
+  int callFrame = -1;
+  void Update() override {
+    if (_asked) return;
+    _asked = true;
+    StartRoutine(1.0f, [this] { routineFrame = engine::Time::frameCount(); });
+    Tweens::DelayedCall(1.0f, [this] { callFrame = engine::Time::frameCount(); }).SetTarget(*this);
+  }
+
+ private:
+  bool _asked = false;
+};
+
+TEST_F(TweenTest, ADelayedCallMadeInAFrameFiresWithATimedRoutineMadeWithIt) {
+  auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
+  Step(70);
+  EXPECT_EQ(waiter->callFrame, 61);
+  EXPECT_EQ(waiter->callFrame, waiter->routineFrame);
+}
+
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
   float value = 0.0f;
   Tweens::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);

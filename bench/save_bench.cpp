@@ -1,0 +1,117 @@
+// The save store with a 50-level order: Save() (serialise, encrypt, set the
+// entry, write the store file without the disk sync) and Load() (read the
+// entry, decrypt, read the XML), plus each stage alone to show where the time
+// goes. Reports heap allocations per call too.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "alloc_counter.h"
+#include "persistence/helper.h"
+#include "persistence/save_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace {
+
+// A 50-level order; `played` adds level names, 40 completed levels and two
+// pending ones, as a save looks after some weeks of play.
+game::SaveState FiftyLevelState(bool played = true) {
+  game::SaveState s;
+  s.LoadPreCreatedSaveState();
+  s.isFirstPlay = false;
+  s.lastLevelID = 37;
+  s.previousLevelID = 36;
+  s.lastRandomLevelID = 12;
+  s.levelCounter = 118;
+  s.currentCurrencyAmount = 48250;
+  for (int32_t id = 1; id <= 50; ++id) {
+    if (!played) {
+      s.levelOrder.emplace_back(id, std::nullopt);
+      continue;
+    }
+    s.levelOrder.emplace_back(id, "Level" + std::to_string(id));
+    if (id <= 40) s.completedLevels.push_back(id);
+  }
+  if (played) s.newOrOrderChangedLevels = {45, 46};
+  return s;
+}
+
+// One engine with a save store for the whole binary.
+game::SaveManager& Store() {
+  static game::SaveManager* store = [] {
+    engine::Debug::SetConsoleEnabled(false);
+    engine::EngineConfig config;
+    config.dataDir = (std::filesystem::temp_directory_path() / "sharkgame-bench-save").string();
+    std::filesystem::remove_all(config.dataDir);
+    config.seed = 1;
+    engine::Engine::Create(config);
+    auto* s = engine::GameObject::Create("SaveManager")->AddComponent<game::SaveManager>();
+    s->state = FiftyLevelState();
+    s->SaveWithoutSync();
+    return s;
+  }();
+  return *store;
+}
+
+void ReportAllocations(benchmark::State& state, uint64_t before) {
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
+                                                static_cast<double>(state.iterations()));
+}
+
+void BM_Save(benchmark::State& state) {
+  game::SaveManager& store = Store();
+  store.state = FiftyLevelState(state.range(0) != 0);
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) store.SaveWithoutSync();
+  ReportAllocations(state, before);
+  state.counters["stored_bytes"] =
+      static_cast<double>(engine::PlayerPrefs::GetString(game::SaveManager::kSaveKey).size());
+}
+BENCHMARK(BM_Save)->ArgName("played")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& state) {
+  game::SaveManager& store = Store();
+  store.state = FiftyLevelState(state.range(0) != 0);
+  store.SaveWithoutSync();
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) store.Load();
+  ReportAllocations(state, before);
+  if (store.state.levelOrder.size() != 50) state.SkipWithError("the saved state did not load");
+}
+BENCHMARK(BM_Load)->ArgName("played")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Serialize(benchmark::State& state) {
+  const game::SaveState s = FiftyLevelState();
+  for (auto _ : state) benchmark::DoNotOptimize(game::Helper::Serialize(s));
+  state.counters["xml_bytes"] = static_cast<double>(game::Helper::Serialize(s).size());
+}
+BENCHMARK(BM_Serialize)->Unit(benchmark::kMicrosecond);
+
+void BM_Encrypt(benchmark::State& state) {
+  const std::string xml = game::Helper::Serialize(FiftyLevelState());
+  for (auto _ : state) benchmark::DoNotOptimize(game::Helper::Encrypt(xml));
+}
+BENCHMARK(BM_Encrypt)->Unit(benchmark::kMicrosecond);
+
+void BM_Decrypt(benchmark::State& state) {
+  const std::string stored = game::Helper::Encrypt(game::Helper::Serialize(FiftyLevelState()));
+  for (auto _ : state) benchmark::DoNotOptimize(game::Helper::Decrypt(stored));
+}
+BENCHMARK(BM_Decrypt)->Unit(benchmark::kMicrosecond);
+
+void BM_Deserialize(benchmark::State& state) {
+  const std::string xml = game::Helper::Serialize(FiftyLevelState());
+  for (auto _ : state) benchmark::DoNotOptimize(game::Helper::Deserialize<game::SaveState>(xml));
+}
+BENCHMARK(BM_Deserialize)->Unit(benchmark::kMicrosecond);
+
+void BM_FlushWithoutSync(benchmark::State& state) {
+  Store();
+  for (auto _ : state) engine::Engine::Get().store().FlushWithoutSync();
+}
+BENCHMARK(BM_FlushWithoutSync)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+#include "ui/vibration_manager.h"
+
+#include "platform/serialization/registry.h"
+
+namespace game {
+
+bool VibrationManager::hapticsActive = false;
+
+void VibrationManager::Haptic(engine::HapticTypes hapticType) {
+  engine::Haptics::PlayPreset(hapticType, false, false);
+}
+
+void VibrationManager::TransientHaptic(float intensity, float sharpness) {
+  engine::Haptics::PlayTransient(intensity, sharpness, false);
+}
+
+void VibrationManager::ToggleHaptics() {
+  hapticsActive = !hapticsActive;
+  engine::Haptics::SetHapticsActive(hapticsActive);
+}
+
+namespace {
+// Its operations are class-wide or take arguments, so there is nothing to bind
+// by name; scenes may still carry the component.
+const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager("VibrationManager");
+}  // namespace
+
+}  // namespace game
