@@ -136,6 +136,13 @@ void PhysicsWorld::Remove(Collider& c, bool notify) {
   _proxies.pop_back();
   c._slot = -1;
   _dirty = true;
+  // The news still to be sent in this step must not reach a collider that
+  // may be freed before it comes up.
+  if (_dispatching)
+    for (Event& e : _events) {
+      if (e.a == &c) e.a = nullptr;
+      if (e.b == &c) e.b = nullptr;
+    }
   if (c._pairCount == 0) return;
 
   // Its contacts end now: the other side hears the exit even though this
@@ -464,7 +471,7 @@ void PhysicsWorld::FixedStep(float dt) {
     if (s.state != 1 || s.step == _step) continue;
     s.a->_pairCount--;
     s.b->_pairCount--;
-    if (s.trigger) _events.push_back({EventKind::Exit, Ref<Collider>(s.a), Ref<Collider>(s.b), s.key, {}, Vector3(0.0f)});
+    if (s.trigger) _events.push_back({EventKind::Exit, s.a, s.b, s.key, {}, Vector3(0.0f)});
     _pairs.Erase(s);
   }
   _pairs.CompactIfNeeded();
@@ -510,7 +517,7 @@ void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {
     b->_pairCount++;
   }
   if (trigger) {
-    _events.push_back({fresh ? EventKind::Enter : EventKind::Stay, Ref<Collider>(a), Ref<Collider>(b), key, {},
+    _events.push_back({fresh ? EventKind::Enter : EventKind::Stay, a, b, key, {},
                        Vector3(0.0f)});
     return;
   }
@@ -519,7 +526,7 @@ void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {
     const Rigidbody* ra = _proxies[first].body;
     const Rigidbody* rb = _proxies[second].body;
     const Vector3 va = ra ? ra->velocity : Vector3(0.0f), vb = rb ? rb->velocity : Vector3(0.0f);
-    _events.push_back({EventKind::CollisionEnter, Ref<Collider>(a), Ref<Collider>(b), key,
+    _events.push_back({EventKind::CollisionEnter, a, b, key,
                        {contact.point, contact.normal, -contact.depth}, va - vb});
   }
 }
@@ -554,7 +561,7 @@ void PhysicsWorld::Dispatch() {
   // the ones just ahead of those.
   auto fetchColliders = [this](size_t k) {
     if (k >= _events.size()) return;
-    for (Collider* c : {_events[k].a.get(), _events[k].b.get()}) {
+    for (const Collider* c : {_events[k].a, _events[k].b}) {
       if (!c) continue;
       __builtin_prefetch(c);
       __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
@@ -562,7 +569,7 @@ void PhysicsWorld::Dispatch() {
   };
   auto fetchObjects = [this](size_t k) {
     if (k >= _events.size()) return;
-    for (Collider* c : {_events[k].a.get(), _events[k].b.get()}) {
+    for (const Collider* c : {_events[k].a, _events[k].b}) {
       if (!c) continue;
       const char* go = reinterpret_cast<const char*>(&c->gameObject());
       __builtin_prefetch(go);
@@ -570,12 +577,13 @@ void PhysicsWorld::Dispatch() {
       __builtin_prefetch(go + 124);
     }
   };
+  _dispatching = true;
   for (size_t i = 0; i < _events.size(); ++i) {
     fetchColliders(i + 8);
     fetchObjects(i + 4);
     const EventKind kind = _events[i].kind;
-    Collider* a = _events[i].a.get();
-    Collider* b = _events[i].b.get();
+    Collider* a = _events[i].a;
+    Collider* b = _events[i].b;
     if (!a || !b) continue;
     // A callback earlier in this list may have switched one of them off;
     // then its exit has been sent already and this news is stale.
@@ -587,10 +595,11 @@ void PhysicsWorld::Dispatch() {
     const ContactPoint contact = _events[i].contact;
     const Vector3 rel = _events[i].relativeVelocity;
     Deliver(kind, *a, *b, contact, rel);
-    if (!_events[i].a.get() || !_events[i].b.get() || !current()) continue;
+    if (!_events[i].a || !_events[i].b || !current()) continue;
     const ContactPoint flipped{contact.point, -contact.normal, contact.separation};
     Deliver(kind, *b, *a, flipped, -rel);
   }
+  _dispatching = false;
   _events.clear();
 }
 

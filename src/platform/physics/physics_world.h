@@ -101,9 +101,12 @@ class PhysicsWorld final : public EngineSystem {
     uint32_t flags;
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit, CollisionEnter };
+  // Plain pointers: a collider leaving the world while these are sent is
+  // cleared from the list (Remove), so none can dangle.
   struct Event {
     EventKind kind;
-    Ref<Collider> a, b;
+    Collider* a;
+    Collider* b;
     uint64_t key;
     ContactPoint contact;  // normal from b towards a
     Vector3 relativeVelocity;  // a's body velocity minus b's
@@ -194,6 +197,7 @@ class PhysicsWorld final : public EngineSystem {
   PairTable _pairs;
   std::vector<SolidContact> _solids;
   std::vector<Event> _events;
+  bool _dispatching = false;
 };
 
 }  // namespace engine
