@@ -257,10 +257,10 @@ void PhysicsWorld::Sync(bool step, float dt) {
       lo = glm::min(lo, Vector2(p.box.min.x, p.box.min.z));
       hi = glm::max(hi, Vector2(p.box.min.x, p.box.min.z));
     }
-    _pairInfo[i] = {p.body, p.object, p.layer};
-    _packed[i] = {p.box, p.collider, LayerBit(p.layer),
-                  (p.shape.kind == detail::ShapeKind::Sphere ? kSphere : 0u) | (p.trigger ? kTrigger : 0u) |
-                      (p.hasBody ? kHasBody : 0u)};
+    const uint32_t flags = (p.shape.kind == detail::ShapeKind::Sphere ? kSphere : 0u) |
+                           (p.trigger ? kTrigger : 0u) | (p.hasBody ? kHasBody : 0u);
+    _pairInfo[i] = {p.body, p.object, p.collider, p.layer, p.id, flags};
+    _packed[i] = {p.box, p.collider, LayerBit(p.layer), flags};
     widthSum += std::max(p.box.max.x - p.box.min.x, p.box.max.z - p.box.min.z);
   };
   // The colliders, bodies and transforms live all over the heap: ask for the
@@ -482,52 +482,49 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {
-  // The rules first, from the packed copy; the full proxies only for what passes.
+  // Everything but the exact shapes comes from the packed copy, so that a
+  // pair of spheres never touches the full proxies.
   const PairInfo& pa = _pairInfo[i];
   const PairInfo& pb = _pairInfo[j];
+  if (((pa.flags | pb.flags) & kHasBody) == 0) return;
   if (pa.body && pa.body == pb.body) return;
   if (pa.object == pb.object) return;
   if ((ignoredLayers[pa.layer & 31] & LayerBit(pb.layer)) != 0) return;
-  const Proxy& A = _proxies[i];
-  const Proxy& B = _proxies[j];
-  if (!A.hasBody && !B.hasBody) return;
-  const bool trigger = A.trigger || B.trigger;
+  const bool trigger = ((pa.flags | pb.flags) & kTrigger) != 0;
   detail::ShapeContact contact;
   if (trigger) {
-    if (!overlapKnown && !detail::ShapesOverlap(A.shape, B.shape)) return;
+    if (!overlapKnown && !detail::ShapesOverlap(_proxies[i].shape, _proxies[j].shape)) return;
   } else {
     // A character controller meets solid things through Move, not through
     // collision callbacks; those need a real body.
-    if (!A.body && !B.body) return;
-    if (!detail::ShapesContact(A.shape, B.shape, contact)) return;
+    if (!pa.body && !pb.body) return;
+    if (!detail::ShapesContact(_proxies[i].shape, _proxies[j].shape, contact)) return;
   }
   // Pairs are stored with the lower instance id first.
-  const bool swap = A.id > B.id;
-  const uint32_t first = swap ? j : i, second = swap ? i : j;
-  Collider* a = _proxies[first].collider;
-  Collider* b = _proxies[second].collider;
+  const bool swap = pa.id > pb.id;
+  const PairInfo& first = swap ? pb : pa;
+  const PairInfo& second = swap ? pa : pb;
+  Collider* a = first.collider;
+  Collider* b = second.collider;
   if (swap) {
     contact.point -= contact.normal * contact.depth;
     contact.normal = -contact.normal;
   }
-  const uint64_t key = PairKey(A.id, B.id);
+  const uint64_t key = PairKey(pa.id, pb.id);
   const bool fresh = _pairs.Touch(key, a, b, trigger, _step);
   if (fresh) {
     a->_pairCount++;
     b->_pairCount++;
   }
   if (trigger) {
-    _events.push_back({fresh ? EventKind::Enter : EventKind::Stay, a, b, key, {},
-                       Vector3(0.0f)});
+    _events.push_back({fresh ? EventKind::Enter : EventKind::Stay, a, b, key, {}, Vector3(0.0f)});
     return;
   }
-  _solids.push_back({first, second, contact});
+  _solids.push_back({swap ? j : i, swap ? i : j, contact});
   if (fresh) {
-    const Rigidbody* ra = _proxies[first].body;
-    const Rigidbody* rb = _proxies[second].body;
-    const Vector3 va = ra ? ra->velocity : Vector3(0.0f), vb = rb ? rb->velocity : Vector3(0.0f);
-    _events.push_back({EventKind::CollisionEnter, a, b, key,
-                       {contact.point, contact.normal, -contact.depth}, va - vb});
+    const Vector3 va = first.body ? first.body->velocity : Vector3(0.0f);
+    const Vector3 vb = second.body ? second.body->velocity : Vector3(0.0f);
+    _events.push_back({EventKind::CollisionEnter, a, b, key, {contact.point, contact.normal, -contact.depth}, va - vb});
   }
 }
 
@@ -557,30 +554,40 @@ void PhysicsWorld::ResolveSolids() {
 
 void PhysicsWorld::Dispatch() {
   // Each callback walks both objects and their components, all over the
-  // heap: fetch the colliders of events a little ahead, and the objects of
-  // the ones just ahead of those.
-  auto fetchColliders = [this](size_t k) {
-    if (k >= _events.size()) return;
+  // heap. Fetch ahead in stages, each reading only what the stage before
+  // brought in: the colliders, then their objects, then the objects' lists of
+  // components, then the components themselves.
+  const size_t count = _events.size();
+  auto stage = [this, count](size_t k, int level) {
+    if (k >= count) return;
     for (const Collider* c : {_events[k].a, _events[k].b}) {
       if (!c) continue;
-      __builtin_prefetch(c);
-      __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
-    }
-  };
-  auto fetchObjects = [this](size_t k) {
-    if (k >= _events.size()) return;
-    for (const Collider* c : {_events[k].a, _events[k].b}) {
-      if (!c) continue;
-      const char* go = reinterpret_cast<const char*>(&c->gameObject());
-      __builtin_prefetch(go);
-      __builtin_prefetch(go + 64);
-      __builtin_prefetch(go + 124);
+      if (level == 0) {
+        __builtin_prefetch(c);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+        continue;
+      }
+      const GameObject& go = c->gameObject();
+      if (level == 1) {
+        __builtin_prefetch(&go);
+        __builtin_prefetch(reinterpret_cast<const char*>(&go) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(&go) + 124);
+        continue;
+      }
+      const auto& comps = go.components();
+      if (level == 2) {
+        __builtin_prefetch(comps.data());
+        continue;
+      }
+      for (const auto& comp : comps) __builtin_prefetch(comp.get());
     }
   };
   _dispatching = true;
   for (size_t i = 0; i < _events.size(); ++i) {
-    fetchColliders(i + 8);
-    fetchObjects(i + 4);
+    stage(i + 8, 0);
+    stage(i + 4, 1);
+    stage(i + 2, 2);
+    stage(i + 1, 3);
     const EventKind kind = _events[i].kind;
     Collider* a = _events[i].a;
     Collider* b = _events[i].b;

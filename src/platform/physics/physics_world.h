@@ -184,7 +184,10 @@ class PhysicsWorld final : public EngineSystem {
   struct PairInfo {
     const Rigidbody* body;
     const GameObject* object;
+    Collider* collider;
     int layer;
+    int id;
+    uint32_t flags;
   };
   std::vector<PairInfo> _pairInfo;
   std::vector<uint32_t> _cxOfProxy, _czOfProxy;
