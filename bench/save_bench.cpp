@@ -9,6 +9,7 @@
 #include "alloc_counter.h"
 #include "persistence/helper.h"
 #include "persistence/save_manager.h"
+#include "platform/crypto.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -63,7 +64,11 @@ void BM_Save(benchmark::State& state) {
   game::SaveManager& store = Store();
   store.state = FiftyLevelState(state.range(0) != 0);
   const uint64_t before = bench::AllocationCount();
-  for (auto _ : state) store.SaveWithoutSync();
+  // Each save follows a change, as in play (money earned between saves).
+  for (auto _ : state) {
+    store.state.currentCurrencyAmount = engine::math::WrapAdd(store.state.currentCurrencyAmount, 7);
+    store.SaveWithoutSync();
+  }
   ReportAllocations(state, before);
   state.counters["stored_bytes"] =
       static_cast<double>(engine::PlayerPrefs::GetString(game::SaveManager::kSaveKey).size());
@@ -88,17 +93,33 @@ void BM_Serialize(benchmark::State& state) {
 }
 BENCHMARK(BM_Serialize)->Unit(benchmark::kMicrosecond);
 
-void BM_Encrypt(benchmark::State& state) {
-  const std::string xml = game::Helper::Serialize(FiftyLevelState());
-  for (auto _ : state) benchmark::DoNotOptimize(game::Helper::Encrypt(xml));
+// Save() up to the store's entry, without writing the store's file: serialise,
+// encrypt (after a small change only the changed blocks go through the cipher
+// again) and set the entry.
+void BM_SaveToEntry(benchmark::State& state) {
+  Store();
+  game::SaveState s = FiftyLevelState();
+  for (auto _ : state) {
+    s.currentCurrencyAmount = engine::math::WrapAdd(s.currentCurrencyAmount, 7);
+    engine::PlayerPrefs::SetString(game::SaveManager::kSaveKey, game::Helper::Encrypt(game::Helper::Serialize(s)));
+  }
 }
-BENCHMARK(BM_Encrypt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveToEntry)->Unit(benchmark::kMicrosecond);
 
-void BM_Decrypt(benchmark::State& state) {
-  const std::string stored = game::Helper::Encrypt(game::Helper::Serialize(FiftyLevelState()));
-  for (auto _ : state) benchmark::DoNotOptimize(game::Helper::Decrypt(stored));
+// The whole text through Triple DES, as the first save or load of a run does.
+void BM_EncryptWholeText(benchmark::State& state) {
+  const std::string xml = game::Helper::Serialize(FiftyLevelState());
+  const auto key = engine::crypto::Md5(game::Helper::hash());
+  for (auto _ : state) benchmark::DoNotOptimize(engine::crypto::TripleDesEncrypt(key, xml));
 }
-BENCHMARK(BM_Decrypt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncryptWholeText)->Unit(benchmark::kMicrosecond);
+
+void BM_DecryptWholeText(benchmark::State& state) {
+  const auto key = engine::crypto::Md5(game::Helper::hash());
+  const std::string cipher = engine::crypto::TripleDesEncrypt(key, game::Helper::Serialize(FiftyLevelState()));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::crypto::TripleDesDecrypt(key, cipher));
+}
+BENCHMARK(BM_DecryptWholeText)->Unit(benchmark::kMicrosecond);
 
 void BM_Deserialize(benchmark::State& state) {
   const std::string xml = game::Helper::Serialize(FiftyLevelState());

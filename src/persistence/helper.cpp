@@ -35,9 +35,17 @@ std::string Helper::hash() {
 
 void Helper::SetHash(std::optional<std::string> keyText) { KeyTextOverride() = std::move(keyText); }
 
+namespace {
+// Saves follow each other with few changed bytes; the memo re-encrypts only those.
+engine::crypto::TripleDesMemo& Memo() {
+  static engine::crypto::TripleDesMemo memo;
+  return memo;
+}
+}  // namespace
+
 std::string Helper::Encrypt(std::string_view input) {
   const engine::crypto::Md5Digest key = engine::crypto::Md5(hash());
-  return engine::crypto::Base64Encode(engine::crypto::TripleDesEncrypt(key, input));
+  return engine::crypto::Base64Encode(Memo().Encrypt(key, input));
 }
 
 std::optional<std::string> Helper::Decrypt(std::string_view input, std::string* error) {
@@ -47,7 +55,7 @@ std::optional<std::string> Helper::Decrypt(std::string_view input, std::string* 
     return std::nullopt;
   }
   const engine::crypto::Md5Digest key = engine::crypto::Md5(hash());
-  std::optional<std::string> plain = engine::crypto::TripleDesDecrypt(key, *cipher);
+  std::optional<std::string> plain = Memo().Decrypt(key, *cipher);
   if (!plain && error) *error = "does not decrypt with this key text";
   return plain;
 }

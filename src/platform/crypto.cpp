@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace engine::crypto {
@@ -56,6 +57,88 @@ std::string TripleDesEncrypt(const Md5Digest& key, std::string_view plain) {
 std::optional<std::string> TripleDesDecrypt(const Md5Digest& key, std::string_view cipher) {
   if (cipher.empty() || cipher.size() % 8 != 0) return std::nullopt;
   return RunCipher(key, cipher, false);
+}
+
+struct TripleDesMemo::Context {
+  EVP_CIPHER_CTX* encrypt = EVP_CIPHER_CTX_new();
+  EVP_CIPHER_CTX* decrypt = EVP_CIPHER_CTX_new();
+  ~Context() {
+    EVP_CIPHER_CTX_free(encrypt);
+    EVP_CIPHER_CTX_free(decrypt);
+  }
+};
+
+TripleDesMemo::TripleDesMemo() : _ctx(new Context) {}
+TripleDesMemo::~TripleDesMemo() { delete _ctx; }
+
+bool TripleDesMemo::Run(const Md5Digest& key, bool encrypt, std::string_view in, std::string& out) {
+  if (!_ctx->encrypt || !_ctx->decrypt || in.size() > static_cast<size_t>(INT_MAX)) return false;
+  if (!_haveKey || key != _key) {
+    // A new key: nothing remembered is worth anything.
+    for (EVP_CIPHER_CTX* c : {_ctx->encrypt, _ctx->decrypt}) {
+      if (EVP_CipherInit_ex(c, EVP_des_ede_ecb(), nullptr, key.data(), nullptr, c == _ctx->encrypt) != 1)
+        return false;
+      EVP_CIPHER_CTX_set_padding(c, 0);
+    }
+    _key = key;
+    _haveKey = true;
+    _plain.clear();
+    _cipher.clear();
+  }
+  const std::string& known = encrypt ? _plain : _cipher;
+  const std::string& reuse = encrypt ? _cipher : _plain;
+  EVP_CIPHER_CTX* ctx = encrypt ? _ctx->encrypt : _ctx->decrypt;
+  out.resize(in.size());
+  const size_t blocks = in.size() / 8;
+  size_t i = 0;
+  while (i < blocks) {
+    const size_t at = i * 8;
+    if (at + 8 <= known.size() && std::memcmp(in.data() + at, known.data() + at, 8) == 0) {
+      std::memcpy(out.data() + at, reuse.data() + at, 8);
+      ++i;
+      continue;
+    }
+    // A run of changed blocks goes through the cipher in one call.
+    size_t end = i + 1;
+    while (end < blocks && !(end * 8 + 8 <= known.size() &&
+                             std::memcmp(in.data() + end * 8, known.data() + end * 8, 8) == 0))
+      ++end;
+    int written = 0;
+    if (EVP_CipherUpdate(ctx, Bytes(out) + at, &written, Bytes(in) + at, static_cast<int>((end - i) * 8)) != 1)
+      return false;
+    i = end;
+  }
+  return true;
+}
+
+std::string TripleDesMemo::Encrypt(const Md5Digest& key, std::string_view plain) {
+  std::string padded(plain);
+  const size_t pad = 8 - plain.size() % 8;
+  padded.append(pad, static_cast<char>(pad));
+  std::string cipher;
+  if (!Run(key, true, padded, cipher)) {
+    _haveKey = false;
+    return TripleDesEncrypt(key, plain);
+  }
+  _plain = std::move(padded);
+  _cipher = cipher;
+  return cipher;
+}
+
+std::optional<std::string> TripleDesMemo::Decrypt(const Md5Digest& key, std::string_view cipher) {
+  if (cipher.empty() || cipher.size() % 8 != 0) return std::nullopt;
+  std::string plain;
+  if (!Run(key, false, cipher, plain)) {
+    _haveKey = false;
+    return TripleDesDecrypt(key, cipher);
+  }
+  const unsigned char pad = static_cast<unsigned char>(plain.back());
+  if (pad < 1 || pad > 8) return std::nullopt;
+  for (size_t k = plain.size() - pad; k < plain.size(); ++k)
+    if (static_cast<unsigned char>(plain[k]) != pad) return std::nullopt;
+  _cipher.assign(cipher.data(), cipher.size());
+  _plain = plain;
+  return std::string(plain.data(), plain.size() - pad);
 }
 
 std::string Base64Encode(std::string_view bytes) {

@@ -79,10 +79,14 @@ bool KeyValueStore::Write(bool sync) {
   const std::string data = j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 
   const fs::path target(_path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   const std::string tmp = _path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == ENOENT && target.has_parent_path()) {
+    // The data folder went missing (or was never made): make it and try again.
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  }
   if (fd < 0) {
     Debug::LogError("Cannot write " + tmp + ": " + std::strerror(errno));
     return false;
