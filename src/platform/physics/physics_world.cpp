@@ -258,7 +258,8 @@ void PhysicsWorld::Sync(bool step, float dt) {
       hi = glm::max(hi, Vector2(p.box.min.x, p.box.min.z));
     }
     const uint32_t flags = (p.shape.kind == detail::ShapeKind::Sphere ? kSphere : 0u) |
-                           (p.trigger ? kTrigger : 0u) | (p.hasBody ? kHasBody : 0u);
+                           (p.trigger ? kTrigger : 0u) | (p.hasBody ? kHasBody : 0u) |
+                           (p.body && !p.bodyHere ? kBodyElsewhere : 0u);
     _pairInfo[i] = {p.body, p.object, p.collider, p.layer, p.id, flags};
     _packed[i] = {p.box, p.collider, LayerBit(p.layer), flags};
     widthSum += std::max(p.box.max.x - p.box.min.x, p.box.max.z - p.box.min.z);
@@ -471,7 +472,7 @@ void PhysicsWorld::FixedStep(float dt) {
     if (s.state != 1 || s.step == _step) continue;
     s.a->_pairCount--;
     s.b->_pairCount--;
-    if (s.trigger) _events.push_back({EventKind::Exit, s.a, s.b, s.key, {}, Vector3(0.0f)});
+    if (s.trigger) _events.push_back({EventKind::Exit, s.a, s.b, s.key, {}, Vector3(0.0f), 3});
     _pairs.Erase(s);
   }
   _pairs.CompactIfNeeded();
@@ -516,15 +517,19 @@ void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {
     a->_pairCount++;
     b->_pairCount++;
   }
+  // Whose body sits on another object, so that the callbacks need not look.
+  const uint8_t elsewhere = static_cast<uint8_t>(((first.flags & kBodyElsewhere) ? 1 : 0) |
+                                                 ((second.flags & kBodyElsewhere) ? 2 : 0));
   if (trigger) {
-    _events.push_back({fresh ? EventKind::Enter : EventKind::Stay, a, b, key, {}, Vector3(0.0f)});
+    _events.push_back({fresh ? EventKind::Enter : EventKind::Stay, a, b, key, {}, Vector3(0.0f), elsewhere});
     return;
   }
   _solids.push_back({swap ? j : i, swap ? i : j, contact});
   if (fresh) {
     const Vector3 va = first.body ? first.body->velocity : Vector3(0.0f);
     const Vector3 vb = second.body ? second.body->velocity : Vector3(0.0f);
-    _events.push_back({EventKind::CollisionEnter, a, b, key, {contact.point, contact.normal, -contact.depth}, va - vb});
+    _events.push_back(
+        {EventKind::CollisionEnter, a, b, key, {contact.point, contact.normal, -contact.depth}, va - vb, elsewhere});
   }
 }
 
@@ -601,21 +606,22 @@ void PhysicsWorld::Dispatch() {
     if (!current()) continue;
     const ContactPoint contact = _events[i].contact;
     const Vector3 rel = _events[i].relativeVelocity;
-    Deliver(kind, *a, *b, contact, rel);
+    const uint8_t elsewhere = _events[i].bodyElsewhere;
+    Deliver(kind, *a, *b, contact, rel, (elsewhere & 1) != 0);
     if (!_events[i].a || !_events[i].b || !current()) continue;
     const ContactPoint flipped{contact.point, -contact.normal, contact.separation};
-    Deliver(kind, *b, *a, flipped, -rel);
+    Deliver(kind, *b, *a, flipped, -rel, (elsewhere & 2) != 0);
   }
   _dispatching = false;
   _events.clear();
 }
 
 void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other, const ContactPoint& contact,
-                           const Vector3& relativeVelocity) {
+                           const Vector3& relativeVelocity, bool bodyMayBeElsewhere) {
   // The collider's own object hears it, and so does its body's object when
   // the body sits on a parent.
   GameObject& own = self.gameObject();
-  Rigidbody* body = BodyOf(self);
+  Rigidbody* body = bodyMayBeElsewhere ? BodyOf(self) : nullptr;
   Ref<GameObject> bodyObject(body && &body->gameObject() != &own ? &body->gameObject() : nullptr);
   if (kind == EventKind::CollisionEnter) {
     // Seen from `self`: the other's velocity relative to it.

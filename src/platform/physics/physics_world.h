@@ -92,7 +92,7 @@ class PhysicsWorld final : public EngineSystem {
     uint32_t layerBit;
     uint32_t flags;
   };
-  static constexpr uint32_t kSphere = 1, kTrigger = 2, kHasBody = 4;
+  static constexpr uint32_t kSphere = 1, kTrigger = 2, kHasBody = 4, kBodyElsewhere = 8;
   // The proxies' boxes and flags packed tight for the grid build.
   struct Packed {
     detail::Aabb box;
@@ -110,6 +110,7 @@ class PhysicsWorld final : public EngineSystem {
     uint64_t key;
     ContactPoint contact;  // normal from b towards a
     Vector3 relativeVelocity;  // a's body velocity minus b's
+    uint8_t bodyElsewhere;     // bit 0: a's body is on another object; bit 1: b's
   };
   struct SolidContact {
     uint32_t a, b;
@@ -158,7 +159,7 @@ class PhysicsWorld final : public EngineSystem {
   void ResolveSolids();
   void Dispatch();
   void Deliver(EventKind kind, Collider& self, Collider& other, const ContactPoint& contact,
-               const Vector3& relativeVelocity);
+               const Vector3& relativeVelocity, bool bodyMayBeElsewhere = true);
   static void SendTo(GameObject& receiver, EventKind kind, Collider& other, Collision* collision);
   bool QueriesTriggers(QueryTriggerInteraction q) const;
 
