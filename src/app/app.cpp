@@ -69,7 +69,7 @@ void PrintHelp(std::ostream& out) {
       << "With no command the game is played: in a window when there is a display,\n"
       << "otherwise headless with a fixed frame step and a printed report.\n\n"
       << "Options:\n"
-      << "  --frames N      frames to run headless (default: until the level ends)\n"
+      << "  --frames N      frames to run headless (default 600: ten seconds at 60 fps)\n"
       << "  --seed N        random seed (the same arguments give the same run)\n"
       << "  --data-dir D    folder of the saved data (default $XDG_DATA_HOME/sharkgame)\n"
       << "  --key-text T    key text of the saved game (default $SHARKGAME_SAVE_KEY_TEXT,\n"
