@@ -10,6 +10,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <vector>
 #include <ostream>
@@ -112,11 +113,16 @@ void DrawWidgets(int screenHeight) {
       const ImVec2 b = ToWindow(r.xMax(), r.yMin(), screenHeight);
       const float alpha = g->drawnAlpha();
       if (auto* text = dynamic_cast<engine::Text*>(g)) {
-        const ImVec2 size = ImGui::CalcTextSize(text->text().c_str());
+        // Font size is in the widget's own units: scale it as the canvas scales the widget.
+        const engine::Rect local = rt->rect();
+        const float pixels = local.height > 0.0f ? text->fontSize * r.height / local.height : text->fontSize;
+        ImFont* font = ImGui::GetFont();
+        const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, text->text().c_str());
         const float x = text->alignment == engine::Text::Alignment::Left    ? a.x
                         : text->alignment == engine::Text::Alignment::Right ? b.x - size.x
                                                                             : (a.x + b.x - size.x) * 0.5f;
-        draw->AddText(ImVec2(x, (a.y + b.y - size.y) * 0.5f), ToImColor(g->color(), alpha), text->text().c_str());
+        draw->AddText(font, pixels, ImVec2(x, (a.y + b.y - size.y) * 0.5f), ToImColor(g->color(), alpha),
+                      text->text().c_str());
       } else {
         draw->AddRectFilled(a, b, ToImColor(g->color(), alpha));
       }
@@ -139,7 +145,9 @@ void InspectObject(engine::GameObject& go) {
 }
 
 void DrawInspector(engine::Engine& e, bool& paused) {
-  ImGui::SetNextWindowSize(ImVec2(320, 400), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(300, 260), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Inspector")) {
     ImGui::Text("frame %d  time %.2f s  scale %.2f", e.time().frameCount, e.time().time, e.time().timeScale);
     ImGui::Text("scene %s (%d)  objects %zu", engine::SceneManager::GetActiveScene().name().c_str(),
