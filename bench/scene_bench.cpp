@@ -48,9 +48,8 @@ void Report(benchmark::State& state, uint64_t allocations) {
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 
-void BM_CopyFromTemplateFile(benchmark::State& state) {
-  MakeEngine();
-  const engine::Prefab fish = engine::Prefab::Load("templates/Fish.json");
+// Copies `fish` once per iteration; taking the copy down is not timed.
+void CopyLoop(benchmark::State& state, const engine::Prefab& fish) {
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     engine::GameObject* copy = fish.Instantiate();
@@ -60,6 +59,11 @@ void BM_CopyFromTemplateFile(benchmark::State& state) {
     state.ResumeTiming();
   }
   Report(state, bench::AllocationCount() - before);
+}
+
+void BM_CopyFromTemplateFile(benchmark::State& state) {
+  MakeEngine();
+  CopyLoop(state, engine::Prefab::Load("templates/Fish.json"));
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_CopyFromTemplateFile)->Unit(benchmark::kMicrosecond);
@@ -67,16 +71,7 @@ BENCHMARK(BM_CopyFromTemplateFile)->Unit(benchmark::kMicrosecond);
 void BM_CopyFromSceneObject(benchmark::State& state) {
   MakeEngine();
   const engine::SceneFileResult r = engine::LoadSceneText(kTemplate, "bench.json");
-  const engine::Prefab fish = engine::Prefab::FromObject(*r.roots.front());
-  const uint64_t before = bench::AllocationCount();
-  for (auto _ : state) {
-    engine::GameObject* copy = fish.Instantiate();
-    benchmark::DoNotOptimize(copy);
-    state.PauseTiming();
-    engine::Object::DestroyImmediate(copy);
-    state.ResumeTiming();
-  }
-  Report(state, bench::AllocationCount() - before);
+  CopyLoop(state, engine::Prefab::FromObject(*r.roots.front()));
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_CopyFromSceneObject)->Unit(benchmark::kMicrosecond);

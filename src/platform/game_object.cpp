@@ -152,35 +152,35 @@ void Remap(GameObject& copy, const CloneMap& map) {
 }
 }  // namespace
 
-GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
+namespace {
+// Copies `original` under `parent` and places the copy at `position` /
+// `rotation` (world). Awake / OnEnable wait until the whole copy exists and its
+// references point inside it, as for a scene load.
+GameObject* CopyAndPlace(const GameObject& original, Transform* parent, const Vector3& position,
+                         const Quaternion& rotation, bool place) {
   Engine& engine = Engine::Get();
   CloneMap map;
-  // Hold back Awake / OnEnable until the whole copy exists and its references
-  // point inside it, as for a scene load.
   engine.BeginSceneBuild();
   GameObject* copy = CopyTree(original, parent, map);
   copy->SetName(original.name() + "(Clone)");
-  if (!parent) {
-    copy->transform().SetPosition(original.transform().position());
-    copy->transform().SetRotation(original.transform().rotation());
+  if (place) {
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
   }
   Remap(*copy, map);
   engine.EndSceneBuild();
   return copy;
 }
+}  // namespace
+
+GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
+  // Under a parent the local pose carries over; at the root the world pose does.
+  return CopyAndPlace(original, parent, original.transform().position(), original.transform().rotation(), !parent);
+}
 
 GameObject* GameObject::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                     Transform* parent) {
-  Engine& engine = Engine::Get();
-  CloneMap map;
-  engine.BeginSceneBuild();
-  GameObject* copy = CopyTree(original, parent, map);
-  copy->SetName(original.name() + "(Clone)");
-  copy->transform().SetPosition(position);
-  copy->transform().SetRotation(rotation);
-  Remap(*copy, map);
-  engine.EndSceneBuild();
-  return copy;
+  return CopyAndPlace(original, parent, position, rotation, true);
 }
 
 void DontDestroyOnLoad(GameObject& object) {
