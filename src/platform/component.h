@@ -21,6 +21,12 @@ class Transform;
 class Collider;
 class Collision;
 class CloneMap;
+class Component;
+
+namespace detail {
+template <class T>
+std::unique_ptr<Component> CloneAs(const Component& c);
+}  // namespace detail
 
 // Which per-frame hooks a component class overrides.
 enum HookBits : uint32_t {
@@ -91,6 +97,8 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class Behaviour;
+  template <class T>
+  friend std::unique_ptr<Component> detail::CloneAs(const Component&);
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
   GameObject* _gameObject = nullptr;
@@ -147,7 +155,11 @@ namespace detail {
 template <class T>
 std::unique_ptr<Component> CloneAs(const Component& c) {
   if constexpr (std::is_copy_constructible_v<T>) {
-    return std::make_unique<T>(static_cast<const T&>(c));
+    // A copy is a T like its original: same hooks, and copyable in turn.
+    auto copy = std::make_unique<T>(static_cast<const T&>(c));
+    copy->_hooks = HookBitsOf<T>();
+    copy->_cloner = &CloneAs<T>;
+    return copy;
   } else {
     return nullptr;
   }

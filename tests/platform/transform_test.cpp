@@ -155,4 +155,21 @@ TEST_F(TransformTest, InstantiateCopiesHierarchyAndRemapsInnerReferences) {
   EXPECT_NE(copy->GetInstanceID(), original->GetInstanceID());
 }
 
+TEST_F(TransformTest, CopiesKeepTheirHooksAndCanBeCopiedAgain) {
+  class Counter : public Behaviour {
+   public:
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  GameObject* original = GameObject::Create("fish");
+  original->AddComponent<Counter>();
+  GameObject* copy = GameObject::Instantiate(*original);
+  GameObject* copyOfCopy = GameObject::Instantiate(*copy);
+  Step(3);
+  ASSERT_NE(copyOfCopy->GetComponent<Counter>(), nullptr);
+  EXPECT_GT(original->GetComponent<Counter>()->updates, 0);
+  EXPECT_EQ(copy->GetComponent<Counter>()->updates, original->GetComponent<Counter>()->updates);
+  EXPECT_GT(copyOfCopy->GetComponent<Counter>()->updates, 0);
+}
+
 }  // namespace
