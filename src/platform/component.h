@@ -4,7 +4,8 @@
 // Game components derive from Behaviour and override the hooks they need. The
 // engine only visits a component for Update / FixedUpdate / LateUpdate when its
 // class overrides that hook (found at compile time by AddComponent), so a
-// component without an Update costs nothing per frame.
+// component without an Update costs nothing per frame; contact news goes only
+// to objects with a component that overrides the matching hook.
 
 #include <cstdint>
 #include <functional>
@@ -28,11 +29,16 @@ template <class T>
 std::unique_ptr<Component> CloneAs(const Component& c);
 }  // namespace detail
 
-// Which per-frame hooks a component class overrides.
+// Which per-frame and contact hooks a component class overrides.
 enum HookBits : uint32_t {
   kHookUpdate = 1u << 0,
   kHookFixedUpdate = 1u << 1,
   kHookLateUpdate = 1u << 2,
+  kHookTriggerEnter = 1u << 3,
+  kHookTriggerStay = 1u << 4,
+  kHookTriggerExit = 1u << 5,
+  kHookCollisionEnter = 1u << 6,
+  kHookContacts = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit | kHookCollisionEnter,
 };
 
 class Component : public Object {
@@ -144,10 +150,17 @@ class Behaviour : public Component {
 // T::Update names Component::Update unless T (or a base between) declares one.
 template <class T>
 constexpr uint32_t HookBitsOf() {
+  using Frame = void (Component::*)();
+  using Trigger = void (Component::*)(Collider&);
   uint32_t bits = 0;
-  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kHookUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kHookFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::Update), Frame>) bits |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Frame>) bits |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Frame>) bits |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Trigger>) bits |= kHookTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), Trigger>) bits |= kHookTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), Trigger>) bits |= kHookTriggerExit;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(Collision&)>)
+    bits |= kHookCollisionEnter;
   return bits;
 }
 

@@ -373,6 +373,8 @@ void Engine::DestroyComponentNow(Component& c) {
   auto& comps = go._components;
   auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != comps.end()) comps.erase(it);
+  go._componentHooks = 0;
+  for (const auto& other : comps) go._componentHooks |= other->hookBits();
 }
 
 void Engine::DestroyObjectTree(GameObject& root) {

@@ -68,6 +68,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
   }
   Component* raw = component.get();
   raw->_gameObject = this;
+  _componentHooks |= raw->hookBits();
   _components.push_back(std::move(component));
   Engine::Get().SyncLifecycle(*this);
   return raw;

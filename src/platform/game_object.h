@@ -115,6 +115,8 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+  // The hooks (HookBits) that at least one of the components overrides.
+  uint32_t componentHooks() const { return _componentHooks; }
 
   // Runs the bindable operation `operation` (as registered with the component
   // registry) on every component of this object that offers it, in component
@@ -150,6 +152,7 @@ class GameObject final : public Object {
   std::string _name;
   std::string _tag = "Untagged";
   int _layer = 0;
+  uint32_t _componentHooks = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;  // set when the object joins its scene
   bool _destroyQueued = false;

@@ -138,11 +138,13 @@ void PhysicsWorld::Remove(Collider& c, bool notify) {
   _dirty = true;
   // The news still to be sent in this step must not reach a collider that
   // may be freed before it comes up.
-  if (_dispatching)
+  if (_dispatching) {
+    ++_removedWhileDispatching;
     for (Event& e : _events) {
       if (e.a == &c) e.a = nullptr;
       if (e.b == &c) e.b = nullptr;
     }
+  }
   if (c._pairCount == 0) return;
 
   // Its contacts end now: the other side hears the exit even though this
@@ -579,6 +581,7 @@ void PhysicsWorld::Dispatch() {
         __builtin_prefetch(reinterpret_cast<const char*>(&go) + 124);
         continue;
       }
+      if ((go.componentHooks() & kHookContacts) == 0) continue;  // its components will not be read
       const auto& comps = go.components();
       if (level == 2) {
         __builtin_prefetch(comps.data());
@@ -588,6 +591,7 @@ void PhysicsWorld::Dispatch() {
     }
   };
   _dispatching = true;
+  _removedWhileDispatching = 0;
   for (size_t i = 0; i < _events.size(); ++i) {
     stage(i + 8, 0);
     stage(i + 4, 1);
@@ -598,9 +602,11 @@ void PhysicsWorld::Dispatch() {
     Collider* b = _events[i].b;
     if (!a || !b) continue;
     // A callback earlier in this list may have switched one of them off;
-    // then its exit has been sent already and this news is stale.
+    // then its exit has been sent already and this news is stale. Only a
+    // collider leaving the world ends pairs here, so until one does, every
+    // pair in the list still stands.
     auto current = [&] {
-      return kind == EventKind::Exit ||
+      return kind == EventKind::Exit || _removedWhileDispatching == 0 ||
              (a->_slot >= 0 && b->_slot >= 0 && _pairs.Contains(_events[i].key));
     };
     if (!current()) continue;
@@ -635,6 +641,9 @@ void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other, cons
 }
 
 void PhysicsWorld::SendTo(GameObject& receiver, EventKind kind, Collider& other, Collision* collision) {
+  static constexpr uint32_t kHookOf[] = {kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit, kHookCollisionEnter};
+  // Most objects hear none of it: a fish with a collider and a body only.
+  if ((receiver.componentHooks() & kHookOf[static_cast<int>(kind)]) == 0) return;
   if (!receiver.activeInHierarchy()) return;
   const auto& comps = receiver.components();
   // By index: a callback may add components to this object.

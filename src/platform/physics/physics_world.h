@@ -202,6 +202,7 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<SolidContact> _solids;
   std::vector<Event> _events;
   bool _dispatching = false;
+  uint32_t _removedWhileDispatching = 0;  // colliders that left the world during this dispatch
 };
 
 }  // namespace engine

@@ -182,6 +182,35 @@ TEST_F(PhysicsTest, ColliderSwitchedOffInsideACallbackGetsNoStaleNewsFromTheSame
   EXPECT_EQ(GameObject::Find("FishA"), nullptr);
 }
 
+// Hears the end of a contact only.
+class ExitListener : public Behaviour {
+ public:
+  void OnTriggerExit(Collider&) override { ++exits; }
+  int exits = 0;
+};
+
+TEST_F(PhysicsTest, ContactNewsFollowTheListenersAnObjectHasNow) {
+  Sphere("Shark", {0, 0, 0}, 1.0f, /*trigger=*/true, Body::Kinematic);
+  SphereCollider* fish = Sphere("Fish", {0.5f, 0, 0}, 0.5f, false, Body::None, /*record=*/false);
+  StepPhysics();
+  EXPECT_THAT(Take(), ElementsAre("Shark Enter Fish"));
+
+  // A listener added mid-overlap hears from the next step on.
+  auto* recorder = fish->gameObject().AddComponent<ContactRecorder>(&events);
+  StepPhysics();
+  EXPECT_THAT(Take(), UnorderedElementsAre("Shark Stay Fish", "Fish Stay Shark"));
+
+  // Once it is gone the fish hears nothing; one that wants exits alone gets just those.
+  Object::DestroyImmediate(recorder);
+  auto* exits = fish->gameObject().AddComponent<ExitListener>();
+  StepPhysics();
+  EXPECT_THAT(Take(), ElementsAre("Shark Stay Fish"));
+  fish->transform().SetPosition({5, 0, 0});
+  StepPhysics();
+  EXPECT_THAT(Take(), ElementsAre("Shark Exit Fish"));
+  EXPECT_EQ(exits->exits, 1);
+}
+
 TEST_F(PhysicsTest, SolidCollidersCollideOnceAndStopAFallingBody) {
   Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
   SphereCollider* ball = Sphere("Ball", {0, 3, 0}, 0.5f, false, Body::Dynamic);
