@@ -45,7 +45,9 @@ void GameObject::SetLayer(int layer) {
     Debug::LogError("A layer must be between 0 and 31, not " + std::to_string(layer), this);
     return;
   }
+  if (_layer == layer) return;
   _layer = layer;
+  ++s_layerChanges;
 }
 
 void GameObject::SetActive(bool value) {

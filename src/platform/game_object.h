@@ -49,6 +49,9 @@ class GameObject final : public Object {
   // Layer 0..31; the names come from the build settings.
   int layer() const { return _layer; }
   void SetLayer(int layer);
+  // Counts layer changes on any object, so that a system caching layers
+  // knows when to look again.
+  static uint64_t layerChanges() { return s_layerChanges; }
 
   bool activeSelf() const { return _activeSelf; }
   bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -151,6 +154,7 @@ class GameObject final : public Object {
 
   std::string _name;
   std::string _tag = "Untagged";
+  static inline uint64_t s_layerChanges = 0;
   int _layer = 0;
   uint32_t _componentHooks = 0;
   bool _activeSelf = true;

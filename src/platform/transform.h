@@ -86,10 +86,11 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Engine;
-  Vector3 _localPosition{0.0f};
-  Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  Vector3 _localScale{1.0f};
+  // What moving and placing a root object reads comes first and close together.
   Transform* _parent = nullptr;           // owned by the engine; kept in step with _children
+  Vector3 _localPosition{0.0f};
+  Vector3 _localScale{1.0f};
+  Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Transform*> _children;
 };
 

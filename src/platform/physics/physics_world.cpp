@@ -24,6 +24,11 @@ uint64_t PairKey(int idA, int idB) {
 
 uint32_t LayerBit(int layer) { return (layer >= 0 && layer < 32) ? (1u << layer) : 0u; }
 
+// The grid column (or row) of a lowest corner at `low`.
+inline int32_t CellAlong(float low, float origin, float inv, int32_t count) {
+  return std::clamp(static_cast<int32_t>((low - origin) * inv), 0, count - 1);
+}
+
 // Cells this many times the mean collider width: small enough that a
 // collider meets few others in its neighbourhood, big enough for few rows per query.
 constexpr float kCellOverWidth = 2.0f;
@@ -116,12 +121,11 @@ void PhysicsWorld::Add(Collider& c) {
   p.collider = &c;
   p.transform = &c.transform();
   p.object = &c.gameObject();
-  p.controller = c.actsAsBody();
-  p.sphere = dynamic_cast<SphereCollider*>(&c) != nullptr;
   p.id = c.GetInstanceID();
+  p.layer = p.object->layer();
+  p.flags = (c.actsAsBody() ? kController | kHasBody : 0u) |
+            (dynamic_cast<SphereCollider*>(&c) != nullptr ? kSphere : 0u) | (c.isTrigger ? kTrigger : 0u);
   _proxies.push_back(p);
-  RefreshProxy(_proxies.back());
-  _proxies.back().body = nullptr;
   _attachmentsDirty = true;
   _dirty = true;
 }
@@ -179,6 +183,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
   b._slot = static_cast<int32_t>(_bodies.size());
   _bodies.push_back(&b);
   _bodyTransforms.push_back(&b.transform());
+  _bodySteps.push_back(0);
   _attachmentsDirty = true;
 }
 
@@ -188,10 +193,12 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   if (slot + 1 != _bodies.size()) {
     _bodies[slot] = _bodies.back();
     _bodyTransforms[slot] = _bodyTransforms.back();
+    _bodySteps[slot] = _bodySteps.back();
     _bodies[slot]->_slot = static_cast<int32_t>(slot);
   }
   _bodies.pop_back();
   _bodyTransforms.pop_back();
+  _bodySteps.pop_back();
   b._slot = -1;
   // Proxies may point at it until the next full look-up; every reader of
   // Proxy::body goes through EnsureAttachments (or BodyOf) first.
@@ -207,8 +214,9 @@ void PhysicsWorld::EnsureAttachments() {
   for (Proxy& p : _proxies) {
     Rigidbody* rb = p.collider->GetComponentInParent<Rigidbody>();
     p.body = (rb && rb->_slot >= 0) ? rb : nullptr;
-    p.hasBody = p.body != nullptr || p.controller;
-    p.bodyHere = p.body && &p.body->gameObject() == p.object;
+    p.flags &= ~(kHasBody | kBodyHere | kBodyElsewhere);
+    if (p.body || (p.flags & kController)) p.flags |= kHasBody;
+    if (p.body) p.flags |= &p.body->gameObject() == p.object ? kBodyHere : kBodyElsewhere;
   }
 }
 
@@ -222,20 +230,36 @@ Rigidbody* PhysicsWorld::BodyOf(const Collider& c) {
   return _proxies[static_cast<size_t>(c._slot)].body;
 }
 
-void PhysicsWorld::RefreshProxy(Proxy& p) {
-  Collider& c = *p.collider;
-  if (p.sphere) {
-    // Spheres are most of a level: no virtual call, so no read of the
-    // collider's first cache line, only the one holding its fields.
-    p.shape = static_cast<const SphereCollider&>(c).SphereShapeAt(*p.transform);
-    p.box = {p.shape.a - Vector3(p.shape.radius), p.shape.a + Vector3(p.shape.radius)};
+detail::WorldShape PhysicsWorld::ShapeOf(uint32_t i) const {
+  if ((_proxies[i].flags & kSphere) == 0) return _shapes[i];
+  detail::WorldShape shape;
+  shape.kind = detail::ShapeKind::Sphere;
+  shape.a = shape.b = _placements[i].center;
+  shape.radius = _placements[i].radius;
+  return shape;
+}
+
+detail::Aabb PhysicsWorld::BoxOf(uint32_t i) const {
+  if ((_proxies[i].flags & kSphere) == 0) return _boxes[i];
+  const GridEntry& q = _placements[i];
+  return {q.center - Vector3(q.radius), q.center + Vector3(q.radius)};
+}
+
+void PhysicsWorld::CellOf(const GridEntry& e, int32_t& cx, int32_t& cz) const {
+  // The same sums as when the entry was filed, so the same cell.
+  const float inv = 1.0f / _cell;
+  if (e.flags & kSphere) {
+    cx = CellAlong(e.center.x - e.radius, _originX, inv, _nx);
+    cz = CellAlong(e.center.z - e.radius, _originZ, inv, _nz);
   } else {
-    p.shape = c.ShapeAt(*p.transform);
-    p.box = detail::BoundsOf(p.shape);
+    cx = CellAlong(_boxes[e.proxy].min.x, _originX, inv, _nx);
+    cz = CellAlong(_boxes[e.proxy].min.z, _originZ, inv, _nz);
   }
-  p.layer = p.object->layer();
-  p.trigger = c.isTrigger;
-  p.hasBody = p.body != nullptr || p.controller;
+}
+
+detail::Aabb PhysicsWorld::EntryBox(const GridEntry& e) const {
+  if ((e.flags & kSphere) == 0) return _boxes[e.proxy];
+  return {e.center - Vector3(e.radius), e.center + Vector3(e.radius)};
 }
 
 void PhysicsWorld::EnsureSynced() {
@@ -247,24 +271,48 @@ void PhysicsWorld::SyncTransforms() { Sync(); }
 void PhysicsWorld::Sync(bool step, float dt) {
   EnsureAttachments();
   const size_t n = _proxies.size();
-  _packed.resize(n);
-  _pairInfo.resize(n);
+  // Layers change seldom: read them again only after one has.
+  if (_layerChanges != GameObject::layerChanges()) {
+    _layerChanges = GameObject::layerChanges();
+    for (Proxy& p : _proxies) p.layer = p.object->layer();
+  }
+  _placements.resize(n);
+  _shapes.resize(n);
+  _boxes.resize(n);
   _deferred.clear();
   double widthSum = 0.0;
   Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
   auto finish = [&](size_t i) {
     Proxy& p = _proxies[i];
-    RefreshProxy(p);
-    if (std::isfinite(p.box.min.x) && std::isfinite(p.box.min.z)) {
-      lo = glm::min(lo, Vector2(p.box.min.x, p.box.min.z));
-      hi = glm::max(hi, Vector2(p.box.min.x, p.box.min.z));
+    const Collider& c = *p.collider;
+    GridEntry& q = _placements[i];
+    float minX, minZ, width;
+    if (p.flags & kSphere) {
+      // Spheres are most of a level: no virtual call and no shape written,
+      // only the centre and radius.
+      static_cast<const SphereCollider&>(c).WorldSphereAt(*p.transform, q.center, q.radius);
+      minX = q.center.x - q.radius;
+      minZ = q.center.z - q.radius;
+      width = 2.0f * q.radius;
+    } else {
+      _shapes[i] = c.ShapeAt(*p.transform);
+      const detail::Aabb box = _boxes[i] = detail::BoundsOf(_shapes[i]);
+      q.center = (box.min + box.max) * 0.5f;
+      width = std::max(box.max.x - box.min.x, box.max.z - box.min.z);
+      q.radius = 0.5f * width;
+      minX = box.min.x;
+      minZ = box.min.z;
     }
-    const uint32_t flags = (p.shape.kind == detail::ShapeKind::Sphere ? kSphere : 0u) |
-                           (p.trigger ? kTrigger : 0u) | (p.hasBody ? kHasBody : 0u) |
-                           (p.body && !p.bodyHere ? kBodyElsewhere : 0u);
-    _pairInfo[i] = {p.body, p.object, p.collider, p.layer, p.id, flags};
-    _packed[i] = {p.box, p.collider, LayerBit(p.layer), flags};
-    widthSum += std::max(p.box.max.x - p.box.min.x, p.box.max.z - p.box.min.z);
+    p.flags = (p.flags & ~kTrigger) | (c.isTrigger ? kTrigger : 0u);
+    q.collider = p.collider;
+    q.proxy = static_cast<uint32_t>(i);
+    q.layerBit = LayerBit(p.layer);
+    q.flags = p.flags & kGridFlags;
+    if (std::isfinite(minX) && std::isfinite(minZ)) {
+      lo = glm::min(lo, Vector2(minX, minZ));
+      hi = glm::max(hi, Vector2(minX, minZ));
+    }
+    widthSum += width;
   };
   // The colliders, bodies and transforms live all over the heap: ask for the
   // ones a few places ahead while working on this one. A root object's body
@@ -281,17 +329,18 @@ void PhysicsWorld::Sync(bool step, float dt) {
       };
       fetch(a.collider);
       fetch(a.transform);
-      __builtin_prefetch(reinterpret_cast<const char*>(a.object) + 88);
       if (step && a.body) fetch(a.body);
     }
     Proxy& p = _proxies[i];
     if (step && p.body) {
-      if (!p.bodyHere || p.transform->parent()) {
+      if (!(p.flags & kBodyHere) || p.transform->parent()) {
         _deferred.push_back(static_cast<uint32_t>(i));  // after every body has moved
         continue;
       }
-      if (p.body->_integratedStep != _step) {
-        p.body->_integratedStep = _step;
+      // Marked in the world, not on the body: the body's own lines stay clean.
+      uint32_t& moved = _bodySteps[static_cast<size_t>(p.body->_slot)];
+      if (moved != _step) {
+        moved = _step;
         p.body->Integrate(dt, gravity, *p.transform);
       }
     }
@@ -299,10 +348,9 @@ void PhysicsWorld::Sync(bool step, float dt) {
   }
   if (step) {
     for (size_t i = 0; i < _bodies.size(); ++i) {
-      Rigidbody* b = _bodies[i];
-      if (b->_integratedStep == _step) continue;
-      b->_integratedStep = _step;
-      b->Integrate(dt, gravity, *_bodyTransforms[i]);
+      if (_bodySteps[i] == _step) continue;
+      _bodySteps[i] = _step;
+      _bodies[i]->Integrate(dt, gravity, *_bodyTransforms[i]);
     }
     for (uint32_t i : _deferred) finish(i);
   }
@@ -356,26 +404,32 @@ void PhysicsWorld::BuildGrid() {
   if (_cellStart.capacity() < cells + 1) _cellStart.reserve((cells + 1) * 5 / 4);
   _cellStart.assign(cells + 1, 0);
   _cellOfProxy.resize(n);
-  _cxOfProxy.resize(n);
-  _czOfProxy.resize(n);
   const float inv = 1.0f / cell;
   const float fits = cell * 0.999f;  // the margin keeps "fits in a cell" true after rounding
   float widest = 0.0f;
   for (size_t i = 0; i < n; ++i) {
-    const detail::Aabb& b = _packed[i].box;
-    const float width = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
-    if (!(width <= fits) || !std::isfinite(b.min.x) || !std::isfinite(b.min.z)) {
+    const GridEntry& q = _placements[i];
+    float lowX, lowZ, width;
+    if (q.flags & kSphere) {
+      lowX = q.center.x - q.radius;
+      lowZ = q.center.z - q.radius;
+      width = 2.0f * q.radius;
+    } else {
+      const detail::Aabb& b = _boxes[i];
+      lowX = b.min.x;
+      lowZ = b.min.z;
+      width = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
+    }
+    if (!(width <= fits) || !std::isfinite(lowX) || !std::isfinite(lowZ)) {
       _cellOfProxy[i] = std::numeric_limits<uint32_t>::max();
       _big.push_back(static_cast<uint32_t>(i));
       continue;
     }
     widest = std::max(widest, width);
-    const int32_t cx = std::clamp(static_cast<int32_t>((b.min.x - minX) * inv), 0, _nx - 1);
-    const int32_t cz = std::clamp(static_cast<int32_t>((b.min.z - minZ) * inv), 0, _nz - 1);
+    const int32_t cx = CellAlong(lowX, minX, inv, _nx);
+    const int32_t cz = CellAlong(lowZ, minZ, inv, _nz);
     const uint32_t c = static_cast<uint32_t>(cz * _nx + cx);
     _cellOfProxy[i] = c;
-    _cxOfProxy[i] = static_cast<uint32_t>(cx);
-    _czOfProxy[i] = static_cast<uint32_t>(cz);
     _cellStart[c]++;
   }
   _widest = widest;
@@ -388,22 +442,14 @@ void PhysicsWorld::BuildGrid() {
   for (size_t i = n; i-- > 0;) {
     const uint32_t c = _cellOfProxy[i];
     if (c == std::numeric_limits<uint32_t>::max()) continue;
-    GridEntry& e = _entries[--_cellStart[c]];
-    const Packed& p = _packed[i];
-    e.box = p.box;
-    e.collider = p.collider;
-    e.proxy = static_cast<uint32_t>(i);
-    e.layerBit = p.layerBit;
-    e.flags = p.flags;
-    e.cx = static_cast<int32_t>(_cxOfProxy[i]);
-    e.cz = static_cast<int32_t>(_czOfProxy[i]);
+    _entries[--_cellStart[c]] = _placements[i];
   }
 }
 
 template <class Fn>
 void PhysicsWorld::ForEachCandidate(const detail::Aabb& box, Fn&& fn) {
   for (uint32_t p : _big)
-    if (detail::AabbOverlap(_proxies[p].box, box)) fn(p);
+    if (detail::AabbOverlap(BoxOf(p), box)) fn(p);
   if (_nx == 0) return;
   // Shapes are filed by their lowest corner and are at most `_widest`
   // across, so those that can touch the box have that corner within
@@ -420,7 +466,7 @@ void PhysicsWorld::ForEachCandidate(const detail::Aabb& box, Fn&& fn) {
     const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + x0)];
     const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + x1 + 1)];
     for (uint32_t k = from; k < to; ++k)
-      if (detail::AabbOverlap(_entries[k].box, box)) fn(_entries[k].proxy);
+      if (detail::AabbOverlap(EntryBox(_entries[k]), box)) fn(_entries[k].proxy);
   }
 }
 
@@ -438,23 +484,32 @@ void PhysicsWorld::FixedStep(float dt) {
   auto candidate = [this](const GridEntry& e, const GridEntry& f) {
     if (((e.flags | f.flags) & kHasBody) == 0) return;
     if ((e.flags & f.flags & kSphere) != 0) {
-      const Vector3 d = (e.box.min + e.box.max - f.box.min - f.box.max) * 0.5f;
-      const float reach = (e.box.max.x - e.box.min.x + f.box.max.x - f.box.min.x) * 0.5f;
+      const Vector3 d = e.center - f.center;
+      const float reach = e.radius + f.radius;
       if (glm::dot(d, d) > reach * reach) return;
       ConsiderPair(e.proxy, f.proxy, /*overlapKnown=*/true);
       return;
     }
-    if (detail::AabbOverlap(e.box, f.box)) ConsiderPair(e.proxy, f.proxy, false);
+    if (detail::AabbOverlap(EntryBox(e), EntryBox(f))) ConsiderPair(e.proxy, f.proxy, false);
   };
   const size_t count = _entries.size();
+  const float inv = 1.0f / _cell;
   for (size_t i = 0; i < count; ++i) {
     const GridEntry& e = _entries[i];
-    const uint32_t rowEnd = _cellStart[static_cast<size_t>(e.cz * _nx + std::min(e.cx + 1, _nx - 1) + 1)];
+    int32_t cx, cz;
+    if (e.flags & kSphere) {
+      // As when it was filed, so the same cell.
+      cx = CellAlong(e.center.x - e.radius, _originX, inv, _nx);
+      cz = CellAlong(e.center.z - e.radius, _originZ, inv, _nz);
+    } else {
+      CellOf(e, cx, cz);
+    }
+    const uint32_t rowEnd = _cellStart[static_cast<size_t>(cz * _nx + std::min(cx + 1, _nx - 1) + 1)];
     for (uint32_t k = static_cast<uint32_t>(i) + 1; k < rowEnd; ++k) candidate(e, _entries[k]);
-    if (e.cz + 1 < _nz) {
-      const size_t row = static_cast<size_t>((e.cz + 1) * _nx);
-      const uint32_t from = _cellStart[row + static_cast<size_t>(std::max(e.cx - 1, 0))];
-      const uint32_t to = _cellStart[row + static_cast<size_t>(std::min(e.cx + 1, _nx - 1)) + 1];
+    if (cz + 1 < _nz) {
+      const size_t row = static_cast<size_t>((cz + 1) * _nx);
+      const uint32_t from = _cellStart[row + static_cast<size_t>(std::max(cx - 1, 0))];
+      const uint32_t to = _cellStart[row + static_cast<size_t>(std::min(cx + 1, _nx - 1)) + 1];
       for (uint32_t k = from; k < to; ++k) candidate(e, _entries[k]);
     }
   }
@@ -463,7 +518,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (uint32_t p = 0; p < _proxies.size(); ++p) {
       // Two wide shapes meet once, from the first of them in the list.
       if (p == b || (_cellOfProxy[p] == std::numeric_limits<uint32_t>::max() && p < b)) continue;
-      if (detail::AabbOverlap(_proxies[b].box, _proxies[p].box)) ConsiderPair(b, p, false);
+      if (detail::AabbOverlap(BoxOf(b), BoxOf(p))) ConsiderPair(b, p, false);
     }
   }
 
@@ -485,10 +540,8 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {
-  // Everything but the exact shapes comes from the packed copy, so that a
-  // pair of spheres never touches the full proxies.
-  const PairInfo& pa = _pairInfo[i];
-  const PairInfo& pb = _pairInfo[j];
+  const Proxy& pa = _proxies[i];
+  const Proxy& pb = _proxies[j];
   if (((pa.flags | pb.flags) & kHasBody) == 0) return;
   if (pa.body && pa.body == pb.body) return;
   if (pa.object == pb.object) return;
@@ -496,17 +549,17 @@ void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {
   const bool trigger = ((pa.flags | pb.flags) & kTrigger) != 0;
   detail::ShapeContact contact;
   if (trigger) {
-    if (!overlapKnown && !detail::ShapesOverlap(_proxies[i].shape, _proxies[j].shape)) return;
+    if (!overlapKnown && !detail::ShapesOverlap(ShapeOf(i), ShapeOf(j))) return;
   } else {
     // A character controller meets solid things through Move, not through
     // collision callbacks; those need a real body.
     if (!pa.body && !pb.body) return;
-    if (!detail::ShapesContact(_proxies[i].shape, _proxies[j].shape, contact)) return;
+    if (!detail::ShapesContact(ShapeOf(i), ShapeOf(j), contact)) return;
   }
   // Pairs are stored with the lower instance id first.
   const bool swap = pa.id > pb.id;
-  const PairInfo& first = swap ? pb : pa;
-  const PairInfo& second = swap ? pa : pb;
+  const Proxy& first = swap ? pb : pa;
+  const Proxy& second = swap ? pa : pb;
   Collider* a = first.collider;
   Collider* b = second.collider;
   if (swap) {
@@ -676,13 +729,12 @@ void PhysicsWorld::QuerySphereInto(const Vector3& center, float radius, int laye
   const detail::Aabb box{center - Vector3(radius), center + Vector3(radius)};
   for (uint32_t i : _big) {
     const Proxy& p = _proxies[i];
-    if ((mask & LayerBit(p.layer)) == 0 || (p.trigger && !triggers)) continue;
-    if (!detail::AabbOverlap(p.box, box) || !detail::SphereOverlapsShape(p.shape, center, radius)) continue;
+    if ((mask & LayerBit(p.layer)) == 0 || ((p.flags & kTrigger) && !triggers)) continue;
+    if (!detail::AabbOverlap(BoxOf(i), box) || !detail::SphereOverlapsShape(ShapeOf(i), center, radius)) continue;
     if (!sink(*p.collider)) return;
   }
   if (_nx == 0) return;
   const uint32_t skip = triggers ? 0u : kTrigger;
-  const Vector3 twice = center * 2.0f;
   const float inv = 1.0f / _cell;
   const float lx = (box.min.x - _widest - _originX) * inv, hx = (box.max.x - _originX) * inv;
   const float lz = (box.min.z - _widest - _originZ) * inv, hz = (box.max.z - _originZ) * inv;
@@ -702,22 +754,20 @@ void PhysicsWorld::QuerySphereInto(const Vector3& center, float radius, int laye
       if (!sink(*hits[h])) return false;
     for (uint32_t o = 0; o < no; ++o) {
       const GridEntry& e = _entries[others[o]];
-      if (!detail::AabbOverlap(e.box, box) || !detail::SphereOverlapsShape(_proxies[e.proxy].shape, center, radius))
+      if (!detail::AabbOverlap(_boxes[e.proxy], box) || !detail::SphereOverlapsShape(_shapes[e.proxy], center, radius))
         continue;
-      if (!sink(*_proxies[e.proxy].collider)) return false;
+      if (!sink(*e.collider)) return false;
     }
     nh = no = 0;
     return true;
   };
-  const float twiceRadius = 2.0f * radius;
   for (int32_t z = z0; z <= z1; ++z) {
     const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + x0)];
     const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + x1 + 1)];
     for (uint32_t k = from; k < to; ++k) {
       const GridEntry& e = _entries[k];
-      // Twice the centre offset against twice the reach: no halving needed.
-      const Vector3 d = e.box.min + e.box.max - twice;
-      const float reach = e.box.max.x - e.box.min.x + twiceRadius;
+      const Vector3 d = e.center - center;
+      const float reach = e.radius + radius;
       const bool wanted = ((mask & e.layerBit) != 0) & ((e.flags & skip) == 0);
       const bool sphere = (e.flags & kSphere) != 0;
       hits[nh] = e.collider;
@@ -758,10 +808,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   Vector3 bestNormal(0.0f);
   auto test = [&](uint32_t i) {
     const Proxy& p = _proxies[i];
-    if ((mask & LayerBit(p.layer)) == 0 || (p.trigger && !triggers)) return;
+    if ((mask & LayerBit(p.layer)) == 0 || ((p.flags & kTrigger) && !triggers)) return;
     float t;
     Vector3 n;
-    if (detail::RayShape(p.shape, origin, direction, best, t, n) && (found < 0 || t < best)) {
+    if (detail::RayShape(ShapeOf(i), origin, direction, best, t, n) && (found < 0 || t < best)) {
       best = t;
       found = static_cast<int>(i);
       bestNormal = n;
@@ -838,10 +888,10 @@ int PhysicsWorld::SolidContacts(const detail::WorldShape& shape, const Collider&
   ForEachCandidate(detail::BoundsOf(shape), [&](uint32_t i) {
     if (n >= capacity) return;
     const Proxy& p = _proxies[i];
-    if (p.trigger || p.collider == &self || p.object == &self.gameObject()) return;
+    if ((p.flags & kTrigger) || p.collider == &self || p.object == &self.gameObject()) return;
     if ((ignoredLayers[selfLayer] & LayerBit(p.layer)) != 0) return;
     detail::ShapeContact c;
-    if (detail::ShapesContact(shape, p.shape, c) && c.depth > 0.0f) out[n++] = c;
+    if (detail::ShapesContact(shape, ShapeOf(i), c) && c.depth > 0.0f) out[n++] = c;
   });
   return n;
 }

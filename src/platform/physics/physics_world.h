@@ -67,38 +67,33 @@ class PhysicsWorld final : public EngineSystem {
   float cellSize() const { return _cell; }
 
  private:
+  // Flags of a proxy; the first four travel with it into the grid.
+  static constexpr uint32_t kSphere = 1, kTrigger = 2, kHasBody = 4, kBodyElsewhere = 8;
+  static constexpr uint32_t kGridFlags = kSphere | kTrigger | kHasBody | kBodyElsewhere;
+  static constexpr uint32_t kController = 16;  // a character controller: a body of its own kind
+  static constexpr uint32_t kBodyHere = 32;    // the body sits on the collider's own object
+  // What the world knows of one collider between steps; kept small, since
+  // the step reads every one of them.
   struct Proxy {
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;
     const GameObject* object = nullptr;
     Transform* transform = nullptr;
-    detail::WorldShape shape;
-    detail::Aabb box;
     int id = 0;
     int layer = 0;
-    bool trigger = false;
-    bool hasBody = false;
-    bool bodyHere = false;  // the body sits on the collider's own object
-    bool controller = false;  // a character controller: a body of its own kind
-    bool sphere = false;      // a SphereCollider, refreshed without a virtual call
+    uint32_t flags = 0;
   };
-  // What the pair and query loops need without touching the proxy; a
-  // sphere's box is exactly its centre and radius.
+  // Where a collider is in this step. A sphere is exactly its centre and
+  // radius; any other shape keeps its full shape and box aside (_shapes,
+  // _boxes), and here the middle and half-width of that box. Written in proxy
+  // order by the sync, then filed by cell for the pair and query loops.
   struct GridEntry {
-    detail::Aabb box;
+    Vector3 center;
+    float radius;
     Collider* collider;
     uint32_t proxy;
-    int32_t cx, cz;
     uint32_t layerBit;
-    uint32_t flags;
-  };
-  static constexpr uint32_t kSphere = 1, kTrigger = 2, kHasBody = 4, kBodyElsewhere = 8;
-  // The proxies' boxes and flags packed tight for the grid build.
-  struct Packed {
-    detail::Aabb box;
-    Collider* collider;
-    uint32_t layerBit;
-    uint32_t flags;
+    uint32_t flags;  // kGridFlags
   };
   enum class EventKind : uint8_t { Enter, Stay, Exit, CollisionEnter };
   // Plain pointers: a collider leaving the world while these are sent is
@@ -148,7 +143,11 @@ class PhysicsWorld final : public EngineSystem {
   // Shapes, boxes and the grid brought up to the transforms; in a step, the
   // bodies are moved first (`dt` > 0).
   void Sync(bool step = false, float dt = 0.0f);
-  void RefreshProxy(Proxy& p);
+  // The shape and box of proxy `i` as of the last sync.
+  detail::WorldShape ShapeOf(uint32_t i) const;
+  detail::Aabb BoxOf(uint32_t i) const;
+  detail::Aabb EntryBox(const GridEntry& e) const;
+  void CellOf(const GridEntry& e, int32_t& cx, int32_t& cz) const;
   void BuildGrid();
   template <class Fn>
   void ForEachCandidate(const detail::Aabb& box, Fn&& fn);
@@ -166,6 +165,8 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Proxy> _proxies;
   std::vector<Rigidbody*> _bodies;
   std::vector<Transform*> _bodyTransforms;  // beside _bodies, to fetch ahead
+  std::vector<uint32_t> _bodySteps;         // beside _bodies: the step that last moved each
+  uint64_t _layerChanges = 0;               // GameObject::layerChanges() when the layers were read
   bool _attachmentsDirty = false;
   uint64_t _hierarchyVersion = 0;
   bool _dirty = true;
@@ -180,18 +181,9 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<uint32_t> _cellStart;
   std::vector<GridEntry> _entries;
   std::vector<uint32_t> _cellOfProxy;
-  std::vector<Packed> _packed;
-  // What the pair rules read, packed apart from the proxies.
-  struct PairInfo {
-    const Rigidbody* body;
-    const GameObject* object;
-    Collider* collider;
-    int layer;
-    int id;
-    uint32_t flags;
-  };
-  std::vector<PairInfo> _pairInfo;
-  std::vector<uint32_t> _cxOfProxy, _czOfProxy;
+  std::vector<GridEntry> _placements;  // in proxy order
+  std::vector<detail::WorldShape> _shapes;  // shapes other than spheres, by proxy
+  std::vector<detail::Aabb> _boxes;         // and their boxes
   Vector2 _cornerLo{0.0f}, _cornerHi{0.0f};  // range of the boxes' lowest corners on the sea plane
   float _widest = 0.0f;                       // widest box in the grid, at most one cell
   std::vector<uint32_t> _deferred;

@@ -10,15 +10,15 @@ namespace engine {
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),
-      mass(other.mass),
+      velocity(other.velocity),
+      angularVelocity(other.angularVelocity),
       drag(other.drag),
-      angularDrag(other.angularDrag),
+      constraints(other.constraints),
       useGravity(other.useGravity),
       isKinematic(other.isKinematic),
-      constraints(other.constraints),
-      maxAngularVelocity(other.maxAngularVelocity),
-      velocity(other.velocity),
-      angularVelocity(other.angularVelocity) {}
+      mass(other.mass),
+      angularDrag(other.angularDrag),
+      maxAngularVelocity(other.maxAngularVelocity) {}
 
 Rigidbody::~Rigidbody() {
   if (_slot >= 0)

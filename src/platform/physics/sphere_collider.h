@@ -14,6 +14,8 @@ class SphereCollider : public Collider {
   detail::WorldShape ShapeAt(const Transform& t) const override { return SphereShapeAt(t); }
   // The same, callable without going through the virtual table.
   detail::WorldShape SphereShapeAt(const Transform& t) const;
+  // Only the world centre and radius under `t`.
+  void WorldSphereAt(const Transform& t, Vector3& center, float& worldRadius) const;
 };
 
 }  // namespace engine

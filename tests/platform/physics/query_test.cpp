@@ -71,6 +71,11 @@ TEST_F(PhysicsQueryTest, OverlapSphereFollowsMaskAndTriggerRule) {
     Physics::SetQueriesHitTriggers(c.globalTriggers);
     EXPECT_EQ(Names(Physics::OverlapSphere(c.at, c.radius, c.mask, c.rule)), c.expected);
   }
+
+  // An object moved to another layer is found under that layer from the next frame on.
+  GameObject::Find("Prey")->SetLayer(kWater);
+  Step();
+  EXPECT_EQ(Names(Physics::OverlapSphere({6, 0, 0}, 4.0f, water, Ignore)), (std::vector<std::string>{"Prey", "Wall"}));
 }
 
 TEST_F(PhysicsQueryTest, OverlapSphereNonAllocFillsAtMostTheBuffer) {
