@@ -622,16 +622,15 @@ void PhysicsWorld::Dispatch() {
     if (k >= count) return;
     for (const Collider* c : {_events[k].a, _events[k].b}) {
       if (!c) continue;
+      // Only the lines that are read: the collider's link to its object,
+      // and the object's hooks and active flag.
       if (level == 0) {
-        __builtin_prefetch(c);
-        __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 24);
         continue;
       }
       const GameObject& go = c->gameObject();
       if (level == 1) {
-        __builtin_prefetch(&go);
-        __builtin_prefetch(reinterpret_cast<const char*>(&go) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(&go) + 124);
+        __builtin_prefetch(reinterpret_cast<const char*>(&go) + 88);
         continue;
       }
       if ((go.componentHooks() & kHookContacts) == 0) continue;  // its components will not be read
