@@ -150,11 +150,8 @@ struct OurScene {
 
 // Ours and Bullet's take turns in blocks of steps (or query batches), so both
 // meet the same machine load and neither pays for the other's cache misses
-// inside a block. Each benchmark iteration is one block of each. A block is
-// long enough that its first step, which finds the caches full of the other
-// side's data, weighs little: at 10,000 spheres that one step costs about
-// twice a warm one.
-constexpr int kBlock = 64;
+// inside a block. Each benchmark iteration is one block of each.
+constexpr int kBlock = 16;
 
 void BM_TriggerStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
