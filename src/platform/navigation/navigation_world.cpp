@@ -84,10 +84,12 @@ int NavigationWorld::AddRegion(const std::vector<Vector3>& corners) {
       Debug::LogError("NavMesh region refused: corner " + math::ToString(c) + " is not a number");
       return -1;
     }
+    // Every corner given counts towards the height, a repeated one too, so
+    // that the mean below divides what it summed.
+    r.y += c.y;
     const Vector2 p = Flat(c);
     if (!r.points.empty() && glm::distance(p, r.points.back()) < 1e-4f) continue;
     r.points.push_back(p);
-    r.y += c.y;
   }
   if (r.points.size() > 1 && glm::distance(r.points.front(), r.points.back()) < 1e-4f) r.points.pop_back();
   if (r.points.size() < 3) {

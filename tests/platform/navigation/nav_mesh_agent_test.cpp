@@ -158,4 +158,26 @@ TEST_F(NavigationTest, AgentOffTheAreaGetsNoPathAndBadRegionsAreRefused) {
   EXPECT_NEAR(glm::distance(path.corners.back(), Vector3(10, 0, 15)), 0.0f, 1e-3f);
 }
 
+// A designer's outline may repeat a corner (a double click, or the first one
+// again at the end); the region still lies at the height of its corners.
+TEST_F(NavigationTest, RepeatedCornersDoNotChangeTheHeightOfARegion) {
+  struct Case {
+    const char* name;
+    std::vector<Vector3> corners;
+  };
+  const Case cases[] = {
+      {"a corner twice in a row", {{200, 2, 0}, {200, 2, 0}, {210, 2, 0}, {210, 2, 10}, {200, 2, 10}}},
+      {"the first corner again at the end", {{200, 2, 0}, {210, 2, 0}, {210, 2, 10}, {200, 2, 10}, {200, 2, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int id = NavMesh::AddRegion(c.corners);
+    ASSERT_GE(id, 0);
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({205, 2, 5}, hit, 0.5f));
+    EXPECT_NEAR(hit.position.y, 2.0f, 1e-4f);
+    NavMesh::RemoveRegion(id);
+  }
+}
+
 }  // namespace
