@@ -238,10 +238,12 @@ bool Animator::Holds(const AnimatorCondition& c) const {
       return p->type == PT::Float ? p->f > c.threshold : (p->type == PT::Int && p->i > c.threshold);
     case AnimatorConditionMode::Less:
       return p->type == PT::Float ? p->f < c.threshold : (p->type == PT::Int && p->i < c.threshold);
+    // Compared in double: every int is exact there, and a threshold beyond the
+    // int range simply equals no int instead of being cast out of range.
     case AnimatorConditionMode::Equals:
-      return p->type == PT::Int && p->i == static_cast<int>(c.threshold);
+      return p->type == PT::Int && static_cast<double>(p->i) == std::trunc(static_cast<double>(c.threshold));
     case AnimatorConditionMode::NotEqual:
-      return p->type == PT::Int && p->i != static_cast<int>(c.threshold);
+      return p->type == PT::Int && static_cast<double>(p->i) != std::trunc(static_cast<double>(c.threshold));
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "engine_fixture.h"
@@ -152,6 +153,40 @@ TEST_F(AnimatorTest, DeactivatedObjectComesBackWithTheControllersDefaults) {
   animator->gameObject().SetActive(false);
   animator->gameObject().SetActive(true);
   EXPECT_TRUE(animator->GetBool("TurnLeft"));
+}
+
+// Int conditions compare with the whole part of their threshold; a threshold
+// from a scene file may be far beyond any int, and then no int equals it.
+TEST_F(AnimatorTest, IntConditionsCompareWithTheWholePartOfTheirThreshold) {
+  struct Case {
+    const char* name;
+    CM mode;
+    float threshold;
+    int value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"equal", CM::Equals, 2.0f, 2, true},
+      {"equal to the whole part", CM::Equals, 2.7f, 2, true},
+      {"not equal", CM::NotEqual, 2.0f, 3, true},
+      {"equal, other value", CM::Equals, 2.0f, 3, false},
+      {"far above any int", CM::Equals, 1e10f, std::numeric_limits<int>::max(), false},
+      {"far below any int", CM::Equals, -3e38f, std::numeric_limits<int>::min(), false},
+      {"far beyond any int, not equal", CM::NotEqual, 3e38f, std::numeric_limits<int>::min(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->parameters = {{"Level", PT::Int}};
+    AnimatorControllerLayer layer;
+    layer.states = {{"Small", 1.0f, 1.0f, true}, {"Big", 1.0f, 1.0f, true}};
+    layer.transitions = {{"Small", "Big", {{c.mode, "Level", c.threshold}}, false, 1.0f}};
+    controller->layers = {layer};
+    animator->runtimeAnimatorController = controller;
+    animator->SetInteger("Level", c.value);
+    Step();
+    EXPECT_EQ(c.taken ? "Big" : "Small", animator->currentStateName());
+  }
 }
 
 TEST(AnimatorControllerTest, ValidateNamesEveryBrokenReference) {
