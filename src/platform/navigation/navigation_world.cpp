@@ -18,11 +18,20 @@ const SystemRegistration<NavigationWorld> kRegisterNavigation(50);
 float Cross(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
 Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
 
+// The side of a->b that p lies on (> 0: left), in double so that a point far
+// off the area does not overflow into infinity or NaN.
+double Side(const Vector2& a, const Vector2& b, const Vector2& p) {
+  const double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
+  const double px = static_cast<double>(p.x) - a.x, py = static_cast<double>(p.y) - a.y;
+  return ex * py - ey * px;
+}
+
 Vector2 ClosestOnSegment(const Vector2& p, const Vector2& a, const Vector2& b) {
   const Vector2 ab = b - a;
   const float len2 = glm::dot(ab, ab);
   if (len2 <= 1e-12f) return a;
-  return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+  const double along = (static_cast<double>(p.x) - a.x) * ab.x + (static_cast<double>(p.y) - a.y) * ab.y;
+  return a + ab * static_cast<float>(std::clamp(along / len2, 0.0, 1.0));
 }
 
 // Corners of a path pulled tight through a chain of portals (the "funnel"):
@@ -194,7 +203,7 @@ Vector2 NavigationWorld::ClosestInRegion(const Region& r, const Vector2& p) {
   bool inside = true;
   const size_t n = r.points.size();
   for (size_t i = 0; i < n && inside; ++i)
-    if (Cross(r.points[(i + 1) % n] - r.points[i], p - r.points[i]) < 0.0f) inside = false;
+    if (Side(r.points[i], r.points[(i + 1) % n], p) < 0.0) inside = false;
   if (inside) return p;
   Vector2 best = r.points[0];
   float bestD = std::numeric_limits<float>::max();
@@ -208,16 +217,21 @@ Vector2 NavigationWorld::ClosestInRegion(const Region& r, const Vector2& p) {
 
 NavigationWorld::Nearest NavigationWorld::NearestPoint(const Vector2& p, float y, int component) const {
   Nearest best;
-  float bestScore = std::numeric_limits<float>::max();
+  double bestScore = std::numeric_limits<double>::max();
   for (size_t i = 0; i < _regions.size(); ++i) {
     if (component >= 0 && _component[i] != component) continue;
     const Vector2 c = ClosestInRegion(_regions[i], p);
-    const float flat = glm::distance(c, p);
+    // Scored in double: a point far out (a destination thrown across the
+    // level) squares past the float range, and every region would tie at
+    // infinity with none of them chosen.
+    const double dx = static_cast<double>(c.x) - static_cast<double>(p.x);
+    const double dz = static_cast<double>(c.y) - static_cast<double>(p.y);
     // Stacked regions: the one nearest in height wins among equals.
-    const float score = flat + 1e-3f * std::abs(_regions[i].y - y);
+    const double score =
+        std::sqrt(dx * dx + dz * dz) + 1e-3 * std::abs(static_cast<double>(_regions[i].y) - static_cast<double>(y));
     if (score < bestScore) {
       bestScore = score;
-      best = {static_cast<int>(i), c, flat};
+      best = {static_cast<int>(i), c, glm::distance(c, p)};
     }
   }
   return best;
@@ -240,6 +254,12 @@ bool NavigationWorld::Plan(const Vector3& from, const Vector3& to, float startTo
   Rebuild();
   path.corners.clear();
   path.status = NavMeshPathStatus::PathInvalid;
+  const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  if (!finite(from) || !finite(to)) {
+    Debug::LogWarning("NavMesh path from " + math::ToString(from) + " to " + math::ToString(to) +
+                      " refused: not a number");
+    return false;
+  }
   const Nearest start = NearestPoint(Flat(from), from.y, -1);
   if (start.region < 0 || start.distance > startTolerance) return false;
   const int group = _component[static_cast<size_t>(start.region)];

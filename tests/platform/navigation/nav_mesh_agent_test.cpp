@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine_fixture.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -177,6 +179,35 @@ TEST_F(NavigationTest, RepeatedCornersDoNotChangeTheHeightOfARegion) {
     ASSERT_TRUE(NavMesh::SamplePosition({205, 2, 5}, hit, 0.5f));
     EXPECT_NEAR(hit.position.y, 2.0f, 1e-4f);
     NavMesh::RemoveRegion(id);
+  }
+}
+
+// A destination far off the area (a point thrown out along a direction) still
+// gives a partial path that ends on the area; one that is not a number gives
+// no path at all.
+TEST_F(NavigationTest, FarOrNonFiniteDestinationsAreHandledWithoutLeavingTheArea) {
+  const Vector3 farAway[] = {{1e20f, 0, 15}, {-3e38f, 0, 3e38f}, {3e38f, 0, -3e38f}};
+  for (const Vector3& to : farAway) {
+    SCOPED_TRACE(math::ToString(to));
+    NavMeshAgent* agent = Agent({2, 0, 2});
+    ASSERT_TRUE(agent->SetDestination(to));
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
+    for (const Vector3& corner : agent->pathCorners()) EXPECT_TRUE(Walkable(corner)) << math::ToString(corner);
+    Step(30);
+    EXPECT_TRUE(Walkable(agent->transform().position()));
+    Object::Destroy(&agent->gameObject());
+    Step();
+  }
+
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (const Vector3& to : {Vector3(5, nan, 5), Vector3(inf, 0, 5), Vector3(5, 0, -inf)}) {
+    SCOPED_TRACE(math::ToString(to));
+    log.Clear();
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::CalculatePath({2, 0, 2}, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(path.corners.empty());
+    EXPECT_TRUE(log.Contains("refused: not a number"));
   }
 }
 
