@@ -22,7 +22,8 @@ class FluidEmitter final : public Behaviour {
   // Whether the emitter is pouring now (object active, component enabled).
   bool isEmitting() const { return isActiveAndEnabled(); }
   // Splats emitted since the emitter was made (whole splats).
-  int emittedSplats() const { return static_cast<int>(_emitted); }
+  // Stays at the largest int once the count outgrows it.
+  int emittedSplats() const;
 
   void Update() override;
 

@@ -51,6 +51,11 @@ void Joystick::OnDrag(const PointerEventData& eventData) { FromScreenPoint(event
 
 void Joystick::OnPointerUp(const PointerEventData&) { SetInput(Vector2(0.0f)); }
 
-void Joystick::OnDisable() { _input = Vector2(0.0f); }
+void Joystick::OnDisable() {
+  // The knob goes back to the centre with the output, or it would show a tilt
+  // the stick no longer reports when it comes back.
+  _input = Vector2(0.0f);
+  MoveHandle();
+}
 
 }  // namespace engine

@@ -134,7 +134,7 @@ void EventSystem::Move(int id, const Vector2& position) {
   Execute<IDragHandler>(p->drag.get(), [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
-void EventSystem::Release(int id, const Vector2& position, bool mayClick) {
+void EventSystem::Release(int id, Vector2 position, bool mayClick) {
   auto it = std::find_if(_pointers.begin(), _pointers.end(), [&](const Pointer& p) { return p.id == id; });
   if (it == _pointers.end()) return;
   Pointer p = *it;

@@ -46,7 +46,9 @@ class EventSystem final : public EngineSystem {
   Pointer* Find(int id);
   void Press(int id, const Vector2& position);
   void Move(int id, const Vector2& position);
-  void Release(int id, const Vector2& position, bool mayClick);
+  // Takes the position by value: callers pass the pointer's own position, and
+  // the pointer is erased before the position is read.
+  void Release(int id, Vector2 position, bool mayClick);
   GameObject* TopHit(const Vector2& position) const;
   PointerEventData Data(const Pointer& p) const;
 

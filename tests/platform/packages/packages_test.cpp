@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../ui/ui_helpers.h"
 #include "engine_fixture.h"
 #include "platform/packages/fluid_emitter.h"
@@ -59,6 +61,16 @@ TEST_F(PackagesTest, JoystickFollowsTheFingerThatPressedIt) {
   Step();
   EXPECT_EQ(Vector2(0.0f), stick->Direction()) << "a finger elsewhere leaves the stick alone";
 
+  engine().input().SetTouches({Touch{2, {260, 380}, Vector2(0.0f), TouchPhase::Began}});
+  Step();
+  ASSERT_NEAR(60.0f, knob->anchoredPosition().x, 1e-3f);
+  stick->SetEnabled(false);
+  EXPECT_EQ(Vector2(0.0f), stick->Direction());
+  EXPECT_EQ(Vector2(0.0f), knob->anchoredPosition()) << "a switched-off stick draws its knob centred";
+  engine().input().SetTouches({});
+  Step();
+  stick->SetEnabled(true);
+
   stick->deadZone = 0.2f;
   stick->SetInput({0.1f, 0.1f});
   EXPECT_EQ(Vector2(0.0f), stick->Direction());
@@ -81,6 +93,12 @@ TEST_F(PackagesTest, FluidEmitterPoursOnlyWhileItsObjectIsActive) {
   EXPECT_EQ(poured, emitter->emittedSplats());
   emitter->splatScale += Vector2(0.25f * 0.001f);
   EXPECT_FLOAT_EQ(0.01025f, emitter->splatScale.x);
+
+  // A torrent set in the scene file outgrows the count; it stays at its largest.
+  go->SetActive(true);
+  emitter->emissionRate = 1e12f;
+  Step(2);
+  EXPECT_EQ(std::numeric_limits<int>::max(), emitter->emittedSplats());
 }
 
 }  // namespace

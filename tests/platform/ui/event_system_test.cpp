@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ class DownRecorder : public Behaviour, public IPointerDownHandler {
  public:
   void OnPointerDown(const PointerEventData& e) override {
     g_log->push_back("down " + gameObject().name() + " finger " + std::to_string(e.pointerId));
+  }
+};
+
+class UpRecorder : public Behaviour, public IPointerUpHandler {
+ public:
+  void OnPointerUp(const PointerEventData& e) override {
+    g_log->push_back("up finger " + std::to_string(e.pointerId) + " at " + std::to_string(int(e.position.x)) + "," +
+                     std::to_string(int(e.position.y)));
   }
 };
 
@@ -152,6 +161,59 @@ TEST_F(EventSystemTest, PointerDownGoesToTheNearestHandlerAboveTheHitWidget) {
   engine().input().SetMouseButton(0, false);
   Step();
   EXPECT_EQ(V{"click front"}, Take());
+}
+
+TEST_F(EventSystemTest, APressCutShortIsReleasedWhereThatPointerWas) {
+  // Each case holds two pointers, then ends the first without a release of its own;
+  // its up must carry its own position, not the other pointer's.
+  using engine::Touch;
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+    std::function<void()> cut;
+    std::string expectedUp;
+  };
+  const Case cases[] = {
+      {"the mouse gives way to a touch",
+       [&] {
+         engine().input().SetMousePosition({150, 150});
+         engine().input().SetMouseButton(0, true);
+       },
+       [&] { engine().input().SetTouches({Touch{5, {350, 150}, Vector2(0.0f), TouchPhase::Began}}); },
+       "up finger -1 at 150,150"},
+      {"a finger vanishes while another stays",
+       [&] {
+         engine().input().SetTouches({Touch{1, {150, 150}, Vector2(0.0f), TouchPhase::Began},
+                                      Touch{2, {350, 150}, Vector2(0.0f), TouchPhase::Began}});
+       },
+       [&] { engine().input().SetTouches({Touch{2, {350, 150}, Vector2(0.0f), TouchPhase::Stationary}}); },
+       "up finger 1 at 150,150"},
+      {"a finger begins again without ending",
+       [&] {
+         engine().input().SetTouches({Touch{1, {150, 150}, Vector2(0.0f), TouchPhase::Began},
+                                      Touch{2, {350, 150}, Vector2(0.0f), TouchPhase::Began}});
+       },
+       [&] {
+         engine().input().SetTouches({Touch{1, {120, 120}, Vector2(0.0f), TouchPhase::Began},
+                                      Touch{2, {350, 150}, Vector2(0.0f), TouchPhase::Stationary}});
+       },
+       "up finger 1 at 150,150"},
+  };
+  canvas->AddComponent<UpRecorder>();
+  for (const Case& c : cases) {
+    c.press();
+    Step();
+    Take();
+    c.cut();
+    Step();
+    const auto events = Take();
+    ASSERT_FALSE(events.empty()) << c.name;
+    EXPECT_EQ(c.expectedUp, events.front()) << c.name;
+    engine().input().SetMouseButton(0, false);
+    engine().input().SetTouches({});
+    Step(2);
+    Take();
+  }
 }
 
 }  // namespace
