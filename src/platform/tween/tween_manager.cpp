@@ -808,7 +808,12 @@ void TweenManager::SequenceGoto(uint32_t index, double position) {
     }
     Slot& child = SlotAt(item.slot);
     if (child.generation != item.generation) continue;
-    if (!child.started && pos < item.start) continue;
+    // A nested tween's delay is part of its place on the timeline: it reads
+    // its start value only once the delay is over, as it would on its own.
+    if (!child.started && pos < item.start + child.delay) continue;
+    // One that takes no time is at its end as soon as it is applied, so it
+    // waits for its place on the timeline in every loop, not just the first.
+    if (pos < item.start && ChildSpan(child) <= 0.0) continue;
     ChildGoto(item.slot, std::clamp(pos - item.start, 0.0, ChildSpan(child)));
     if (s.generation != generation) return;
   }
@@ -823,6 +828,12 @@ void TweenManager::SequenceRewind(uint32_t index) {
     if (item.generation == 0) continue;
     Slot& child = SlotAt(item.slot);
     if (child.generation != item.generation || !child.started) continue;
+    if (ChildSpan(child) <= 0.0) {
+      // Taking no time, it sits at its end from the moment it starts; forget
+      // that it was applied so that the timeline plays it again when it gets there.
+      child.childTime = -1.0;
+      continue;
+    }
     const uint32_t generation = s.generation;
     ChildGoto(item.slot, 0.0);
     if (s.generation != generation) return;
@@ -835,7 +846,10 @@ void TweenManager::SequenceResetMarks(uint32_t index) {
     item.done = false;
     if (item.generation != 0) {
       Slot& child = SlotAt(item.slot);
-      if (child.generation == item.generation) child.completeFired = false;
+      if (child.generation != item.generation) continue;
+      child.completeFired = false;
+      // A nested sequence's callbacks belong to this loop as much as ours do.
+      if (child.kind == TweenKind::Sequence) SequenceResetMarks(item.slot);
     }
   }
 }
@@ -853,10 +867,12 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
     return;
   }
   if (!c.started && !Startup(c)) return;
-  if (local == c.childTime) return;
-  c.childTime = local;
   const double span = ChildSpan(c);
   if (local >= span - kTimeEpsilon) local = span;
+  // Within its delay it holds still, leaving the value to the tweens before it.
+  else if (local < c.delay) local = 0.0;
+  if (local == c.childTime) return;
+  c.childTime = local;
   const double l = std::max(local - c.delay, 0.0);
   const int loops = std::max(c.loops, 1);
   float progress = 1.0f;
@@ -867,6 +883,18 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
     if (whole < loops) {
       loop = whole;
       progress = static_cast<float>(std::clamp((l - whole * d) / d, 0.0, 1.0));
+    }
+  }
+  if (c.kind == TweenKind::Sequence) {
+    // Each loop of a nested sequence that ends here closes as the loop of a
+    // sequence on its own does: its callbacks fire, and a restart rewinds it.
+    while (c.completedLoops < loop) {
+      ApplyAt(index, 1.0f);
+      if (c.generation != generation) return;
+      SequenceResetMarks(index);
+      if (c.loopType == LoopType::Restart) SequenceRewind(index);
+      if (c.generation != generation) return;
+      ++c.completedLoops;
     }
   }
   c.completedLoops = loop;
@@ -892,6 +920,11 @@ void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, i
   if (!s) return;
   if (s->started) {
     Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
+    return;
+  }
+  if (s->parent >= 0) {
+    // Its place in the outer timeline was measured when it joined.
+    Debug::LogWarning("Tween: a sequence cannot be changed once it sits in another sequence");
     return;
   }
   Slot* c = Resolve(tween);
@@ -938,6 +971,11 @@ void TweenManager::AddCallbackToSequence(const Sequence& sequence, std::function
     Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
     return;
   }
+  if (s->parent >= 0) {
+    // Its place in the outer timeline was measured when it joined.
+    Debug::LogWarning("Tween: a sequence cannot be changed once it sits in another sequence");
+    return;
+  }
   Extra& e = *s->extra;
   SequenceItem item;
   item.start = atEnd ? s->duration : std::max(time, 0.0);
@@ -952,6 +990,11 @@ void TweenManager::AddInterval(const Sequence& sequence, double seconds) {
   if (!s) return;
   if (s->started) {
     Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
+    return;
+  }
+  if (s->parent >= 0) {
+    // Its place in the outer timeline was measured when it joined.
+    Debug::LogWarning("Tween: a sequence cannot be changed once it sits in another sequence");
     return;
   }
   const float wait = SanitizeDuration(static_cast<float>(seconds), "an interval");

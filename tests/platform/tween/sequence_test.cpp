@@ -203,4 +203,60 @@ TEST_F(TweenSequenceTest, ANestedTweenLosingItsTargetEndsTheWholeSequenceSilentl
   EXPECT_EQ(Tweens::Manager().activeSequences(), 0);
 }
 
+TEST_F(TweenSequenceTest, ANestedDelayLeavesTheValueToTheTweensBeforeIt) {
+  float a = 0.0f;
+  Sequence s = Tweens::NewSequence();
+  s.Append(FloatTo(a, 1.0f, 1.0f)).Join(FloatTo(a, 5.0f, 1.0f).SetDelay(1.0f)).SetLoops(2);
+  Step(30);
+  EXPECT_NEAR(a, 0.5f, 1e-3f);
+  Step(60);
+  EXPECT_NEAR(a, 3.0f, 1e-3f);  // read its start (1) once its delay was over
+  Step(60);
+  EXPECT_NEAR(a, 0.5f, 1e-3f);  // and holds still through its delay in the next loop too
+}
+
+TEST_F(TweenSequenceTest, EveryLoopReplaysInstantTweensAndNestedCallbacks) {
+  struct Case {
+    const char* name;
+    int outerLoops;
+    int innerLoops;
+  };
+  for (const Case c : {Case{"outer loops", 3, 1}, Case{"inner loops", 1, 3}}) {
+    SCOPED_TRACE(c.name);
+    float snap = 0.0f;
+    int snaps = 0, calls = 0;
+    Sequence inner = Tweens::NewSequence();
+    inner.AppendInterval(0.5f).AppendCallback([&] { ++calls; }).AppendInterval(0.5f).SetLoops(c.innerLoops);
+    Sequence outer = Tweens::NewSequence();
+    outer.Append(inner)
+        .Insert(0.5f, FloatTo(snap, 1.0f, 0.0f).OnComplete([&] { ++snaps; }))
+        .SetLoops(c.outerLoops);
+    Step(20);  // a third of the first second
+    EXPECT_EQ(snaps + calls, 0);
+    Step(140);  // two thirds into the third second
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(snaps, c.outerLoops);
+    Step(60);
+    EXPECT_FALSE(outer.IsActive());
+  }
+}
+
+TEST_F(TweenSequenceTest, ASequenceInsideAnotherIsNotChangedAfterwards) {
+  float x = 0.0f, y = 0.0f;
+  Sequence inner = Tweens::NewSequence();
+  inner.Append(FloatTo(x, 1.0f, 1.0f));
+  Sequence outer = Tweens::NewSequence();
+  outer.Append(inner);
+  log.Clear();
+  inner.Append(FloatTo(y, 1.0f, 1.0f)).AppendInterval(1.0f).AppendCallback([] {});
+  inner.Append(outer);  // nor made to hold its own parent
+  EXPECT_EQ(log.Count("a sequence cannot be changed once it sits in another sequence"), 4);
+  EXPECT_FLOAT_EQ(outer.Duration(), 1.0f);
+  Step(60);
+  EXPECT_EQ(x, 1.0f);
+  EXPECT_EQ(y, 1.0f);  // the refused tween runs on its own
+  Tweens::KillAll();
+  EXPECT_EQ(Tweens::Manager().activeSequences(), 0);
+}
+
 }  // namespace
