@@ -58,6 +58,7 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
+  if (Instance.get() != this) return;  // a duplicate on its way out must not pay the key press twice
   if (engine::Input::GetKeyDown(engine::KeyCode::LeftAlt)) AddDeveloperMoney();
 }
 

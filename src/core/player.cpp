@@ -20,6 +20,8 @@ void Player::Awake() {
 }
 
 void Player::Start() {
+  // A duplicate is only reported; the level start is counted once.
+  if (Instance.get() != this) return;
   if (!SaveManager::Instance) {
     engine::Debug::LogError("Player: no SaveManager to number the level for the publisher SDK", this);
     return;

@@ -207,3 +207,20 @@ TEST_F(GameManagerTest, ASecondPlayerIsReportedAndIgnored) {
 }
 
 }  // namespace
+
+namespace {
+// The duplicate of a later scene lives until the end of the next frame; it
+// must not credit a developer key press of that frame a second time.
+TEST_F(GameManagerTest, ADuplicateOnItsWayOutAddsNoDeveloperMoney) {
+  engine::SceneManager::SetBuilder("scenes/Startup.json", [](engine::Scene&) {
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    return true;
+  });
+  Started();
+  engine::SceneManager::LoadSceneNow(0);
+  journal.Take();
+  engine().input().SetKey(engine::KeyCode::LeftAlt, true);
+  Step();
+  EXPECT_EQ(journal.Take(), (Events{"UpdateMoneyAmountText"}));
+}
+}  // namespace

@@ -82,6 +82,13 @@ TEST_F(LevelFlowTest, ThePlayerReportsTheLevelStartOnItsFirstFrame) {
   EXPECT_EQ(heard, (std::vector<std::string>{"started 3"}));
 }
 
+TEST_F(LevelFlowTest, ASecondPlayerDoesNotReportTheLevelStartAgain) {
+  GameObject::Create("Shark")->AddComponent<Player>();
+  GameObject::Create("Shark2")->AddComponent<Player>();
+  Step(3);
+  EXPECT_EQ(heard, (std::vector<std::string>{"started 3"}));
+}
+
 TEST_F(LevelFlowTest, TheDeveloperKeyCreditsMoneyWithoutStoringIt) {
   store->Save();
   Step();

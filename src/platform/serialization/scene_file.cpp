@@ -212,6 +212,7 @@ class SceneFileSystem final : public EngineSystem {
     std::shared_ptr<TemplateData> data;
     std::string error;
     bool checking = false;
+    uint64_t order = 0;  // when it was first asked for
   };
   struct AssetEntry {
     std::shared_ptr<void> asset;      // as its own class
@@ -220,6 +221,7 @@ class SceneFileSystem final : public EngineSystem {
     std::string typeName;
     std::string error;
     std::vector<std::shared_ptr<void>> views;  // as the classes fields asked for
+    uint64_t order = 0;  // when it was first asked for
   };
   // The entry's asset as `type`, or null when it is not one.
   static std::shared_ptr<void> View(AssetEntry& entry, std::type_index type);
@@ -229,8 +231,14 @@ class SceneFileSystem final : public EngineSystem {
   static void Build(AssetEntry& entry, const json& doc, const std::string& file);
 
  private:
+  // A file that names one still being checked gets it as it stands; when that
+  // one is then refused, everything first asked for during its check may hold
+  // it and is forgotten, to be checked again (and refused) on its next use.
+  void ForgetAfter(uint64_t order);
+
   std::map<std::string, TemplateEntry> _templates;
   std::map<std::string, AssetEntry> _assets;
+  uint64_t _order = 0;
 };
 
 namespace {
@@ -698,6 +706,7 @@ std::shared_ptr<const TemplateData> SceneFileSystem::LoadTemplate(const std::str
     return nullptr;
   }
   TemplateEntry& entry = _templates[path];
+  entry.order = ++_order;
   try {
     std::string text;
     if (!ReadText(Engine::Get().AssetPath(path), text)) Fail("", "cannot be read");
@@ -714,6 +723,7 @@ std::shared_ptr<const TemplateData> SceneFileSystem::LoadTemplate(const std::str
     entry.data.reset();
     entry.checking = false;
     entry.error = Message(path, e);
+    ForgetAfter(entry.order);
     error = entry.error;
     return nullptr;
   }
@@ -769,6 +779,7 @@ std::shared_ptr<void> SceneFileSystem::LoadAsset(const std::string& path, std::t
     return view ? view : wrongKind(it->second);
   }
   AssetEntry& entry = _assets[path];
+  entry.order = ++_order;
   try {
     std::string text;
     if (!ReadText(Engine::Get().AssetPath(path), text)) Fail("", "cannot be read");
@@ -778,10 +789,16 @@ std::shared_ptr<void> SceneFileSystem::LoadAsset(const std::string& path, std::t
     entry.views.clear();
     entry.error = Message(path, e);
     error = entry.error;
+    ForgetAfter(entry.order);
     return nullptr;
   }
   std::shared_ptr<void> view = View(entry, type);
   return view ? view : wrongKind(entry);
+}
+
+void SceneFileSystem::ForgetAfter(uint64_t order) {
+  std::erase_if(_templates, [&](const auto& item) { return item.second.order > order; });
+  std::erase_if(_assets, [&](const auto& item) { return item.second.order > order; });
 }
 
 const std::string* SceneFileSystem::PathOf(const void* asset) const {

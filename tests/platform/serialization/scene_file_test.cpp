@@ -150,6 +150,55 @@ TEST_F(SceneFileLoadTest, AssetsAndTemplatesThatNameThemselvesLoad) {
   c->table->next.reset();  // the test's own loop, broken so that it can be freed
 }
 
+TEST_F(SceneFileLoadTest, FilesThatNameARefusedFileBackAreRefusedToo) {
+  // Each first file names a second, which names the first back while it is
+  // still being read; the first is then refused for a fault of its own.
+  Write("templates/A.json", R"({"objects": [{"name": "A", "components": [
+    {"type": "TestEverything", "fields": {"icon": {"template": "templates/B.json"}}},
+    {"type": "TestEverything", "fields": {"count": "x"}}]}]})");
+  Write("templates/B.json", R"({"objects": [{"name": "B", "components": [
+    {"type": "TestEverything", "fields": {"icon": {"template": "templates/A.json"}}}]}]})");
+  Write("data/a.json", R"({"type": "TestTable", "fields": {"icon": {"template": "templates/T.json"}, "bogus": 1}})");
+  Write("templates/T.json", R"({"objects": [{"name": "T", "components": [
+    {"type": "TestEverything", "fields": {"table": {"asset": "data/a.json"}}}]}]})");
+  Write("templates/C.json", R"({"objects": [{"name": "C", "components": [
+    {"type": "TestEverything", "fields": {"table": {"asset": "data/c.json"}}},
+    {"type": "TestEverything", "fields": {"count": "x"}}]}]})");
+  Write("data/c.json", R"({"type": "TestTable", "fields": {"icon": {"template": "templates/C.json"}}})");
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* message;  // for the scene naming the second
+  };
+  const Case cases[] = {
+      {R"({"icon": {"template": "templates/A.json"}})", R"({"icon": {"template": "templates/B.json"}})",
+       "test.json: /objects/0/components/0/fields/icon/template: template templates/B.json is refused: "
+       "templates/B.json: /objects/0/components/0/fields/icon/template: template templates/A.json is refused: "
+       "templates/A.json: /objects/0/components/1/fields/count: wrong kind: expected a whole number, found a string"},
+      {R"({"table": {"asset": "data/a.json"}})", R"({"icon": {"template": "templates/T.json"}})",
+       "test.json: /objects/0/components/0/fields/icon/template: template templates/T.json is refused: "
+       "templates/T.json: /objects/0/components/0/fields/table/asset: asset data/a.json is refused: data/a.json: "
+       "/fields/bogus: unknown field 'bogus' of TestTable"},
+      {R"({"icon": {"template": "templates/C.json"}})", R"({"table": {"asset": "data/c.json"}})",
+       "test.json: /objects/0/components/0/fields/table/asset: asset data/c.json is refused: data/c.json: "
+       "/fields/icon/template: template templates/C.json is refused: templates/C.json: "
+       "/objects/0/components/1/fields/count: wrong kind: expected a whole number, found a string"},
+  };
+  auto scene = [](const char* fields) {
+    return std::string(R"({"objects": [{"components": [{"type": "TestEverything", "fields": )") + fields + "}]}]}";
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Load(scene(c.first)).ok) << c.first;
+    SceneFileResult r = Load(scene(c.second));
+    EXPECT_FALSE(r.ok) << c.second;
+    EXPECT_EQ(r.error, c.message);
+    EXPECT_TRUE(r.roots.empty());
+  }
+  EXPECT_TRUE(Prefab::Load("templates/B.json").empty());
+  Step(2);
+  EXPECT_EQ(engine().objectCount(), 0u);
+}
+
 TEST_F(SceneFileLoadTest, TemplateCopiesPointIntoThemselves) {
   Prefab coin = Prefab::Load("templates/Coin.json");
   ASSERT_FALSE(coin.empty());

@@ -18,6 +18,7 @@ const engine::RecordRegistration<Row> kRegisterRow("TestRow", [](FieldVisitor& v
 const engine::RecordRegistration<Table> kRegisterTable("TestTable", [](FieldVisitor& v, Table& t) {
   v.Field("rows", t.rows);
   v.Field("next", t.next);
+  v.Field("icon", t.icon);
 });
 
 const engine::ComponentRegistration<Target> kRegisterTarget("TestTarget", nullptr,

@@ -25,6 +25,7 @@ struct Row {
 struct Table {
   std::vector<Row> rows;
   std::shared_ptr<Table> next;
+  engine::Prefab icon;
 };
 
 // Counts what happens to it, so that tests see wake-ups and calls.
