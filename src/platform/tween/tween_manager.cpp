@@ -915,18 +915,24 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
   }
 }
 
-void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, int where, double time) {
+TweenManager::Slot* TweenManager::EditableSequence(const Sequence& sequence) {
   Slot* s = Resolve(sequence);
-  if (!s) return;
+  if (!s) return nullptr;
   if (s->started) {
     Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
-    return;
+    return nullptr;
   }
   if (s->parent >= 0) {
     // Its place in the outer timeline was measured when it joined.
     Debug::LogWarning("Tween: a sequence cannot be changed once it sits in another sequence");
-    return;
+    return nullptr;
   }
+  return s;
+}
+
+void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, int where, double time) {
+  Slot* s = EditableSequence(sequence);
+  if (!s) return;
   Slot* c = Resolve(tween);
   if (!c) {
     Debug::LogWarning("Tween: cannot add a tween that is not active to a sequence");
@@ -965,17 +971,8 @@ void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, i
 
 void TweenManager::AddCallbackToSequence(const Sequence& sequence, std::function<void()> action, bool atEnd,
                                          double time) {
-  Slot* s = Resolve(sequence);
+  Slot* s = EditableSequence(sequence);
   if (!s) return;
-  if (s->started) {
-    Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
-    return;
-  }
-  if (s->parent >= 0) {
-    // Its place in the outer timeline was measured when it joined.
-    Debug::LogWarning("Tween: a sequence cannot be changed once it sits in another sequence");
-    return;
-  }
   Extra& e = *s->extra;
   SequenceItem item;
   item.start = atEnd ? s->duration : std::max(time, 0.0);
@@ -986,17 +983,8 @@ void TweenManager::AddCallbackToSequence(const Sequence& sequence, std::function
 }
 
 void TweenManager::AddInterval(const Sequence& sequence, double seconds) {
-  Slot* s = Resolve(sequence);
+  Slot* s = EditableSequence(sequence);
   if (!s) return;
-  if (s->started) {
-    Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
-    return;
-  }
-  if (s->parent >= 0) {
-    // Its place in the outer timeline was measured when it joined.
-    Debug::LogWarning("Tween: a sequence cannot be changed once it sits in another sequence");
-    return;
-  }
   const float wait = SanitizeDuration(static_cast<float>(seconds), "an interval");
   s->extra->lastStart = s->duration;
   s->duration += wait;

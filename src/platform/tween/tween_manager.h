@@ -114,6 +114,8 @@ class TweenManager final : public EngineSystem {
   Slot& SlotAt(uint32_t index);
   // The slot a handle names while its tween is alive, else null.
   Slot* Resolve(const Tween& handle);
+  // The sequence behind `sequence` when it may still take items; logs why not otherwise.
+  Slot* EditableSequence(const Sequence& sequence);
   uint32_t NewSlot(TweenKind kind, float duration);
   Extra& ExtraOf(Slot& slot);
   void Grow();
