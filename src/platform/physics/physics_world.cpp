@@ -24,10 +24,6 @@ uint64_t PairKey(int idA, int idB) {
 
 uint32_t LayerBit(int layer) { return (layer >= 0 && layer < 32) ? (1u << layer) : 0u; }
 
-// The grid column (or row) of a lowest corner at `low`.
-inline int32_t CellAlong(float low, float origin, float inv, int32_t count) {
-  return std::clamp(static_cast<int32_t>((low - origin) * inv), 0, count - 1);
-}
 
 // Cells this many times the mean collider width: small enough that a
 // collider meets few others in its neighbourhood, big enough for few rows per query.
@@ -239,23 +235,7 @@ detail::WorldShape PhysicsWorld::ShapeOf(uint32_t i) const {
   return shape;
 }
 
-detail::Aabb PhysicsWorld::BoxOf(uint32_t i) const {
-  if ((_proxies[i].flags & kSphere) == 0) return _boxes[i];
-  const GridEntry& q = _placements[i];
-  return {q.center - Vector3(q.radius), q.center + Vector3(q.radius)};
-}
-
-void PhysicsWorld::CellOf(const GridEntry& e, int32_t& cx, int32_t& cz) const {
-  // The same sums as when the entry was filed, so the same cell.
-  const float inv = 1.0f / _cell;
-  if (e.flags & kSphere) {
-    cx = CellAlong(e.center.x - e.radius, _originX, inv, _nx);
-    cz = CellAlong(e.center.z - e.radius, _originZ, inv, _nz);
-  } else {
-    cx = CellAlong(_boxes[e.proxy].min.x, _originX, inv, _nx);
-    cz = CellAlong(_boxes[e.proxy].min.z, _originZ, inv, _nz);
-  }
-}
+detail::Aabb PhysicsWorld::BoxOf(uint32_t i) const { return EntryBox(_placements[i]); }
 
 detail::Aabb PhysicsWorld::EntryBox(const GridEntry& e) const {
   if ((e.flags & kSphere) == 0) return _boxes[e.proxy];
@@ -286,28 +266,23 @@ void PhysicsWorld::Sync(bool step, float dt) {
     Proxy& p = _proxies[i];
     const Collider& c = *p.collider;
     GridEntry& q = _placements[i];
-    float minX, minZ, width;
     if (p.flags & kSphere) {
       // Spheres are most of a level: no virtual call and no shape written,
       // only the centre and radius.
       static_cast<const SphereCollider&>(c).WorldSphereAt(*p.transform, q.center, q.radius);
-      minX = q.center.x - q.radius;
-      minZ = q.center.z - q.radius;
-      width = 2.0f * q.radius;
     } else {
       _shapes[i] = c.ShapeAt(*p.transform);
       const detail::Aabb box = _boxes[i] = detail::BoundsOf(_shapes[i]);
       q.center = (box.min + box.max) * 0.5f;
-      width = std::max(box.max.x - box.min.x, box.max.z - box.min.z);
-      q.radius = 0.5f * width;
-      minX = box.min.x;
-      minZ = box.min.z;
+      q.radius = 0.5f * std::max(box.max.x - box.min.x, box.max.z - box.min.z);
     }
     p.flags = (p.flags & ~kTrigger) | (c.isTrigger ? kTrigger : 0u);
     q.collider = p.collider;
     q.proxy = static_cast<uint32_t>(i);
     q.layerBit = LayerBit(p.layer);
     q.flags = p.flags & kGridFlags;
+    float minX, minZ, width;
+    Footprint(q, minX, minZ, width);
     if (std::isfinite(minX) && std::isfinite(minZ)) {
       lo = glm::min(lo, Vector2(minX, minZ));
       hi = glm::max(hi, Vector2(minX, minZ));
@@ -408,18 +383,8 @@ void PhysicsWorld::BuildGrid() {
   const float fits = cell * 0.999f;  // the margin keeps "fits in a cell" true after rounding
   float widest = 0.0f;
   for (size_t i = 0; i < n; ++i) {
-    const GridEntry& q = _placements[i];
     float lowX, lowZ, width;
-    if (q.flags & kSphere) {
-      lowX = q.center.x - q.radius;
-      lowZ = q.center.z - q.radius;
-      width = 2.0f * q.radius;
-    } else {
-      const detail::Aabb& b = _boxes[i];
-      lowX = b.min.x;
-      lowZ = b.min.z;
-      width = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
-    }
+    Footprint(_placements[i], lowX, lowZ, width);
     if (!(width <= fits) || !std::isfinite(lowX) || !std::isfinite(lowZ)) {
       _cellOfProxy[i] = std::numeric_limits<uint32_t>::max();
       _big.push_back(static_cast<uint32_t>(i));
@@ -497,13 +462,7 @@ void PhysicsWorld::FixedStep(float dt) {
   for (size_t i = 0; i < count; ++i) {
     const GridEntry& e = _entries[i];
     int32_t cx, cz;
-    if (e.flags & kSphere) {
-      // As when it was filed, so the same cell.
-      cx = CellAlong(e.center.x - e.radius, _originX, inv, _nx);
-      cz = CellAlong(e.center.z - e.radius, _originZ, inv, _nz);
-    } else {
-      CellOf(e, cx, cz);
-    }
+    CellOf(e, inv, cx, cz);
     const uint32_t rowEnd = _cellStart[static_cast<size_t>(cz * _nx + std::min(cx + 1, _nx - 1) + 1)];
     for (uint32_t k = static_cast<uint32_t>(i) + 1; k < rowEnd; ++k) candidate(e, _entries[k]);
     if (cz + 1 < _nz) {

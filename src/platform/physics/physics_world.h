@@ -12,6 +12,7 @@
 //
 // Nothing here allocates in a steady step: every buffer keeps its capacity.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -147,7 +148,31 @@ class PhysicsWorld final : public EngineSystem {
   detail::WorldShape ShapeOf(uint32_t i) const;
   detail::Aabb BoxOf(uint32_t i) const;
   detail::Aabb EntryBox(const GridEntry& e) const;
-  void CellOf(const GridEntry& e, int32_t& cx, int32_t& cz) const;
+  // An entry's lowest corner on the sea plane and the wider of its box's sides
+  // there: what files it in the grid.
+  void Footprint(const GridEntry& e, float& lowX, float& lowZ, float& width) const {
+    if (e.flags & kSphere) {
+      lowX = e.center.x - e.radius;
+      lowZ = e.center.z - e.radius;
+      width = 2.0f * e.radius;
+    } else {
+      const detail::Aabb& b = _boxes[e.proxy];
+      lowX = b.min.x;
+      lowZ = b.min.z;
+      width = std::max(b.max.x - b.min.x, b.max.z - b.min.z);
+    }
+  }
+  // The grid column (or row) of a lowest corner at `low`.
+  static int32_t CellAlong(float low, float origin, float inv, int32_t count) {
+    return std::clamp(static_cast<int32_t>((low - origin) * inv), 0, count - 1);
+  }
+  // The cell an entry was filed in: the same sums as when it was filed.
+  void CellOf(const GridEntry& e, float inv, int32_t& cx, int32_t& cz) const {
+    float lowX, lowZ, width;
+    Footprint(e, lowX, lowZ, width);
+    cx = CellAlong(lowX, _originX, inv, _nx);
+    cz = CellAlong(lowZ, _originZ, inv, _nz);
+  }
   void BuildGrid();
   template <class Fn>
   void ForEachCandidate(const detail::Aabb& box, Fn&& fn);
