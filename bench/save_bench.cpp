@@ -71,7 +71,7 @@ void BM_Save(benchmark::State& state) {
   }
   ReportAllocations(state, before);
   state.counters["stored_bytes"] =
-      static_cast<double>(engine::PlayerPrefs::GetString(game::SaveManager::kSaveKey).size());
+      static_cast<double>(engine::Prefs::GetString(game::SaveManager::kSaveKey).size());
 }
 BENCHMARK(BM_Save)->ArgName("played")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -101,7 +101,7 @@ void BM_SaveToEntry(benchmark::State& state) {
   game::SaveState s = FiftyLevelState();
   for (auto _ : state) {
     s.currentCurrencyAmount = engine::math::WrapAdd(s.currentCurrencyAmount, 7);
-    engine::PlayerPrefs::SetString(game::SaveManager::kSaveKey, game::Helper::Encrypt(game::Helper::Serialize(s)));
+    engine::Prefs::SetString(game::SaveManager::kSaveKey, game::Helper::Encrypt(game::Helper::Serialize(s)));
   }
 }
 BENCHMARK(BM_SaveToEntry)->Unit(benchmark::kMicrosecond);

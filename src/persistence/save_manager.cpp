@@ -10,7 +10,7 @@
 
 namespace game {
 
-using engine::PlayerPrefs;
+using engine::Prefs;
 
 engine::Ref<SaveManager> SaveManager::Instance;
 
@@ -43,12 +43,12 @@ std::optional<SaveState> SaveManager::ReadStored(const std::string& stored, std:
 }
 
 void SaveManager::Load() {
-  if (!PlayerPrefs::HasKey(kSaveKey)) {
+  if (!Prefs::HasKey(kSaveKey)) {
     CreateNewSave();
     engine::Debug::Log("No save file found, creating a new one!");
     return;
   }
-  const std::string stored = PlayerPrefs::GetString(kSaveKey);
+  const std::string stored = Prefs::GetString(kSaveKey);
   std::string why;
   if (std::optional<SaveState> record = ReadStored(stored, &why)) {
     state = std::move(*record);
@@ -69,9 +69,9 @@ void SaveManager::Load() {
 
 std::string SaveManager::KeepUnreadable(const std::string& stored) {
   std::string key = kUnreadableKey;
-  for (int n = 2; PlayerPrefs::HasKey(key) && PlayerPrefs::GetString(key) != stored; ++n)
+  for (int n = 2; Prefs::HasKey(key) && Prefs::GetString(key) != stored; ++n)
     key = std::string(kUnreadableKey) + "." + std::to_string(n);
-  PlayerPrefs::SetString(key, stored);
+  Prefs::SetString(key, stored);
   return key;
 }
 
@@ -83,9 +83,9 @@ void SaveManager::CreateNewSave() {
 
 void SaveManager::Write(bool sync) {
   if (preventSaving) return;
-  PlayerPrefs::SetString(kSaveKey, Helper::Encrypt(Helper::Serialize(state)));
+  Prefs::SetString(kSaveKey, Helper::Encrypt(Helper::Serialize(state)));
   if (sync) {
-    PlayerPrefs::Save();
+    Prefs::Save();
   } else {
     engine::Engine::Get().store().FlushWithoutSync();
   }
@@ -101,7 +101,7 @@ void SaveManager::SavePreCreatedData() {
   Save();
 }
 
-void SaveManager::ResetSave() { PlayerPrefs::DeleteKey(kSaveKey); }
+void SaveManager::ResetSave() { Prefs::DeleteKey(kSaveKey); }
 
 int32_t SaveManager::IncreaseCurrencyAmount(int32_t amount) {
   state.currentCurrencyAmount = WrappingAdd(state.currentCurrencyAmount, amount);

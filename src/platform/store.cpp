@@ -114,13 +114,13 @@ namespace {
 KeyValueStore& S() { return Engine::Get().store(); }
 }  // namespace
 
-bool PlayerPrefs::HasKey(const std::string& key) { return S().Has(key); }
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
+bool Prefs::HasKey(const std::string& key) { return S().Has(key); }
+std::string Prefs::GetString(const std::string& key, const std::string& fallback) {
   return S().Get(key, fallback);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { S().Set(key, value); }
-void PlayerPrefs::DeleteKey(const std::string& key) { S().Delete(key); }
-void PlayerPrefs::DeleteAll() { S().DeleteAll(); }
-bool PlayerPrefs::Save() { return S().Flush(); }
+void Prefs::SetString(const std::string& key, const std::string& value) { S().Set(key, value); }
+void Prefs::DeleteKey(const std::string& key) { S().Delete(key); }
+void Prefs::DeleteAll() { S().DeleteAll(); }
+bool Prefs::Save() { return S().Flush(); }
 
 }  // namespace engine

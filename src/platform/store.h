@@ -36,7 +36,7 @@ class KeyValueStore {
 };
 
 // The engine's store, as game code reaches it.
-class PlayerPrefs {
+class Prefs {
  public:
   static bool HasKey(const std::string& key);
   static std::string GetString(const std::string& key, const std::string& fallback = "");

@@ -54,7 +54,7 @@ class LevelFlowTest : public EngineTest {
     manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
     levels = GameObject::Create("LevelManager")->AddComponent<OpeningLevelManager>();
   }
-  SaveState Stored() { return *SaveManager::ReadStored(engine::PlayerPrefs::GetString(SaveManager::kSaveKey)); }
+  SaveState Stored() { return *SaveManager::ReadStored(engine::Prefs::GetString(SaveManager::kSaveKey)); }
 
   std::vector<std::string> heard;
   SaveManager* store = nullptr;

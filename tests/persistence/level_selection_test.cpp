@@ -142,7 +142,7 @@ TEST_F(LevelSelectionTest, TheFirstStartOpensTheFirstLevelAndStoresTheOrder) {
   EXPECT_EQ(saved().previousLevelID, 5);
   ASSERT_EQ(saved().levelOrder.size(), 3u);
   EXPECT_EQ(saved().levelOrder[0].LevelName, std::optional<std::string>("Reef"));
-  const auto stored = SaveManager::ReadStored(engine::PlayerPrefs::GetString(SaveManager::kSaveKey));
+  const auto stored = SaveManager::ReadStored(engine::Prefs::GetString(SaveManager::kSaveKey));
   ASSERT_TRUE(stored);
   EXPECT_FALSE(stored->isFirstPlay);
   EXPECT_EQ(stored->levelOrder.size(), 3u);
@@ -167,7 +167,7 @@ TEST_F(LevelSelectionTest, AnUnchangedOrderDropsThePendingLevels) {
   StartGame("4,1,2,3");
   EXPECT_EQ(opened.back(), 3);
   EXPECT_TRUE(saved().newOrOrderChangedLevels.empty());
-  EXPECT_TRUE(SaveManager::ReadStored(engine::PlayerPrefs::GetString(SaveManager::kSaveKey))->newOrOrderChangedLevels.empty());
+  EXPECT_TRUE(SaveManager::ReadStored(engine::Prefs::GetString(SaveManager::kSaveKey))->newOrOrderChangedLevels.empty());
 }
 
 TEST_F(LevelSelectionTest, RandomChoicesAvoidOnlyTheLevelJustCompleted) {

@@ -191,7 +191,7 @@ TEST_F(SaveManagerTest, ResetSaveDeletesTheEntryButNotTheRecord) {
   SaveManager* store = MakeStore();
   store->state.currentCurrencyAmount = 40;
   store->ResetSave();
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(SaveManager::kSaveKey));
+  EXPECT_FALSE(engine::Prefs::HasKey(SaveManager::kSaveKey));
   EXPECT_EQ(store->state.currentCurrencyAmount, 40);
   store->Save();
   EXPECT_EQ(StoredState()->currentCurrencyAmount, 40);
@@ -205,7 +205,7 @@ TEST_F(SaveManagerTest, ResetSaveDeletesTheEntryButNotTheRecord) {
 }
 
 TEST_F(SaveManagerTest, AStoredXmlWithoutACounterReadsItAsZero) {
-  engine::PlayerPrefs::SetString(SaveManager::kSaveKey,
+  engine::Prefs::SetString(SaveManager::kSaveKey,
                                  Helper::Encrypt("<SaveState><isFirstPlay>false</isFirstPlay></SaveState>"));
   SaveManager* store = MakeStore();
   EXPECT_EQ(store->GetLevelCounter(), 0);
@@ -224,7 +224,7 @@ class UnreadableSave : public SaveManagerTest, public ::testing::WithParamInterf
 
 TEST_P(UnreadableSave, IsKeptAsideAndANewSaveStarts) {
   const std::string stored = GetParam().stored();
-  engine::PlayerPrefs::SetString(SaveManager::kSaveKey, stored);
+  engine::Prefs::SetString(SaveManager::kSaveKey, stored);
   SaveManager* store = MakeStore();
 
   EXPECT_TRUE(store->IsFirstPlay());
@@ -256,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveManagerTest, AnUnreadableValueStaysAsItIsWhileSavingIsPrevented) {
-  engine::PlayerPrefs::SetString(SaveManager::kSaveKey, "garbled");
-  engine::PlayerPrefs::Save();
+  engine::Prefs::SetString(SaveManager::kSaveKey, "garbled");
+  engine::Prefs::Save();
   SaveManager* store = MakeStore([](SaveManager& s) { s.preventSaving = true; });
   EXPECT_TRUE(store->IsFirstPlay());
   EXPECT_EQ(OnDisk(), "garbled");
@@ -266,8 +266,8 @@ TEST_F(SaveManagerTest, AnUnreadableValueStaysAsItIsWhileSavingIsPrevented) {
 }
 
 TEST_F(SaveManagerTest, ALaterUnreadableValueDoesNotReplaceAnEarlierOne) {
-  engine::PlayerPrefs::SetString(SaveManager::kUnreadableKey, "first");
-  engine::PlayerPrefs::SetString(SaveManager::kSaveKey, "second");
+  engine::Prefs::SetString(SaveManager::kUnreadableKey, "first");
+  engine::Prefs::SetString(SaveManager::kSaveKey, "second");
   MakeStore();
   EXPECT_EQ(OnDisk(SaveManager::kUnreadableKey), "first");
   EXPECT_EQ(OnDisk(std::string(SaveManager::kUnreadableKey) + ".2"), "second");

@@ -21,16 +21,16 @@ namespace {
 class StoreTest : public EngineTest {};
 
 TEST_F(StoreTest, ValuesSurviveARestartOnlyWhenFlushed) {
-  PlayerPrefs::SetString("save", "abc");
-  PlayerPrefs::SetString("other", "x\"y\n");
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::SetString("unflushed", "1");
+  Prefs::SetString("save", "abc");
+  Prefs::SetString("other", "x\"y\n");
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::SetString("unflushed", "1");
   Restart();
-  EXPECT_EQ(PlayerPrefs::GetString("save"), "abc");
-  EXPECT_EQ(PlayerPrefs::GetString("other"), "x\"y\n");
-  EXPECT_EQ(PlayerPrefs::GetString("missing", "fallback"), "fallback");
-  PlayerPrefs::DeleteKey("save");
-  EXPECT_FALSE(PlayerPrefs::HasKey("save"));
+  EXPECT_EQ(Prefs::GetString("save"), "abc");
+  EXPECT_EQ(Prefs::GetString("other"), "x\"y\n");
+  EXPECT_EQ(Prefs::GetString("missing", "fallback"), "fallback");
+  Prefs::DeleteKey("save");
+  EXPECT_FALSE(Prefs::HasKey("save"));
 }
 
 TEST(KeyValueStoreTest, UnreadableFileIsSetAsideNotLost) {

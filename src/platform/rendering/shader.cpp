@@ -30,7 +30,7 @@ std::map<std::string, std::shared_ptr<const Shader>>& Library() {
                            {"_OutlineWidth", T::Float, {0, 0, 0, 0}}});
     add("Sprites/Default", {{"_Color", T::Color, white}, {"_MainTex", T::Texture, {}}});
     add("UI/Default", {{"_Color", T::Color, white}, {"_MainTex", T::Texture, {}}});
-    add("TextMeshPro/Distance Field", {{"_FaceColor", T::Color, white},
+    add("Text/Outlined", {{"_FaceColor", T::Color, white},
                                        {"_OutlineColor", T::Color, {0, 0, 0, 1}},
                                        {"_OutlineWidth", T::Float, {0, 0, 0, 0}},
                                        {"_MainTex", T::Texture, {}}});

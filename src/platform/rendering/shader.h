@@ -29,7 +29,7 @@ class Shader {
   const Property* FindProperty(const std::string& name) const;
 
   // A shader by name: the built-in ones ("Standard", "Unlit/Color", "Custom/Outline",
-  // "Sprites/Default", "UI/Default", "TextMeshPro/Distance Field") and any added
+  // "Sprites/Default", "UI/Default", "Text/Outlined") and any added
   // with Add. Null (and a logged error) for an unknown name.
   static std::shared_ptr<const Shader> Find(const std::string& name);
   // Adds or replaces a shader by its name.

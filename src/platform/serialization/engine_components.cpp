@@ -5,9 +5,9 @@
 #include "platform/animation/animator_controller.h"
 #include "platform/bounds.h"
 #include "platform/camera/camera.h"
-#include "platform/camera/cinemachine_brain.h"
-#include "platform/camera/cinemachine_state_driven_camera.h"
-#include "platform/camera/cinemachine_virtual_camera.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/state_driven_camera.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/packages/fluid_emitter.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_region.h"
@@ -272,48 +272,48 @@ const ComponentRegistration<Camera> kRegisterCamera("Camera", [](FieldVisitor& v
   v.Field("targetTexture", c.targetTexture);
 });
 
-const ComponentRegistration<CinemachineBrain> kRegisterBrain("CinemachineBrain");
+const ComponentRegistration<CameraBrain> kRegisterBrain("CameraBrain");
 
-const EnumRegistration<CinemachineTransposer::BindingMode> kRegisterBindingMode(
-    "CinemachineTransposer.BindingMode", {{"LockToTargetWithWorldUp", 1}, {"WorldSpace", 4}});
-const RecordRegistration<CinemachineTransposer> kRegisterTransposer("CinemachineTransposer",
-                                                                    [](FieldVisitor& v, CinemachineTransposer& t) {
-                                                                      v.Field("m_BindingMode", t.m_BindingMode);
-                                                                      v.Field("m_FollowOffset", t.m_FollowOffset);
+const EnumRegistration<FollowStage::BindingMode> kRegisterBindingMode(
+    "FollowStage.BindingMode", {{"LockToTargetWithWorldUp", 1}, {"WorldSpace", 4}});
+const RecordRegistration<FollowStage> kRegisterFollowStage("FollowStage",
+                                                                    [](FieldVisitor& v, FollowStage& t) {
+                                                                      v.Field("bindingMode", t.bindingMode);
+                                                                      v.Field("followOffset", t.followOffset);
                                                                     });
-const RecordRegistration<CinemachineComposer> kRegisterComposer("CinemachineComposer",
-                                                                [](FieldVisitor& v, CinemachineComposer& c) {
-                                                                  v.Field("m_TrackedObjectOffset",
-                                                                          c.m_TrackedObjectOffset);
+const RecordRegistration<AimStage> kRegisterAimStage("AimStage",
+                                                                [](FieldVisitor& v, AimStage& c) {
+                                                                  v.Field("trackedObjectOffset",
+                                                                          c.trackedObjectOffset);
                                                                 });
-const RecordRegistration<CinemachineBasicMultiChannelPerlin> kRegisterPerlin(
-    "CinemachineBasicMultiChannelPerlin", [](FieldVisitor& v, CinemachineBasicMultiChannelPerlin& n) {
-      v.Field("m_AmplitudeGain", n.m_AmplitudeGain);
-      v.Field("m_FrequencyGain", n.m_FrequencyGain);
+const RecordRegistration<NoiseStage> kRegisterPerlin(
+    "NoiseStage", [](FieldVisitor& v, NoiseStage& n) {
+      v.Field("amplitudeGain", n.amplitudeGain);
+      v.Field("frequencyGain", n.frequencyGain);
     });
 
-const ComponentRegistration<CinemachineVirtualCamera> kRegisterVirtualCamera(
-    "CinemachineVirtualCamera", [](FieldVisitor& v, CinemachineVirtualCamera& c) {
+const ComponentRegistration<VirtualCamera> kRegisterVirtualCamera(
+    "VirtualCamera", [](FieldVisitor& v, VirtualCamera& c) {
       v.Field("Priority", c.Priority);
       v.Field("Follow", c.Follow);
       v.Field("LookAt", c.LookAt);
-      v.Field("hasTransposer", c.hasTransposer);
-      v.Field("hasComposer", c.hasComposer);
-      v.Field("hasNoise", c.hasNoise);
-      v.Field("transposer", c.transposer);
-      v.Field("composer", c.composer);
-      v.Field("noise", c.noise);
+      v.Field("hasFollowStage", c.hasFollowStage);
+      v.Field("hasAimStage", c.hasAimStage);
+      v.Field("hasNoiseStage", c.hasNoiseStage);
+      v.Field("followStage", c.followStage);
+      v.Field("aimStage", c.aimStage);
+      v.Field("noiseStage", c.noiseStage);
       v.Field("fieldOfView", c.fieldOfView);
     });
 
-const RecordRegistration<CinemachineStateDrivenCamera::Instruction> kRegisterInstruction(
-    "CinemachineStateDrivenCamera.Instruction", [](FieldVisitor& v, CinemachineStateDrivenCamera::Instruction& i) {
+const RecordRegistration<StateDrivenCamera::Instruction> kRegisterInstruction(
+    "StateDrivenCamera.Instruction", [](FieldVisitor& v, StateDrivenCamera::Instruction& i) {
       v.Field("state", i.state);
       v.Field("camera", i.camera);
     });
 
-const ComponentRegistration<CinemachineStateDrivenCamera> kRegisterStateDrivenCamera(
-    "CinemachineStateDrivenCamera", [](FieldVisitor& v, CinemachineStateDrivenCamera& c) {
+const ComponentRegistration<StateDrivenCamera> kRegisterStateDrivenCamera(
+    "StateDrivenCamera", [](FieldVisitor& v, StateDrivenCamera& c) {
       v.Field("animatedTarget", c.animatedTarget);
       v.Field("layerIndex", c.layerIndex);
       v.Field("instructions", c.instructions);

@@ -3,9 +3,9 @@
 #include "engine_fixture.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
-#include "platform/camera/cinemachine_brain.h"
-#include "platform/camera/cinemachine_state_driven_camera.h"
-#include "platform/camera/cinemachine_virtual_camera.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/state_driven_camera.h"
+#include "platform/camera/virtual_camera.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -25,14 +25,14 @@ class VirtualCameraTest : public EngineTest {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     camera = cam->AddComponent<Camera>();
-    cam->AddComponent<CinemachineBrain>();
+    cam->AddComponent<CameraBrain>();
     shark = &GameObject::Create("Shark")->transform();
     shark->SetPosition({10, 0, 20});
     gameplay = MakeVcam("Gameplay", 10);
-    gameplay->transposer.m_FollowOffset = {0, 8.5f, -10};
+    gameplay->followStage.followOffset = {0, 8.5f, -10};
   }
-  CinemachineVirtualCamera* MakeVcam(const std::string& name, int priority) {
-    auto* v = GameObject::Create(name)->AddComponent<CinemachineVirtualCamera>();
+  VirtualCamera* MakeVcam(const std::string& name, int priority) {
+    auto* v = GameObject::Create(name)->AddComponent<VirtualCamera>();
     v->Priority = priority;
     v->Follow = shark;
     v->LookAt = shark;
@@ -40,7 +40,7 @@ class VirtualCameraTest : public EngineTest {
   }
   Camera* camera = nullptr;
   Transform* shark = nullptr;
-  CinemachineVirtualCamera* gameplay = nullptr;
+  VirtualCamera* gameplay = nullptr;
 };
 
 TEST_F(VirtualCameraTest, MainCameraTakesTheLiveVirtualCamerasPose) {
@@ -54,20 +54,20 @@ TEST_F(VirtualCameraTest, MainCameraTakesTheLiveVirtualCamerasPose) {
   ExpectNear({0, 8.5f, 20}, camera->transform().position(), "behind the turned shark");
 
   // A game component changes the follow offset; the camera follows next frame.
-  gameplay->GetCinemachineComponent<CinemachineTransposer>()->m_FollowOffset = {0, 10.2f, -12};
+  gameplay->GetStage<FollowStage>()->followOffset = {0, 10.2f, -12};
   Step();
   ExpectNear({-2, 10.2f, 20}, camera->transform().position());
 }
 
 TEST_F(VirtualCameraTest, HighestPriorityWinsAndTheLatestEnabledBreaksTies) {
-  CinemachineVirtualCamera* endGame = MakeVcam("EndGameCam", 20);
-  endGame->hasTransposer = false;
-  endGame->hasComposer = false;
+  VirtualCamera* endGame = MakeVcam("EndGameCam", 20);
+  endGame->hasFollowStage = false;
+  endGame->hasAimStage = false;
   endGame->transform().SetPosition({0, 50, 0});
   endGame->transform().SetEulerAngles({90, 0, 0});
   Step();
-  EXPECT_EQ(endGame, CinemachineVirtualCamera::Live());
-  EXPECT_EQ(endGame, camera->GetComponent<CinemachineBrain>()->ActiveVirtualCamera());
+  EXPECT_EQ(endGame, VirtualCamera::Live());
+  EXPECT_EQ(endGame, camera->GetComponent<CameraBrain>()->ActiveVirtualCamera());
   ExpectNear({0, 50, 0}, camera->transform().position(), "a camera without stages keeps its own pose");
   ExpectNear({0, -1, 0}, camera->transform().forward());
 
@@ -75,35 +75,35 @@ TEST_F(VirtualCameraTest, HighestPriorityWinsAndTheLatestEnabledBreaksTies) {
   Step();
   ExpectNear({10, 8.5f, 10}, camera->transform().position(), "back to the gameplay camera");
 
-  CinemachineVirtualCamera* twin = MakeVcam("Twin", 10);
-  twin->transposer.m_FollowOffset = {0, 3, -3};
+  VirtualCamera* twin = MakeVcam("Twin", 10);
+  twin->followStage.followOffset = {0, 3, -3};
   Step();
-  EXPECT_EQ(twin, CinemachineVirtualCamera::Live());
+  EXPECT_EQ(twin, VirtualCamera::Live());
   ExpectNear({10, 3, 17}, camera->transform().position(), "an equal priority enabled later wins");
 }
 
 TEST_F(VirtualCameraTest, TrackedObjectOffsetAimsAboveTheTarget) {
-  gameplay->GetCinemachineComponent<CinemachineComposer>()->m_TrackedObjectOffset = {0, 8.5f, 0};
+  gameplay->GetStage<AimStage>()->trackedObjectOffset = {0, 8.5f, 0};
   Step();
   ExpectNear({0, 0, 1}, camera->transform().forward(), "aiming level at a point 8.5 above the shark");
-  EXPECT_EQ(nullptr, gameplay->GetCinemachineComponent<CinemachineBasicMultiChannelPerlin>()) << "no noise stage";
+  EXPECT_EQ(nullptr, gameplay->GetStage<NoiseStage>()) << "no noise stage";
 }
 
 TEST_F(VirtualCameraTest, NoiseShakesTheViewAndAZeroGainStopsIt) {
-  gameplay->hasNoise = true;
+  gameplay->hasNoiseStage = true;
   Step();
   const Quaternion still = camera->transform().rotation();
-  gameplay->GetCinemachineComponent<CinemachineBasicMultiChannelPerlin>()->m_AmplitudeGain = 2.0f;
+  gameplay->GetStage<NoiseStage>()->amplitudeGain = 2.0f;
   Step(7);
   EXPECT_GT(math::Angle(still, camera->transform().rotation()), 0.1f);
   ExpectNear({10, 8.5f, 10}, camera->transform().position(), "the shake turns, it does not move");
-  gameplay->noise.m_AmplitudeGain = 0.0f;
+  gameplay->noiseStage.amplitudeGain = 0.0f;
   Step();
   EXPECT_LT(math::Angle(still, camera->transform().rotation()), 1e-3f);
 }
 
 TEST_F(VirtualCameraTest, CameraWithoutBrainIsLeftAlone) {
-  camera->GetComponent<CinemachineBrain>()->SetEnabled(false);
+  camera->GetComponent<CameraBrain>()->SetEnabled(false);
   camera->transform().SetPosition({1, 2, 3});
   Step();
   ExpectNear({1, 2, 3}, camera->transform().position());
@@ -123,9 +123,9 @@ TEST_F(VirtualCameraTest, RigShowsTheCameraOfTheStateItsAnimatorPlays) {
   GameObject* rig = GameObject::Create("Rig");
   auto* animator = rig->AddComponent<Animator>();
   animator->runtimeAnimatorController = controller;
-  CinemachineVirtualCamera* endGame = MakeVcam("EndGame", 10);
-  endGame->transposer.m_FollowOffset = {0, 30, 0};
-  auto* driven = rig->AddComponent<CinemachineStateDrivenCamera>();
+  VirtualCamera* endGame = MakeVcam("EndGame", 10);
+  endGame->followStage.followOffset = {0, 30, 0};
+  auto* driven = rig->AddComponent<StateDrivenCamera>();
   driven->animatedTarget = animator;
   driven->instructions = {{"DefaultCam", gameplay}, {"EndGameCam", endGame}};
 
@@ -136,12 +136,12 @@ TEST_F(VirtualCameraTest, RigShowsTheCameraOfTheStateItsAnimatorPlays) {
 
   animator->Play("EndGameCam");
   Step();
-  EXPECT_EQ(endGame, CinemachineVirtualCamera::Live());
+  EXPECT_EQ(endGame, VirtualCamera::Live());
   ExpectNear({10, 30, 20}, camera->transform().position());
 
   animator->Play("FailCam");  // no camera listed: the shown one stays
   Step();
-  EXPECT_EQ(endGame, CinemachineVirtualCamera::Live());
+  EXPECT_EQ(endGame, VirtualCamera::Live());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
-#include "platform/camera/cinemachine_virtual_camera.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -86,8 +86,8 @@ TEST_F(EngineComponentsTest, AnimatorsCamerasAndEasesLoad) {
         "growth": {"keys": [{"time": 1, "value": 2}, {"time": 0, "value": 0}]}}}]},
     {"name": "Main Camera", "tag": "MainCamera", "components": [
       {"type": "Camera", "fields": {"fieldOfView": 40, "targetTexture": {"asset": "textures/Capture.json"}}}]},
-    {"name": "Follow", "components": [{"type": "CinemachineVirtualCamera", "fields": {
-      "Follow": {"ref": "Shark"}, "transposer": {"m_FollowOffset": [0, 5, -12]}, "noise": {"m_AmplitudeGain": 0.5}}}]},
+    {"name": "Follow", "components": [{"type": "VirtualCamera", "fields": {
+      "Follow": {"ref": "Shark"}, "followStage": {"followOffset": [0, 5, -12]}, "noiseStage": {"amplitudeGain": 0.5}}}]},
     {"name": "Preview", "components": [{"type": "RawImage", "fields": {"texture": {"asset": "textures/Capture.json"}}}]}]})");
   ASSERT_TRUE(r.ok) << r.error;
   auto* animator = r.roots[0]->GetComponent<Animator>();
@@ -107,10 +107,10 @@ TEST_F(EngineComponentsTest, AnimatorsCamerasAndEasesLoad) {
   // One render texture, seen by the camera as its target and by the image as a texture.
   EXPECT_EQ(static_cast<Texture*>(camera->targetTexture.get()), r.roots[3]->GetComponent<RawImage>()->texture.get());
 
-  auto* vcam = r.roots[2]->GetComponent<CinemachineVirtualCamera>();
+  auto* vcam = r.roots[2]->GetComponent<VirtualCamera>();
   EXPECT_EQ(vcam->Follow.get(), &r.roots[0]->transform());
-  EXPECT_EQ(vcam->transposer.m_FollowOffset, (Vector3{0, 5, -12}));
-  EXPECT_FLOAT_EQ(vcam->noise.m_AmplitudeGain, 0.5f);
+  EXPECT_EQ(vcam->followStage.followOffset, (Vector3{0, 5, -12}));
+  EXPECT_FLOAT_EQ(vcam->noiseStage.amplitudeGain, 0.5f);
 }
 
 TEST_F(EngineComponentsTest, WidgetsLoadAndTheirHandlersRunTheirBindings) {

@@ -1,11 +1,11 @@
-#include "platform/camera/cinemachine_state_driven_camera.h"
+#include "platform/camera/state_driven_camera.h"
 
 #include "platform/game_object.h"
 #include "platform/log.h"
 
 namespace engine {
 
-void CinemachineStateDrivenCamera::LateUpdate() {
+void StateDrivenCamera::LateUpdate() {
   Animator* animator = animatedTarget.get();
   if (!animator) {
     if (!_warned) Debug::LogWarning("State-driven camera has no animator to follow", &gameObject());
@@ -18,14 +18,14 @@ void CinemachineStateDrivenCamera::LateUpdate() {
     if (i.state == state && i.camera) chosen = chosen ? chosen : &i;
   if (!chosen) return;
   for (const auto& i : instructions) {
-    CinemachineVirtualCamera* cam = i.camera.get();
+    VirtualCamera* cam = i.camera.get();
     if (!cam) continue;
     const bool want = cam == chosen->camera.get();
     if (cam->enabled() != want) cam->SetEnabled(want);
   }
 }
 
-void CinemachineStateDrivenCamera::RemapReferences(const CloneMap& map) {
+void StateDrivenCamera::RemapReferences(const CloneMap& map) {
   map.Remap(animatedTarget);
   for (auto& i : instructions) map.Remap(i.camera);
 }

@@ -1,11 +1,11 @@
 #pragma once
-// CinemachineVirtualCamera: a camera placement the real camera can take over.
+// VirtualCamera: a camera placement the real camera can take over.
 // Each virtual camera computes a pose every frame from its stages: a body stage
 // that keeps it at a follow offset from its Follow target, an aim stage that
 // turns it towards its LookAt target (plus a tracked-object offset), and a
 // noise stage that shakes it by an amplitude gain. The live virtual camera (the
 // highest priority among enabled ones; the most recently enabled wins a tie)
-// gives its pose to every camera with a CinemachineBrain, after LateUpdate.
+// gives its pose to every camera with a CameraBrain, after LateUpdate.
 
 #include <cstdint>
 
@@ -18,33 +18,33 @@
 namespace engine {
 
 // Body stage: keeps the camera at an offset from the Follow target.
-struct CinemachineTransposer {
+struct FollowStage {
   enum class BindingMode { LockToTargetWithWorldUp = 1, WorldSpace = 4 };
   // How the offset turns with the target: with its heading only, or not at all.
-  BindingMode m_BindingMode = BindingMode::LockToTargetWithWorldUp;
+  BindingMode bindingMode = BindingMode::LockToTargetWithWorldUp;
   // Camera position relative to the target, world units.
-  Vector3 m_FollowOffset{0.0f, 0.0f, -10.0f};
+  Vector3 followOffset{0.0f, 0.0f, -10.0f};
 };
 
 // Aim stage: looks at the LookAt target.
-struct CinemachineComposer {
+struct AimStage {
   // Point aimed at, relative to the target in the target's own axes, world units.
-  Vector3 m_TrackedObjectOffset{0.0f};
+  Vector3 trackedObjectOffset{0.0f};
 };
 
 // Noise stage: a steady, deterministic shake.
-struct CinemachineBasicMultiChannelPerlin {
+struct NoiseStage {
   // Strength of the shake; 0 is still. One unit is about one degree of turn.
-  float m_AmplitudeGain = 0.0f;
+  float amplitudeGain = 0.0f;
   // Speed of the shake; 1 is about one wobble per second.
-  float m_FrequencyGain = 1.0f;
+  float frequencyGain = 1.0f;
 };
 
-class CinemachineVirtualCamera final : public Behaviour {
+class VirtualCamera final : public Behaviour {
  public:
-  CinemachineVirtualCamera();
-  CinemachineVirtualCamera(const CinemachineVirtualCamera& other);
-  const char* TypeName() const override { return "CinemachineVirtualCamera"; }
+  VirtualCamera();
+  VirtualCamera(const VirtualCamera& other);
+  const char* TypeName() const override { return "VirtualCamera"; }
 
   // Higher wins among enabled virtual cameras.
   int Priority = 10;
@@ -53,18 +53,18 @@ class CinemachineVirtualCamera final : public Behaviour {
   // What the aim stage looks at; may be empty (the camera keeps its rotation).
   Ref<Transform> LookAt;
   // Which stages this camera has.
-  bool hasTransposer = true;
-  bool hasComposer = true;
-  bool hasNoise = false;
-  CinemachineTransposer transposer;
-  CinemachineComposer composer;
-  CinemachineBasicMultiChannelPerlin noise;
+  bool hasFollowStage = true;
+  bool hasAimStage = true;
+  bool hasNoiseStage = false;
+  FollowStage followStage;
+  AimStage aimStage;
+  NoiseStage noiseStage;
   // Vertical opening angle handed to the real camera, degrees.
   float fieldOfView = 60.0f;
 
   // The stage of that type, or null when this camera does not have it.
   template <class T>
-  T* GetCinemachineComponent();
+  T* GetStage();
 
   // Moves this object to the pose the stages give for now (the noise left out).
   void UpdateCameraState();
@@ -73,7 +73,7 @@ class CinemachineVirtualCamera final : public Behaviour {
   Quaternion finalRotation() const;
 
   // The live virtual camera, or null when none is enabled.
-  static CinemachineVirtualCamera* Live();
+  static VirtualCamera* Live();
 
   // When it was last enabled; a later one wins a priority tie.
   uint64_t activationOrder() const { return _activation; }
@@ -90,13 +90,13 @@ class CinemachineVirtualCamera final : public Behaviour {
 };
 
 template <class T>
-T* CinemachineVirtualCamera::GetCinemachineComponent() {
-  if constexpr (std::is_same_v<T, CinemachineTransposer>) {
-    return hasTransposer ? &transposer : nullptr;
-  } else if constexpr (std::is_same_v<T, CinemachineComposer>) {
-    return hasComposer ? &composer : nullptr;
-  } else if constexpr (std::is_same_v<T, CinemachineBasicMultiChannelPerlin>) {
-    return hasNoise ? &noise : nullptr;
+T* VirtualCamera::GetStage() {
+  if constexpr (std::is_same_v<T, FollowStage>) {
+    return hasFollowStage ? &followStage : nullptr;
+  } else if constexpr (std::is_same_v<T, AimStage>) {
+    return hasAimStage ? &aimStage : nullptr;
+  } else if constexpr (std::is_same_v<T, NoiseStage>) {
+    return hasNoiseStage ? &noiseStage : nullptr;
   } else {
     static_assert(sizeof(T) == 0, "not a virtual camera stage");
   }

@@ -1,9 +1,9 @@
-#include "platform/camera/cinemachine_virtual_camera.h"
+#include "platform/camera/virtual_camera.h"
 
 #include <cmath>
 
 #include "platform/camera/camera.h"
-#include "platform/camera/cinemachine_brain.h"
+#include "platform/camera/camera_brain.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/time.h"
@@ -16,8 +16,8 @@ namespace {
 class VirtualCameraSystem final : public EngineSystem {
  public:
   uint64_t nextActivation = 1;
-  std::vector<Ref<CinemachineVirtualCamera>> enabled;  // in enable order
-  std::vector<Ref<CinemachineVirtualCamera>> scratch;  // reused, so a frame allocates nothing
+  std::vector<Ref<VirtualCamera>> enabled;  // in enable order
+  std::vector<Ref<VirtualCamera>> scratch;  // reused, so a frame allocates nothing
   void AfterLateUpdate() override;
 };
 const SystemRegistration<VirtualCameraSystem> kRegister(300);
@@ -27,15 +27,15 @@ void VirtualCameraSystem::AfterLateUpdate() {
   std::erase_if(enabled, [](const auto& v) { return !v; });
   scratch.assign(enabled.begin(), enabled.end());
   for (const auto& ref : scratch)
-    if (CinemachineVirtualCamera* vcam = ref.get()) vcam->UpdateCameraState();
-  CinemachineVirtualCamera* best = CinemachineVirtualCamera::Live();
+    if (VirtualCamera* vcam = ref.get()) vcam->UpdateCameraState();
+  VirtualCamera* best = VirtualCamera::Live();
   if (!best) return;
   const Vector3 position = best->finalPosition();
   const Quaternion rotation = best->finalRotation();
   for (const auto& ref : Camera::allCameras()) {
     Camera* cam = ref.get();
     if (!cam) continue;
-    auto* brain = cam->GetComponent<CinemachineBrain>();
+    auto* brain = cam->GetComponent<CameraBrain>();
     if (!brain || !brain->enabled()) continue;
     cam->transform().SetPosition(position);
     cam->transform().SetRotation(rotation);
@@ -50,36 +50,36 @@ float Wobble(float t, float seed) {
 
 }  // namespace
 
-CinemachineVirtualCamera::CinemachineVirtualCamera() = default;
+VirtualCamera::VirtualCamera() = default;
 
-CinemachineVirtualCamera::CinemachineVirtualCamera(const CinemachineVirtualCamera& other)
+VirtualCamera::VirtualCamera(const VirtualCamera& other)
     : Behaviour(other),
       Priority(other.Priority),
       Follow(other.Follow),
       LookAt(other.LookAt),
-      hasTransposer(other.hasTransposer),
-      hasComposer(other.hasComposer),
-      hasNoise(other.hasNoise),
-      transposer(other.transposer),
-      composer(other.composer),
-      noise(other.noise),
+      hasFollowStage(other.hasFollowStage),
+      hasAimStage(other.hasAimStage),
+      hasNoiseStage(other.hasNoiseStage),
+      followStage(other.followStage),
+      aimStage(other.aimStage),
+      noiseStage(other.noiseStage),
       fieldOfView(other.fieldOfView) {}
 
-void CinemachineVirtualCamera::OnEnable() {
+void VirtualCamera::OnEnable() {
   _activation = System().nextActivation++;
   System().enabled.emplace_back(this);
 }
 
-void CinemachineVirtualCamera::OnDisable() {
+void VirtualCamera::OnDisable() {
   std::erase_if(System().enabled, [this](const auto& v) { return !v || v.get() == this; });
 }
 
-void CinemachineVirtualCamera::UpdateCameraState() {
+void VirtualCamera::UpdateCameraState() {
   Transform& self = transform();
-  if (hasTransposer && Follow) {
+  if (hasFollowStage && Follow) {
     const Transform& target = *Follow;
-    Vector3 offset = transposer.m_FollowOffset;
-    if (transposer.m_BindingMode == CinemachineTransposer::BindingMode::LockToTargetWithWorldUp) {
+    Vector3 offset = followStage.followOffset;
+    if (followStage.bindingMode == FollowStage::BindingMode::LockToTargetWithWorldUp) {
       // Only the target's heading turns the offset, so a rolling shark does not
       // roll the camera.
       const Vector3 fwd = math::ProjectOnPlane(target.forward(), math::kUp);
@@ -87,26 +87,26 @@ void CinemachineVirtualCamera::UpdateCameraState() {
     }
     self.SetPosition(target.position() + offset);
   }
-  if (hasComposer && LookAt) {
+  if (hasAimStage && LookAt) {
     const Transform& target = *LookAt;
-    const Vector3 aim = target.position() + target.rotation() * composer.m_TrackedObjectOffset;
+    const Vector3 aim = target.position() + target.rotation() * aimStage.trackedObjectOffset;
     const Vector3 dir = aim - self.position();
     if (math::SqrMagnitude(dir) > 1e-10f) self.SetRotation(math::LookRotation(dir, math::kUp));
   }
 }
 
-Quaternion CinemachineVirtualCamera::finalRotation() const {
+Quaternion VirtualCamera::finalRotation() const {
   const Quaternion base = transform().rotation();
-  if (!hasNoise || noise.m_AmplitudeGain == 0.0f || !std::isfinite(noise.m_AmplitudeGain)) return base;
-  const float t = Time::time() * noise.m_FrequencyGain;
-  const float a = noise.m_AmplitudeGain;
+  if (!hasNoiseStage || noiseStage.amplitudeGain == 0.0f || !std::isfinite(noiseStage.amplitudeGain)) return base;
+  const float t = Time::time() * noiseStage.frequencyGain;
+  const float a = noiseStage.amplitudeGain;
   return base * math::Euler(a * Wobble(t, 0.0f), a * Wobble(t, 1.7f), a * 0.5f * Wobble(t, 3.1f));
 }
 
-CinemachineVirtualCamera* CinemachineVirtualCamera::Live() {
-  CinemachineVirtualCamera* best = nullptr;
+VirtualCamera* VirtualCamera::Live() {
+  VirtualCamera* best = nullptr;
   for (const auto& ref : System().enabled) {
-    CinemachineVirtualCamera* vcam = ref.get();
+    VirtualCamera* vcam = ref.get();
     if (!vcam) continue;
     if (!best || vcam->Priority > best->Priority ||
         (vcam->Priority == best->Priority && vcam->activationOrder() > best->activationOrder()))

@@ -1,5 +1,5 @@
 #pragma once
-// CinemachineStateDrivenCamera: a camera rig that switches virtual cameras by
+// StateDrivenCamera: a camera rig that switches virtual cameras by
 // the state an animator is playing. Game code plays a state by name ("EndGameCam")
 // and the rig enables that state's virtual camera and disables the others of
 // its list, after LateUpdate has run; the live-camera choice does the rest.
@@ -8,23 +8,23 @@
 #include <vector>
 
 #include "platform/animation/animator.h"
-#include "platform/camera/cinemachine_virtual_camera.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/clone_map.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
 namespace engine {
 
-class CinemachineStateDrivenCamera final : public Behaviour {
+class StateDrivenCamera final : public Behaviour {
  public:
   struct Instruction {
     // Animator state name.
     std::string state;
     // The virtual camera shown while that state plays.
-    Ref<CinemachineVirtualCamera> camera;
+    Ref<VirtualCamera> camera;
   };
 
-  const char* TypeName() const override { return "CinemachineStateDrivenCamera"; }
+  const char* TypeName() const override { return "StateDrivenCamera"; }
 
   // The animator whose state picks the camera.
   Ref<Animator> animatedTarget;
