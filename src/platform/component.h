@@ -90,6 +90,11 @@ class Component : public Object {
   template <class T, class... Args>
   static std::unique_ptr<T> Create(Args&&... args);
 
+  // The component whose hook, routine, contact news or bound operation is
+  // running now (the innermost one), or null outside all of them. What a
+  // component starts there (a tween, for one) can be tied to it.
+  static Component* Running() { return s_running; }
+
   // --- engine internals -------------------------------------------------
   uint32_t hookBits() const { return _hooks; }
   bool awoken() const { return _awoken; }
@@ -118,6 +123,24 @@ class Component : public Object {
   int32_t _updateSlot = -1;
   int32_t _fixedSlot = -1;
   int32_t _lateSlot = -1;
+
+  friend class RunningScope;
+  static inline Component* s_running = nullptr;
+};
+
+// Marks `component` as the running one (Component::Running) for its lifetime;
+// scopes nest, and the previous one is restored on the way out.
+class RunningScope {
+ public:
+  explicit RunningScope(Component* component) : _previous(Component::s_running) {
+    Component::s_running = component;
+  }
+  ~RunningScope() { Component::s_running = _previous; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  Component* _previous;
 };
 
 class Behaviour : public Component {

@@ -161,7 +161,9 @@ void Engine::RunHook(HookList& list, int32_t Component::*slot, void (Component::
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
     Component* c = list.items[i];
-    if (c) (c->*hook)();
+    if (!c) continue;
+    RunningScope running(c);
+    (c->*hook)();
   }
   if (list.dirty) Compact(list, slot);
 }
@@ -209,7 +211,10 @@ void Engine::RunStarts() {
     c->_startQueued = false;
     if (c->_started || !c->_enabledNotified || c->_destroyQueued) continue;
     c->_started = true;
-    c->Start();
+    {
+      RunningScope running(c);
+      c->Start();
+    }
     if (_startQueue[i].get() && c->_enabledNotified) AddToHookLists(*c);
   }
   _startQueue.clear();
@@ -225,12 +230,16 @@ void Engine::Adopt(std::unique_ptr<GameObject> object) {
 
 void Engine::Awaken(Component& c) {
   c._awoken = true;
+  RunningScope running(&c);
   c.Awake();
 }
 
 void Engine::Enable(Component& c) {
   c._enabledNotified = true;
-  c.OnEnable();
+  {
+    RunningScope running(&c);
+    c.OnEnable();
+  }
   if (!c.alive() || !c._enabledNotified) return;
   if (c._started) {
     AddToHookLists(c);
@@ -243,6 +252,7 @@ void Engine::Enable(Component& c) {
 void Engine::Disable(Component& c) {
   c._enabledNotified = false;
   RemoveFromHookLists(c);
+  RunningScope running(&c);
   c.OnDisable();
 }
 
@@ -367,7 +377,10 @@ void Engine::DestroyComponentNow(Component& c) {
   GameObject& go = c.gameObject();
   c._destroyQueued = true;
   if (c._enabledNotified) Disable(c);
-  if (c._awoken) c.OnDestroy();
+  if (c._awoken) {
+    RunningScope running(&c);
+    c.OnDestroy();
+  }
   if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
   RemoveFromHookLists(c);
   auto& comps = go._components;
@@ -405,6 +418,7 @@ void Engine::DestroyObjectTree(GameObject& root) {
       RemoveFromHookLists(c);
       if (c._awoken) {
         c._awoken = false;
+        RunningScope running(&c);
         c.OnDestroy();
       }
     }
@@ -485,6 +499,7 @@ void Engine::RunRoutines(bool endOfFrame) {
     // Take the action out first: it may start or stop routines.
     std::function<void()> action = std::move(_routines[i].action);
     _routines[i].action = nullptr;
+    RunningScope running(r.owner.get());
     action();
   }
   std::erase_if(_routines, [](const Routine& r) { return !r.action; });

@@ -661,6 +661,7 @@ void PhysicsWorld::SendTo(GameObject& receiver, EventKind kind, Collider& other,
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i].get();
     if (!c->isActiveAndEnabled()) continue;
+    RunningScope running(c);
     switch (kind) {
       case EventKind::Enter: c->OnTriggerEnter(other); break;
       case EventKind::Stay: c->OnTriggerStay(other); break;

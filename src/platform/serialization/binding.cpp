@@ -19,6 +19,7 @@ void Binding::Invoke() const {
                     &c->gameObject());
     return;
   }
+  RunningScope running(c);
   op->run(*c);
 }
 
