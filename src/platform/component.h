@@ -136,6 +136,8 @@ class RunningScope {
     Component::s_running = component;
   }
   ~RunningScope() { Component::s_running = _previous; }
+  // Marks another component as running, within the same scope.
+  void Switch(Component* component) { Component::s_running = component; }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;
 

@@ -158,11 +158,14 @@ void Engine::RunHook(HookList& list, int32_t Component::*slot, void (Component::
   // Components added during the pass wait for the next one.
   const size_t count = list.items.size();
   constexpr size_t kAhead = 8;  // components live all over the heap: fetch their vtables early
+  // One scope for the pass: a hook that runs others inside it restores its own
+  // component on the way out, so only the pointer needs setting per component.
+  RunningScope running(nullptr);
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
     Component* c = list.items[i];
     if (!c) continue;
-    RunningScope running(c);
+    running.Switch(c);
     (c->*hook)();
   }
   if (list.dirty) Compact(list, slot);
