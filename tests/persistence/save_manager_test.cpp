@@ -32,7 +32,8 @@ class SaveManagerTest : public EngineTest {
   }
   // What the file on disk holds under `key` (empty when absent).
   std::string OnDisk(const std::string& key = SaveManager::kSaveKey) {
-    KeyValueStore disk((std::filesystem::path(_dataDir.path()) / "prefs.json").string());
+    const KeyValueStore disk((std::filesystem::path(_dataDir.path()) / "prefs.json").string(),
+                             KeyValueStore::Access::ReadOnly);
     return disk.Get(key);
   }
   std::optional<SaveState> StoredState() { return SaveManager::ReadStored(OnDisk()); }
