@@ -76,6 +76,8 @@ int Show(const Options& options, std::ostream& out) {
   const engine::KeyValueStore store(StorePath(options), engine::KeyValueStore::Access::ReadOnly);
   if (!store.readProblem().empty())
     throw UsageError{"save show: the store " + store.path() + " cannot be read: " + store.readProblem()};
+  if (store.otherValues().count(game::SaveManager::kSaveKey))
+    throw UsageError{"save show: the saved game in " + store.path() + " cannot be read: it is not text"};
   if (!store.Has(game::SaveManager::kSaveKey)) throw UsageError{"save show: there is no saved game in " + store.path()};
   std::string why;
   const std::optional<game::SaveState> state = game::SaveManager::ReadStored(store.Get(game::SaveManager::kSaveKey), &why);

@@ -208,6 +208,7 @@ TEST_F(SaveToolsTest, ShowOnlyLooks) {
       {"not JSON", [](const std::string& p) { std::ofstream(p) << "{ torn"; }, "not JSON"},
       {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "is a folder"},
       {"no save entry", [](const std::string& p) { std::ofstream(p) << R"({"other": "x"})"; }, "no saved game"},
+      {"a save that is not text", [](const std::string& p) { std::ofstream(p) << R"({"save": 5})"; }, "not text"},
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;
