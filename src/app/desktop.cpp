@@ -289,6 +289,12 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
     if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
   }
 
+  // As headless: a run whose progress could not be kept ends with a failure.
+  if (status == 0 && (!e.store().writable() || e.store().failedFlushes() > 0)) {
+    err << "sharkgame: nothing of this run could be saved: "
+        << (e.store().writable() ? "a save could not be written" : e.store().refusal()) << "\n";
+    status = 1;
+  }
   engine::Engine::Shutdown();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();

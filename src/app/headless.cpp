@@ -72,7 +72,15 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   out << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, "
       << e.time().time << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
   stateChanged.RemoveListener<&StateReport::Changed>(&report);
+  // A run whose progress could not be kept must not look like a good one.
+  const engine::KeyValueStore& store = e.store();
+  const bool saved = store.writable() && store.failedFlushes() == 0;
+  const std::string why = store.writable() ? "a save could not be written" : store.refusal();
   engine::Engine::Shutdown();
+  if (!saved) {
+    err << "sharkgame: nothing of this run could be saved: " << why << "\n";
+    return 1;
+  }
   return 0;
 }
 

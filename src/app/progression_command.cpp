@@ -1,17 +1,23 @@
-// sharkgame progression ACTION...: plays the level choice through on a save
-// store, without scenes, and prints every level it opens. For checking level
-// orders before they ship and for reproducing a player's progression.
+// sharkgame progression ACTION...: plays the level choice through on a scratch
+// copy of the saved data (the save of --data-dir is read, never written),
+// without scenes, and prints every level it opens. For checking level orders
+// before they ship and for reproducing a player's progression.
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
-#include <random>
 #include <variant>
 
 #include "app/app.h"
 #include "persistence/level_manager.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/game_object.h"
 
 namespace app {
@@ -93,16 +99,15 @@ Plan ParsePlan(const Options& options, const std::vector<std::string>& args) {
   return plan;
 }
 
-// A folder of its own under the system's temporary folder, removed at the end.
+// A private folder of its own under the system's temporary folder, removed at
+// the end.
 class ScratchDir {
  public:
   ScratchDir() {
-    std::random_device rd;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-      _path = base / ("sharkgame-progression-" + std::to_string(rd()));
-      if (std::filesystem::create_directory(_path)) break;
-    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "sharkgame-progression-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw UsageError{"progression: cannot make a scratch folder: " + std::string(std::strerror(errno))};
+    _path = pattern;
   }
   ~ScratchDir() {
     std::error_code ec;
@@ -114,10 +119,22 @@ class ScratchDir {
   std::filesystem::path _path;
 };
 
+// The saved data of `dataDir` as the scratch folder's own, so that a run goes
+// on from the player's progress but never changes it.
+void CopyStore(const std::string& dataDir, const std::string& scratch) {
+  const std::string from = (std::filesystem::path(dataDir) / "prefs.json").string();
+  std::string data;
+  const engine::ReadResult read = engine::ReadRegularFile(from, engine::kMaxStoreFileBytes, data);
+  if (read.status == engine::ReadStatus::Missing) return;
+  if (!read.ok()) throw UsageError{"progression: cannot read " + from + ": " + read.reason};
+  std::ofstream to(std::filesystem::path(scratch) / "prefs.json", std::ios::binary);
+  if (!(to << data) || !to.flush()) throw UsageError{"progression: cannot copy " + from + " to the scratch folder"};
+}
+
 int Run(const Options& options, const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
   const Plan plan = ParsePlan(options, args);
-  std::optional<ScratchDir> scratch;
-  if (options.dataDir.empty()) scratch.emplace();
+  const ScratchDir scratch;
+  if (!options.dataDir.empty()) CopyStore(options.dataDir, scratch.path());
 
   ReportingLevelManager* manager = nullptr;
   uint32_t runs = 0;
@@ -126,7 +143,7 @@ int Run(const Options& options, const std::vector<std::string>& args, std::ostre
       // Every start is a new run of the game on the same saved data.
       if (engine::Engine::Exists()) engine::Engine::Shutdown();
       engine::EngineConfig config;
-      config.dataDir = scratch ? scratch->path() : options.dataDir;
+      config.dataDir = scratch.path();
       config.seed = plan.seed + runs++;  // each run draws other numbers, reproducibly
       config.headless = true;
       engine::Engine::Create(config);

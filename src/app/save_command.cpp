@@ -3,13 +3,12 @@
 
 #include <filesystem>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "app/app.h"
 #include "persistence/helper.h"
 #include "persistence/save_manager.h"
 #include "persistence/save_state.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/store.h"
 
@@ -17,10 +16,25 @@ namespace app {
 
 namespace {
 
-std::string ReadAll(std::istream& in) {
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+// A stored save is a few KiB: input past the store's own limit is refused
+// rather than read on without end (stdin may be /dev/zero).
+std::string ReadInput(std::istream& in, const std::string& what) {
+  std::string data;
+  char chunk[4096];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    data.append(chunk, static_cast<size_t>(in.gcount()));
+    if (data.size() > engine::kMaxStoreFileBytes)
+      throw UsageError{what + ": the input is more than the limit of " + std::to_string(engine::kMaxStoreFileBytes) +
+                       " bytes"};
+  }
+  return data;
+}
+
+std::string ReadInputFile(const std::string& path, const std::string& what) {
+  std::string data;
+  const engine::ReadResult read = engine::ReadRegularFile(path, engine::kMaxStoreFileBytes, data);
+  if (!read.ok()) throw UsageError{what + ": cannot read " + path + ": " + read.reason};
+  return data;
 }
 
 std::string_view TrimSpace(std::string_view s) {
@@ -34,27 +48,36 @@ std::string_view TrimSpace(std::string_view s) {
 // it without starting an engine, so that looking writes nothing.
 std::string StorePath(const Options& options) {
   const std::string dir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
+  if (dir.empty()) throw UsageError{"save: there is no data folder (no home folder was found); use --data-dir"};
   return (std::filesystem::path(dir) / "prefs.json").string();
 }
 
-int Decode(std::ostream& out) {
+int Decode(const std::vector<std::string>& args, std::ostream& out) {
+  const std::string input =
+      args.size() > 1 ? ReadInputFile(args[1], "save decode") : ReadInput(std::cin, "save decode");
   std::string why;
-  const std::optional<std::string> text = game::Helper::Decrypt(TrimSpace(ReadAll(std::cin)), &why);
-  if (!text) throw UsageError{"save decode: the input " + why};
+  const std::optional<std::string> text = game::Helper::Decrypt(TrimSpace(input), &why);
+  if (!text) throw UsageError{"save decode: the input " + (why.rfind("not ", 0) == 0 ? "is " + why : why)};
   out << *text;
   return 0;
 }
 
 int Encode(std::ostream& out) {
   std::string why;
-  const std::optional<game::SaveState> state = game::Helper::Deserialize<game::SaveState>(ReadAll(std::cin), &why);
+  const std::optional<game::SaveState> state =
+      game::Helper::Deserialize<game::SaveState>(ReadInput(std::cin, "save encode"), &why);
   if (!state) throw UsageError{"save encode: the input is not a saved state: " + why};
   out << game::Helper::Encrypt(game::Helper::Serialize(*state)) << "\n";
   return 0;
 }
 
+// Looking writes nothing: no lock is taken and nothing unreadable is moved.
 int Show(const Options& options, std::ostream& out) {
-  const engine::KeyValueStore store(StorePath(options));
+  const engine::KeyValueStore store(StorePath(options), engine::KeyValueStore::Access::ReadOnly);
+  if (!store.readProblem().empty())
+    throw UsageError{"save show: the store " + store.path() + " cannot be read: " + store.readProblem()};
+  if (store.otherValues().count(game::SaveManager::kSaveKey))
+    throw UsageError{"save show: the saved game in " + store.path() + " cannot be read: it is not text"};
   if (!store.Has(game::SaveManager::kSaveKey)) throw UsageError{"save show: there is no saved game in " + store.path()};
   std::string why;
   const std::optional<game::SaveState> state = game::SaveManager::ReadStored(store.Get(game::SaveManager::kSaveKey), &why);
@@ -65,6 +88,10 @@ int Show(const Options& options, std::ostream& out) {
 
 int Reset(const Options& options, std::ostream& out, std::ostream& err) {
   engine::KeyValueStore store(StorePath(options));
+  if (!store.writable()) {
+    err << "sharkgame: save reset: nothing was changed: " << store.refusal() << "\n";
+    return 1;
+  }
   if (!store.Has(game::SaveManager::kSaveKey)) {
     out << "there is no saved game in " << store.path() << "\n";
     return 0;
@@ -79,9 +106,10 @@ int Reset(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 int Run(const Options& options, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) throw UsageError{"save needs one of decode, encode, show, reset (see --help)"};
+  const bool decodeFile = args.size() == 2 && args[0] == "decode";
+  if (args.size() != 1 && !decodeFile) throw UsageError{"save needs one of decode [FILE], encode, show, reset (see --help)"};
   const std::string& what = args[0];
-  if (what == "decode") return Decode(out);
+  if (what == "decode") return Decode(args, out);
   if (what == "encode") return Encode(out);
   if (what == "show") return Show(options, out);
   if (what == "reset") return Reset(options, out, err);

@@ -43,20 +43,25 @@ std::optional<SaveState> SaveManager::ReadStored(const std::string& stored, std:
 }
 
 void SaveManager::Load() {
-  if (!Prefs::HasKey(kSaveKey)) {
+  const engine::KeyValueStore& store = engine::Engine::Get().store();
+  const auto other = store.otherValues().find(kSaveKey);
+  if (!Prefs::HasKey(kSaveKey) && other == store.otherValues().end()) {
     CreateNewSave();
     engine::Debug::Log("No save file found, creating a new one!");
     return;
   }
-  const std::string stored = Prefs::GetString(kSaveKey);
-  std::string why;
-  if (std::optional<SaveState> record = ReadStored(stored, &why)) {
-    state = std::move(*record);
-    return;
-  }
+  // An entry that is not text at all is as unreadable as one that does not
+  // decrypt; it is kept in its JSON form.
+  const std::string stored = other != store.otherValues().end() ? other->second : Prefs::GetString(kSaveKey);
+  std::string why = "not text";
+  if (other == store.otherValues().end())
+    if (std::optional<SaveState> record = ReadStored(stored, &why)) {
+      state = std::move(*record);
+      return;
+    }
   // Progress that cannot be read now may be readable later (another key text,
   // a repaired file), so it is kept aside rather than overwritten.
-  if (preventSaving) {
+  if (preventSaving || !store.writable()) {
     engine::Debug::LogWarning("The saved game cannot be read (" + why +
                               "); it stays stored as it is and a new save is used in memory only");
   } else {
@@ -69,7 +74,11 @@ void SaveManager::Load() {
 
 std::string SaveManager::KeepUnreadable(const std::string& stored) {
   std::string key = kUnreadableKey;
-  for (int n = 2; Prefs::HasKey(key) && Prefs::GetString(key) != stored; ++n)
+  const auto& others = engine::Engine::Get().store().otherValues();
+  auto taken = [&](const std::string& k) {
+    return others.count(k) != 0 || (Prefs::HasKey(k) && Prefs::GetString(k) != stored);
+  };
+  for (int n = 2; taken(key); ++n)
     key = std::string(kUnreadableKey) + "." + std::to_string(n);
   Prefs::SetString(key, stored);
   return key;

@@ -77,7 +77,7 @@ class SaveManager : public engine::Behaviour {
   void Write(bool sync);
   void CreateNewSave();
   // Keeps an unreadable entry under kUnreadableKey (or a numbered key when
-  // that one holds a different value already); returns the key used.
+  // that one holds anything else already, text or not); returns the key used.
   std::string KeepUnreadable(const std::string& stored);
 };
 

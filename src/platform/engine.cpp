@@ -55,9 +55,10 @@ Engine::Engine(const EngineConfig& config) : _config(config) {
     _build = BuildSettings::Defaults();
   }
 
-  std::error_code ec;
-  std::filesystem::create_directories(_config.dataDir, ec);
-  _store = std::make_unique<KeyValueStore>((std::filesystem::path(_config.dataDir) / "prefs.json").string());
+  // The store makes the data folder private, checks it and locks it; with no
+  // folder at all (no home folder) it has nowhere to write and says so.
+  _store = std::make_unique<KeyValueStore>(
+      _config.dataDir.empty() ? std::string() : (std::filesystem::path(_config.dataDir) / "prefs.json").string());
 
   auto* active = new Scene;
   active->_name = "Untitled";

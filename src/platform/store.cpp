@@ -1,63 +1,75 @@
 #include "platform/store.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/crypto.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
-
-KeyValueStore::KeyValueStore(std::string path) : _path(std::move(path)) {
-  std::ifstream in(_path, std::ios::binary);
-  if (!in) return;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  bool ok = j.is_object();
-  if (ok) {
-    for (auto& [key, value] : j.items()) {
-      if (!value.is_string()) {
-        ok = false;
-        break;
-      }
-      _values[key] = value.get<std::string>();
-    }
-  }
-  if (!ok) {
-    _values.clear();
-    std::error_code ec;
-    fs::rename(_path, _path + ".unreadable", ec);
-    Debug::LogError("The key-value store " + _path + " is unreadable; it was kept as " + _path + ".unreadable");
-  }
-}
-
-std::string KeyValueStore::Get(const std::string& key, const std::string& fallback) const {
-  auto it = _values.find(key);
-  return it == _values.end() ? fallback : it->second;
-}
-
-void KeyValueStore::Set(const std::string& key, const std::string& value) { _values[key] = value; }
-
-void KeyValueStore::Delete(const std::string& key) { _values.erase(key); }
-
-void KeyValueStore::DeleteAll() { _values.clear(); }
-
-bool KeyValueStore::Flush() { return Write(true); }
-
-bool KeyValueStore::FlushWithoutSync() { return Write(false); }
+using nlohmann::json;
 
 namespace {
+constexpr const char* kBytesMember = "base64";
+constexpr int kMaxSetAsideSlots = 10000;
+
+bool IsUtf8(const std::string& text) {
+  try {
+    (void)json(text).dump();
+    return true;
+  } catch (const json::type_error&) {
+    return false;
+  }
+}
+
+// A string value written as {"base64": ...} because it is not valid UTF-8.
+// Only what Write makes reads back as bytes; any other object stays a value
+// of its own.
+bool ReadBytesValue(const json& value, std::string& out) {
+  if (!value.is_object() || value.size() != 1 || !value.contains(kBytesMember)) return false;
+  const json& text = value[kBytesMember];
+  if (!text.is_string()) return false;
+  std::optional<std::string> bytes = crypto::Base64Decode(text.get<std::string>());
+  if (!bytes || IsUtf8(*bytes)) return false;
+  out = std::move(*bytes);
+  return true;
+}
+
+std::string Folder(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+std::string RandomSuffix() {
+  unsigned char bytes[8];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // Only the uniqueness matters, and O_EXCL guards it anyway.
+    const auto seed = static_cast<unsigned long long>(::getpid()) ^ reinterpret_cast<uintptr_t>(&bytes);
+    std::memcpy(bytes, &seed, sizeof bytes);
+  }
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
 bool WriteAll(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
@@ -70,38 +82,212 @@ bool WriteAll(int fd, const std::string& data) {
   }
   return true;
 }
+
+// Moves `from` to `to` only when nothing is at `to`: EEXIST otherwise.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link cannot replace either.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::unlink(from.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(to.c_str());
+    errno = err;
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
-bool KeyValueStore::Write(bool sync) {
-  nlohmann::json j = nlohmann::json::object();
-  for (const auto& [k, v] : _values) j[k] = v;
-  // Invalid UTF-8 is kept byte for byte rather than refused.
-  const std::string data = j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+KeyValueStore::KeyValueStore(std::string path, Access access) : _path(std::move(path)), _access(access) { Open(); }
 
-  const fs::path target(_path);
-  const std::string tmp = _path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == ENOENT && target.has_parent_path()) {
-    // The data folder went missing (or was never made): make it and try again.
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+KeyValueStore::~KeyValueStore() {
+  if (_lockFd >= 0) ::close(_lockFd);
+}
+
+void KeyValueStore::Open() {
+  if (_access == Access::ReadOnly) _refusal = "it is open for reading only";
+  if (_access == Access::ReadWrite) {
+    const std::string folder = Folder(_path);
+    if (_path.empty()) {
+      _refusal = "there is no data folder (no home folder was found)";
+      Debug::LogError("The store has no data folder (no home folder was found); nothing will be saved");
+      return;
+    }
+    if (std::string why = PreparePrivateFolder(folder); !why.empty()) {
+      _refusal = "the data folder " + folder + " is refused: " + why;
+      Debug::LogError("The data folder " + folder + " cannot hold the store (" + why + "); nothing will be saved");
+    } else {
+      const std::string lock = _path + ".lock";
+      _lockFd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (_lockFd < 0) {
+        _refusal = "cannot open the lock " + lock + ": " + std::strerror(errno);
+      } else if (::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        _refusal = errno == EWOULDBLOCK ? "another game is running on the data folder " + folder
+                                        : "cannot lock " + lock + ": " + std::strerror(errno);
+        ::close(_lockFd);
+        _lockFd = -1;
+      }
+      if (!_refusal.empty()) Debug::LogError("The store " + _path + " stays as it is: " + _refusal + "; nothing will be saved");
+    }
   }
-  if (fd < 0) {
-    Debug::LogError("Cannot write " + tmp + ": " + std::strerror(errno));
+
+  struct stat link {};
+  const bool isLink = ::lstat(_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  if (isLink && writable()) {
+    // Writing would replace the link by a file here, and whatever it points
+    // to would no longer be the store: keep both as they are.
+    _refusal = "the store " + _path + " is a symbolic link";
+    Debug::LogError("The store " + _path + " is a symbolic link; it is kept as it is and nothing will be saved");
+  }
+  std::string text;
+  const ReadResult read = ReadRegularFile(_path, kMaxStoreFileBytes, text);
+  if (read.status == ReadStatus::Missing && !isLink) return;
+  if (!read.ok()) {
+    _readProblem = read.status == ReadStatus::Missing ? "it is a link to nothing" : read.reason;
+    if (writable()) {
+      _refusal = "the store " + _path + " cannot be read (" + _readProblem + ")";
+      Debug::LogError("The store " + _path + " cannot be read (" + _readProblem +
+                      "); it is kept as it is and nothing will be saved");
+    }
+    return;
+  }
+  Parse(text);
+}
+
+void KeyValueStore::Parse(const std::string& text) {
+  const json j = json::parse(text, nullptr, false);
+  if (!j.is_object()) {
+    _readProblem = j.is_discarded() ? "it is not JSON" : "it is not a JSON object";
+    if (_access == Access::ReadWrite && writable()) SetAside(_readProblem);
+    return;
+  }
+  std::string others;
+  for (const auto& [key, value] : j.items()) {
+    if (value.is_string()) {
+      _values[key] = value.get<std::string>();
+      continue;
+    }
+    std::string bytes;
+    if (ReadBytesValue(value, bytes)) {
+      _values[key] = std::move(bytes);
+      continue;
+    }
+    _otherValues[key] = value.dump();
+    others += (others.empty() ? "" : ", ") + key;
+  }
+  if (!others.empty())
+    Debug::LogWarning("The store " + _path + " holds values that are not text (" + others +
+                      "); they are kept as they are");
+}
+
+void KeyValueStore::SetAside(const std::string& why) {
+  const std::string base = _path + ".unreadable";
+  std::string failure = "every name for a copy is taken";
+  for (int n = 1; n <= kMaxSetAsideSlots; ++n) {
+    const std::string slot = n == 1 ? base : base + "." + std::to_string(n);
+    if (RenameNoReplace(_path, slot)) {
+      Debug::LogError("The store " + _path + " is unreadable (" + why + "); it was kept as " + slot +
+                      " and a new store was started");
+      return;
+    }
+    // An earlier copy (a file or a folder) holds this name: never over it.
+    if (errno == EEXIST || errno == ENOTEMPTY) continue;
+    failure = std::string("it cannot be moved: ") + std::strerror(errno);
+    break;
+  }
+  _refusal = "the unreadable store " + _path + " could not be set aside (" + failure + ")";
+  Debug::LogError("The store " + _path + " is unreadable (" + why + ") and could not be set aside (" + failure +
+                  "); it is kept as it is and nothing will be saved");
+}
+
+std::string KeyValueStore::Get(const std::string& key, const std::string& fallback) const {
+  auto it = _values.find(key);
+  return it == _values.end() ? fallback : it->second;
+}
+
+bool KeyValueStore::Set(const std::string& key, const std::string& value) {
+  if (!IsUtf8(key)) {
+    Debug::LogError("A store key must be UTF-8 text; the value was not stored");
     return false;
   }
+  _otherValues.erase(key);
+  _values[key] = value;
+  return true;
+}
+
+void KeyValueStore::Delete(const std::string& key) {
+  _values.erase(key);
+  _otherValues.erase(key);
+}
+
+void KeyValueStore::DeleteAll() {
+  _values.clear();
+  _otherValues.clear();
+}
+
+bool KeyValueStore::Flush() { return Write(true); }
+
+bool KeyValueStore::FlushWithoutSync() { return Write(false); }
+
+bool KeyValueStore::Write(bool sync) {
+  if (!writable()) {
+    if (!_refusalLogged) Debug::LogWarning("Nothing was saved to " + _path + ": " + _refusal);
+    _refusalLogged = true;
+    return false;
+  }
+  json j = json::object();
+  for (const auto& [k, v] : _otherValues) j[k] = json::parse(v, nullptr, false);
+  for (const auto& [k, v] : _values) {
+    if (IsUtf8(v)) {
+      j[k] = v;
+    } else {
+      j[k] = json::object({{kBytesMember, crypto::Base64Encode(v)}});
+    }
+  }
+  const std::string data = j.dump(1, ' ');
+
+  const std::string folder = Folder(_path);
+  auto fail = [&](const std::string& what) {
+    Debug::LogError("Cannot write " + what + ": " + std::strerror(errno));
+    ++_failedFlushes;
+    return false;
+  };
+  if (std::string why = PreparePrivateFolder(folder); !why.empty()) {
+    // The folder went missing and came back as something else.
+    Debug::LogError("Cannot write " + _path + ": the data folder " + why);
+    ++_failedFlushes;
+    return false;
+  }
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    tmp = _path + ".tmp." + RandomSuffix();
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return fail(tmp);
   bool ok = WriteAll(fd, data);
   if (ok && sync) ok = ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), _path.c_str()) != 0) {
-    Debug::LogError("Cannot write " + _path + ": " + std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
   }
-  if (sync && target.has_parent_path()) {
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    errno = err;
+    return fail(tmp);
+  }
+  if (::rename(tmp.c_str(), _path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    errno = err;
+    return fail(_path);
+  }
+  if (sync) {
     // The rename itself must reach the disk too.
-    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       ::fsync(dir);
       ::close(dir);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -9,7 +12,9 @@
 #include "engine_fixture.h"
 #include "persistence/helper.h"
 #include "persistence/save_state.h"
+#include "platform/files.h"
 #include "platform/log.h"
+#include "platform/store.h"
 
 using game::Helper;
 using game::SaveState;
@@ -36,6 +41,43 @@ std::string NewSaveXml() {
   SaveState s;
   s.LoadPreCreatedSaveState();
   return Helper::Serialize(s);
+}
+
+// A game some levels in: level 1 done, level 2 next.
+SaveState MidGame() {
+  SaveState s;
+  s.LoadPreCreatedSaveState();
+  s.isFirstPlay = false;
+  s.lastLevelID = 2;
+  s.previousLevelID = 1;
+  s.levelCounter = 2;
+  s.levelOrder = {{1, std::nullopt}, {2, std::nullopt}, {3, std::nullopt}};
+  s.completedLevels = {1};
+  s.currentCurrencyAmount = 250;
+  return s;
+}
+
+void StoreSave(const std::string& dir, const SaveState& state) {
+  engine::KeyValueStore store(dir + "/prefs.json");
+  store.Set("save", Helper::Encrypt(Helper::Serialize(state)));
+  ASSERT_TRUE(store.Flush());
+}
+
+// Every name in `dir` with its bytes (folders as "<folder>"), to see that
+// nothing was written, moved or made.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string content = "<folder>";
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      content = text.str();
+    }
+    out[entry.path().filename().string()] = content;
+  }
+  return out;
 }
 
 class SaveToolsTest : public ::testing::Test {
@@ -88,7 +130,7 @@ TEST_F(SaveToolsTest, TheKeyTextComesFromTheCommandLineOrTheEnvironment) {
 
 TEST_F(SaveToolsTest, ShowAndResetWorkOnTheDataFolder) {
   EXPECT_EQ(Sharkgame({"--data-dir", Dir(), "save", "show"}).status, 2);
-  ASSERT_EQ(Sharkgame({"--data-dir", Dir(), "progression", "start", "1,2,3", "next"}).status, 0);
+  StoreSave(Dir(), MidGame());
 
   const Result shown = Sharkgame({"--data-dir", Dir(), "save", "show"});
   ASSERT_EQ(shown.status, 0) << shown.err;
@@ -111,8 +153,12 @@ TEST_F(SaveToolsTest, ProgressionPrintsEveryLevelItOpensAndContinuesASavedGame) 
             "open 1\nopen 2\nopen 3\nopen 2\nopen 3\n");
   EXPECT_EQ(Sharkgame({"progression", "--start-level", "3", "start", "1,2,3"}).out, "open 3\n");
 
-  ASSERT_EQ(Sharkgame({"--data-dir", Dir(), "progression", "start", "1,2,3", "next"}).status, 0);
-  EXPECT_EQ(Sharkgame({"--data-dir", Dir(), "progression", "start", "1,2,3", "next"}).out, "open 2\nopen 3\n");
+  // A player's save is played on, on a scratch copy: the save itself stays as it was.
+  StoreSave(Dir(), MidGame());
+  const auto before = Snapshot(Dir());
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(Sharkgame({"--data-dir", Dir(), "progression", "start", "1,2,3", "next"}).out, "open 2\nopen 3\n");
+  EXPECT_EQ(Snapshot(Dir()), before);
 
   // The random phase is the same for the same seed.
   const std::vector<std::string> random = {"progression", "--seed", "9", "start", "1,2,3,4,5", "next", "next", "next",
@@ -149,6 +195,86 @@ TEST_F(SaveToolsTest, BadInputGetsOneLineAndWritesNothing) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(missing)) << args.back();
   }
+}
+
+// Looking at a save writes nothing, whatever the folder holds.
+TEST_F(SaveToolsTest, ShowOnlyLooks) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& store)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"not JSON", [](const std::string& p) { std::ofstream(p) << "{ torn"; }, "not JSON"},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "is a folder"},
+      {"no save entry", [](const std::string& p) { std::ofstream(p) << R"({"other": "x"})"; }, "no saved game"},
+      {"a save that is not text", [](const std::string& p) { std::ofstream(p) << R"({"save": 5})"; }, "not text"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    c.make(dir.path() + "/prefs.json");
+    const auto before = Snapshot(dir.path());
+    const Result r = Sharkgame({"--data-dir", dir.path(), "save", "show"});
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(Snapshot(dir.path()), before) << c.name;
+  }
+  StoreSave(Dir(), MidGame());
+  const auto before = Snapshot(Dir());
+  EXPECT_EQ(Sharkgame({"--data-dir", Dir(), "save", "show"}).out, Helper::Serialize(MidGame()) + "\n");
+  EXPECT_EQ(Snapshot(Dir()), before);
+}
+
+TEST_F(SaveToolsTest, DecodeSaysWhatIsWrongWithItsInput) {
+  EXPECT_EQ(Sharkgame({"save", "decode"}, "%%%").err, "sharkgame: save decode: the input is not Base64\n");
+
+  const std::string file = Dir() + "/stored.txt";
+  std::ofstream(file) << Helper::Encrypt("<SaveState/>") << "\n";
+  EXPECT_EQ(Sharkgame({"save", "decode", file}).out, "<SaveState/>");
+
+  const std::string large = Dir() + "/large";
+  std::ofstream(large) << "A";
+  std::filesystem::resize_file(large, engine::kMaxStoreFileBytes + 1);
+  const std::string fifo = Dir() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, const char*> refused[] = {
+      {large, "more than the limit"}, {fifo, "is a FIFO"}, {Dir(), "is a folder"}, {Dir() + "/none", "No such file"}};
+  for (const auto& [path, says] : refused) {
+    const Result r = Sharkgame({"save", "decode", path});
+    EXPECT_EQ(r.status, 2) << path;
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+// A play run that could keep nothing of the player's progress ends with a
+// failure, and the store it could not use is left as it was.
+TEST_F(SaveToolsTest, APlayRunThatCannotSaveFails) {
+  const std::vector<std::string> play = {"--headless", "--frames", "2", "--data-dir"};
+  auto run = [&](const std::string& dir) {
+    std::vector<std::string> args = play;
+    args.push_back(dir);
+    return Sharkgame(args);
+  };
+  EXPECT_EQ(run(Dir()).status, 0);
+
+  testing_support::TempDir folderStore;
+  std::filesystem::create_directory(folderStore.path() + "/prefs.json");
+  Result r = run(folderStore.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("nothing of this run could be saved"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(folderStore.path() + "/prefs.json"));
+
+  // Another game holds the folder.
+  StoreSave(Dir(), MidGame());
+  const auto before = Snapshot(Dir());
+  {
+    const engine::KeyValueStore running(Dir() + "/prefs.json");
+    r = run(Dir());
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("another game is running"), std::string::npos) << r.err;
+  EXPECT_EQ(Snapshot(Dir()).at("prefs.json"), before.at("prefs.json"));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "engine_fixture.h"
@@ -32,11 +35,26 @@ class SaveManagerTest : public EngineTest {
   }
   // What the file on disk holds under `key` (empty when absent).
   std::string OnDisk(const std::string& key = SaveManager::kSaveKey) {
-    KeyValueStore disk((std::filesystem::path(_dataDir.path()) / "prefs.json").string());
+    const KeyValueStore disk((std::filesystem::path(_dataDir.path()) / "prefs.json").string(),
+                             KeyValueStore::Access::ReadOnly);
     return disk.Get(key);
   }
   std::optional<SaveState> StoredState() { return SaveManager::ReadStored(OnDisk()); }
   std::string StoredXml() { return Helper::Decrypt(OnDisk()).value_or("<unreadable>"); }
+  std::string StorePath() const { return (std::filesystem::path(_dataDir.path()) / "prefs.json").string(); }
+  nlohmann::json FileJson() const {
+    std::ifstream in(StorePath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+  }
+  // The next run starts on a store file that holds `content`.
+  void RestartOn(const std::string& content) {
+    const engine::EngineConfig config = engine::Engine::Get().config();
+    engine::Engine::Shutdown();
+    std::ofstream(StorePath()) << content;
+    engine::Engine::Create(config);
+  }
   SaveState NewSave() {
     SaveState s;
     s.LoadPreCreatedSaveState();
@@ -272,6 +290,42 @@ TEST_F(SaveManagerTest, ALaterUnreadableValueDoesNotReplaceAnEarlierOne) {
   EXPECT_EQ(OnDisk(SaveManager::kUnreadableKey), "first");
   EXPECT_EQ(OnDisk(std::string(SaveManager::kUnreadableKey) + ".2"), "second");
   EXPECT_TRUE(log.Contains("kept under the key save.unreadable.2"));
+}
+
+// Values of the store that are not text are never written over either: not
+// when they hold the unreadable key, nor when they are the save itself.
+TEST_F(SaveManagerTest, EntriesThatAreNotTextAreKeptAside) {
+  struct Case {
+    const char* file;
+    std::map<std::string, nlohmann::json> kept;
+  };
+  const Case cases[] = {
+      {R"({"save": "garbled", "save.unreadable": 5})", {{"save.unreadable", 5}, {"save.unreadable.2", "garbled"}}},
+      {R"({"save": [7]})", {{"save.unreadable", "[7]"}}},
+  };
+  for (const Case& c : cases) {
+    RestartOn(c.file);
+    MakeStore();
+    const nlohmann::json file = FileJson();
+    for (const auto& [key, value] : c.kept) EXPECT_EQ(file[key], value) << c.file << " " << key;
+    EXPECT_EQ(StoredXml(), Helper::Serialize(NewSave())) << c.file;
+  }
+}
+
+// A second game on the folder cannot write: the unreadable save stays where
+// it is, and the log says so rather than claiming it was kept aside.
+TEST_F(SaveManagerTest, AnUnreadableSaveStaysAsItIsWhenTheStoreCannotBeWritten) {
+  const engine::EngineConfig config = engine::Engine::Get().config();
+  engine::Engine::Shutdown();
+  std::ofstream(StorePath()) << R"({"save": "garbled"})";
+  const KeyValueStore firstGame(StorePath());
+  engine::Engine::Create(config);
+  SaveManager* store = MakeStore();
+  EXPECT_TRUE(store->IsFirstPlay());
+  EXPECT_TRUE(log.Contains("it stays stored as it is"));
+  EXPECT_FALSE(log.Contains("kept under the key"));
+  EXPECT_EQ(FileJson(), nlohmann::json::parse(R"({"save": "garbled"})"));
+  engine::Engine::Shutdown();
 }
 
 }  // namespace
