@@ -1,6 +1,8 @@
 // sharkgame save decode | encode | show | reset: looking into and repairing
 // saved games by hand.
 
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -78,20 +80,20 @@ int Reset(const Options& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int Run(const Options& options, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) throw UsageError{"save needs one of decode, encode, show, reset (see --help)"};
-  const std::string& what = args[0];
-  if (what == "decode") return Decode(out);
-  if (what == "encode") return Encode(out);
-  if (what == "show") return Show(options, out);
-  if (what == "reset") return Reset(options, out, err);
-  throw UsageError{"save: unknown action '" + what + "' (decode, encode, show or reset)"};
+void Define(CLI::App& save, CommandLine& line) {
+  save.require_subcommand(0, 1);
+  line.actions[save.add_subcommand("decode", "the stored string on stdin as the XML it holds, on stdout")] =
+      [](std::ostream& out, std::ostream&) { return Decode(out); };
+  line.actions[save.add_subcommand("encode", "a saved state's XML on stdin as the stored string, on stdout")] =
+      [](std::ostream& out, std::ostream&) { return Encode(out); };
+  line.actions[save.add_subcommand("show", "the saved game of --data-dir as XML")] =
+      [&options = line.options](std::ostream& out, std::ostream&) { return Show(options, out); };
+  line.actions[save.add_subcommand("reset", "delete the saved game of --data-dir")] =
+      [&options = line.options](std::ostream& out, std::ostream& err) { return Reset(options, out, err); };
 }
 
 const CommandRegistration kRegisterSave{
-    "save",
-    Command{"save decode|encode|show|reset  stored string <-> XML on stdin/stdout; the saved game of --data-dir",
-            Run}};
+    "save", Command{"the saved game: stored string <-> XML on stdin/stdout, or the one of --data-dir", Define}};
 
 }  // namespace
 }  // namespace app

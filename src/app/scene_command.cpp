@@ -1,9 +1,12 @@
 // sharkgame scene check FILE... / sharkgame scene dump FILE: the level
 // designers' tools for scene and template files.
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <unistd.h>
 
@@ -128,16 +131,21 @@ int Dump(const Options& options, const std::vector<std::string>& files, std::ost
   return 0;
 }
 
+void Define(CLI::App& scene, CommandLine& line) {
+  scene.require_subcommand(0, 1);
+  // The file lists are taken whole and counted by the commands themselves, so
+  // that a wrong count is told in their own words.
+  auto files = std::make_shared<std::vector<std::string>>();
+  CLI::App* check = scene.add_subcommand("check", "check scene, template and data asset files: one message per refused file");
+  check->add_option("FILE", *files, "the files to check")->type_name("");
+  line.actions[check] = [&options = line.options, files](std::ostream& out, std::ostream& err) { return Check(options, *files, out, err); };
+  CLI::App* dump = scene.add_subcommand("dump", "print one loaded file with every field, defaults included");
+  dump->add_option("FILE", *files, "the file to print")->type_name("");
+  line.actions[dump] = [&options = line.options, files](std::ostream& out, std::ostream& err) { return Dump(options, *files, out, err); };
+}
+
 const CommandRegistration kRegisterScene(
-    "scene", Command{"scene check FILE... | scene dump FILE   check scene and template files, or print one loaded",
-                     [](const Options& options, const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err) {
-                       if (args.empty()) throw UsageError{"scene needs 'check FILE...' or 'dump FILE'"};
-                       const std::vector<std::string> files(args.begin() + 1, args.end());
-                       if (args.front() == "check") return Check(options, files, out, err);
-                       if (args.front() == "dump") return Dump(options, files, out, err);
-                       throw UsageError{"unknown scene command '" + args.front() + "' (check or dump)"};
-                     }});
+    "scene", Command{"check scene and template files, or print one loaded", Define});
 
 }  // namespace
 }  // namespace app

@@ -71,6 +71,7 @@ TEST_F(SaveToolsTest, TheKeyTextComesFromTheCommandLineOrTheEnvironment) {
   const std::string stored = Sharkgame({"--key-text", "reef-7", "save", "encode"}, NewSaveXml()).out;
   EXPECT_EQ(Sharkgame({"save", "decode"}, stored).status, 2);
   EXPECT_EQ(Sharkgame({"--key-text", "reef-7", "save", "decode"}, stored).out, NewSaveXml());
+  EXPECT_EQ(Sharkgame({"save", "decode", "--key-text", "reef-7"}, stored).out, NewSaveXml());
 
   ::setenv("SHARKGAME_SAVE_KEY_TEXT", "reef-7", 1);
   EXPECT_EQ(Sharkgame({"save", "decode"}, stored).out, NewSaveXml());
