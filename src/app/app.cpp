@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "persistence/helper.h"
+#include "platform/files.h"
 
 namespace app {
 
@@ -68,6 +69,8 @@ std::optional<std::filesystem::path> ScratchBase(std::string& why) {
 namespace {
 
 constexpr long long kMaxFrames = 100000000;
+// A key text is a phrase; a larger file was not meant as one.
+constexpr size_t kMaxKeyFileBytes = 4096;
 
 const char* const kDescription =
     "sharkgame " SHARKGAME_VERSION ": a shark eats its way through the sea.\n\n"
@@ -115,6 +118,20 @@ std::string UsageText(const CLI::ParseError& e) {
   return what;
 }
 
+// The key text of a key file: its content without the one line ending that
+// editors add on their own.
+std::string ReadKeyFile(const std::string& path) {
+  std::string text;
+  const engine::ReadResult read = engine::ReadRegularFile(path, kMaxKeyFileBytes, text);
+  if (!read.ok()) throw UsageError{"--key-file " + path + ": " + read.reason};
+  if (text.ends_with("\r\n"))
+    text.resize(text.size() - 2);
+  else if (text.ends_with('\n'))
+    text.pop_back();
+  if (text.empty()) throw UsageError{"--key-file " + path + " holds no key text"};
+  return text;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine line;
   Options& o = line.options;
@@ -147,10 +164,19 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
           },
           "folder of the saved data (default $XDG_DATA_HOME/sharkgame)")
       ->type_name("D");
-  std::string keyText;
+  // The key text of the saved game, safe ways first: the file and the
+  // environment variable are private, while --key-text can be read by every
+  // local user in the process list.
+  std::string keyFile, keyText;
+  CLI::Option* keyFileOption =
+      root.add_option("--key-file", keyFile,
+                      "key text of the saved game, the content of FILE (one line ending dropped); safe, as is "
+                      "$SHARKGAME_SAVE_KEY_TEXT, used when neither this nor --key-text is given; else the "
+                      "build's own")
+          ->type_name("FILE");
   CLI::Option* keyTextOption =
       root.add_option("--key-text", keyText,
-                      "key text of the saved game (default $SHARKGAME_SAVE_KEY_TEXT, else the build's own)")
+                      "the key text itself: NOT safe, other local users can read it in the process list")
           ->type_name("T");
   root.add_flag("--headless", o.headless, "no window, even with a display");
   std::vector<std::string> taps;
@@ -185,6 +211,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     throw UsageError{Unknown(*chosen, extras.front())};
 
   for (const std::string& tap : taps) o.tapAt.push_back(static_cast<int>(ParseCount(tap, "--tap-at", kMaxFrames)));
+  if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
+    throw UsageError{"--key-file and --key-text both give the key text; give one"};
+  if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);
   if (keyTextOption->count() > 0) {
     if (keyText.empty()) throw UsageError{"--key-text needs a text"};
     o.keyText = keyText;

@@ -23,6 +23,7 @@ TEST(AppTest, CommandLine) {
   const CliCase cases[] = {
       {{"--version"}, 0, "sharkgame " SHARKGAME_VERSION, ""},
       {{"--help"}, 0, "--frames N", ""},
+      {{"--help"}, 0, "--key-file FILE", ""},
       {{"--bogus"}, 2, "", "unknown option '--bogus'"},
       {{"bogus"}, 2, "", "unknown argument 'bogus'"},
       {{"--frames"}, 2, "", "--frames needs a value"},
