@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <variant>
 
 #include "app/app.h"
@@ -108,17 +109,23 @@ Plan ParsePlan(const Options& options, const Words& words) {
 class ScratchDir {
  public:
   ScratchDir() {
+    std::string why;
+    const std::optional<std::filesystem::path> base = ScratchBase(why);
+    if (!base) throw std::runtime_error("progression: " + why);
     std::random_device rd;
-    const auto base = std::filesystem::temp_directory_path();
     for (;;) {
-      _path = base / ("sharkgame-progression-" + std::to_string(rd()));
-      if (std::filesystem::create_directory(_path)) break;
+      std::error_code ec;
+      _path = *base / ("sharkgame-progression-" + std::to_string(rd()));
+      if (std::filesystem::create_directory(_path, ec)) break;
+      if (ec) throw std::runtime_error("progression: cannot make a scratch folder in " + base->string() + ": " + ec.message());
     }
   }
   ~ScratchDir() {
     std::error_code ec;
     std::filesystem::remove_all(_path, ec);
   }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
   std::string path() const { return _path.string(); }
 
  private:

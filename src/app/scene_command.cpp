@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "app/app.h"
@@ -25,10 +26,13 @@ class ToolEngine {
  public:
   explicit ToolEngine(const Options& options) {
     if (engine::Engine::Exists()) return;
-    static std::atomic<int> counter{0};
-    _dataDir = (std::filesystem::temp_directory_path() /
-                ("sharkgame-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-                   .string();
+    if (options.dataDir.empty()) {
+      std::string why;
+      const std::optional<std::filesystem::path> base = ScratchBase(why);
+      if (!base) throw std::runtime_error("scene: " + why);
+      static std::atomic<int> counter{0};
+      _dataDir = (*base / ("sharkgame-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
+    }
     engine::EngineConfig config;
     config.dataDir = options.dataDir.empty() ? _dataDir : options.dataDir;
     config.seed = options.seed.value_or(1);
@@ -43,7 +47,7 @@ class ToolEngine {
     engine::Engine::Shutdown();
     engine::Debug::SetConsoleEnabled(_consoleWas);
     std::error_code ec;
-    std::filesystem::remove_all(_dataDir, ec);
+    if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
   }
   ToolEngine(const ToolEngine&) = delete;
   ToolEngine& operator=(const ToolEngine&) = delete;
