@@ -68,15 +68,15 @@ int Show(const Options& options, std::ostream& out) {
 int Reset(const Options& options, std::ostream& out, std::ostream& err) {
   engine::KeyValueStore store(StorePath(options));
   if (!store.Has(game::SaveManager::kSaveKey)) {
-    out << "there is no saved game in " << store.path() << "\n";
+    out << "there is no saved game in " << Printable(store.path()) << "\n";
     return 0;
   }
   store.Delete(game::SaveManager::kSaveKey);
   if (!store.Flush()) {
-    err << "sharkgame: save reset: cannot write " << store.path() << "\n";
+    err << "sharkgame: save reset: cannot write " << Printable(store.path()) << "\n";
     return 1;
   }
-  out << "deleted the saved game in " << store.path() << "\n";
+  out << "deleted the saved game in " << Printable(store.path()) << "\n";
   return 0;
 }
 

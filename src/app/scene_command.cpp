@@ -107,7 +107,7 @@ int Check(const Options& options, const std::vector<std::string>& files, std::os
   for (const std::string& file : files) {
     const std::string error = engine::CheckSceneFile(file, file);
     if (error.empty()) continue;
-    err << error << "\n";
+    err << Printable(error) << "\n";
     ++refused;
   }
   if (refused == 0) out << files.size() << (files.size() == 1 ? " file is" : " files are") << " valid\n";
@@ -129,7 +129,7 @@ int Dump(const Options& options, const std::vector<std::string>& files, std::ost
   for (engine::GameObject* go : r.roots) engine::Object::DestroyImmediate(go);
   e.EndSceneBuild();
   if (!r.ok) {
-    err << r.error << "\n";
+    err << Printable(r.error) << "\n";
     return 1;
   }
   return 0;

@@ -73,3 +73,37 @@ TEST(AppTest, HeadlessRunReportsEachSecondAndAFinalLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A word from the command line comes back in a message with its control
+// characters spelled out: printed raw, it would recolour, retitle or clear
+// the user's terminal, or forge a line of its own.
+TEST(AppTest, EchoedInputCannotDriveTheTerminal) {
+  engine::Debug::SetConsoleEnabled(false);
+  const testing_support::TempDir scratch;
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;  // how the hostile part reads in the message
+  };
+  const Case cases[] = {
+      {{"--\x1b[31mbogus"}, "--\\x1b[31mbogus"},
+      {{"bogus\x1b]0;owned\x07"}, "bogus\\x1b]0;owned\\x07"},
+      {{"--frames", "1\nsharkgame: fine"}, "1\\x0asharkgame: fine"},
+      {{"save", "\xc2\x9b" "2J"}, "\\xc2\\x9b2J"},
+      {{"scene", "check", scratch.path() + "/\x1b[2J.json"}, "/\\x1b[2J.json"},
+      {{"save", "reset", "--data-dir", scratch.path() + "/\x7f\x1b[1m"}, "/\\x7f\\x1b[1m"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    app::Main(c.args, out, err);
+    const std::string text = out.str() + err.str();
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    const std::string said = text.substr(0, text.size() - 1);  // the line's own end
+    EXPECT_EQ(said.find_first_of("\x1b\x07\x7f\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("\xc2\x9b"), std::string::npos) << said;
+  }
+  engine::Debug::SetConsoleEnabled(true);
+}
+
+}  // namespace
