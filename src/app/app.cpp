@@ -77,8 +77,7 @@ const char* const kDescription =
     "With no command the game is played: in a window when there is a display,\n"
     "otherwise headless with a fixed frame step and a printed report.\n";
 
-// The words of the command line that came back unclaimed name something that
-// does not exist where they stand.
+// "save decode" for that sub-command; empty for the program itself.
 std::string CommandPath(const CLI::App& at) {
   std::string path;
   for (const CLI::App* a = &at; a->get_parent() != nullptr; a = a->get_parent())
@@ -101,6 +100,8 @@ std::string SeeHelp(const CLI::App& at) {
   return path.empty() ? "(see --help)" : "(see sharkgame " + path + " --help)";
 }
 
+// A word of the command line that nothing claimed names something that does
+// not exist where it stands: `at` is the command it came after.
 std::string Unknown(const CLI::App& at, const std::string& word) {
   if (!word.empty() && word[0] == '-') return "unknown option '" + word + "' " + SeeHelp(at);
   if (at.get_parent() != nullptr && !at.get_subcommands([](const CLI::App*) { return true; }).empty())
@@ -170,9 +171,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::string keyFile, keyText;
   CLI::Option* keyFileOption =
       root.add_option("--key-file", keyFile,
-                      "key text of the saved game, the content of FILE (one line ending dropped); safe, as is "
-                      "$SHARKGAME_SAVE_KEY_TEXT, used when neither this nor --key-text is given; else the "
-                      "build's own")
+                      "key text of the saved game: the content of FILE, one line ending dropped. Private, as is "
+                      "$SHARKGAME_SAVE_KEY_TEXT, which applies when neither option is given; else the build's own")
           ->type_name("FILE");
   CLI::Option* keyTextOption =
       root.add_option("--key-text", keyText,
