@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
   clang libclang-rt-14-dev
-  libssl-dev libpugixml-dev nlohmann-json3-dev libglm-dev libspdlog-dev
+  libssl-dev libpugixml-dev nlohmann-json3-dev libglm-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libimgui-dev libgl-dev
   libtweeny-dev libboost-dev libbullet-dev

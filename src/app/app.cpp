@@ -1,9 +1,13 @@
 #include "app/app.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
+#include <exception>
 #include <ostream>
 
 #include "persistence/helper.h"
+#include "platform/files.h"
 
 namespace app {
 
@@ -26,90 +30,223 @@ long long ParseCount(const std::string& text, const std::string& what, long long
   return value;
 }
 
-Options ParseOptions(const std::vector<std::string>& args) {
-  Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const std::string& name) -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
-      return args[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--frames") {
-      o.frames = static_cast<int>(ParseCount(value(a), a, 100000000));
-    } else if (a == "--seed") {
-      o.seed = static_cast<uint32_t>(ParseCount(value(a), a, 4294967295LL));
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--tap-at") {
-      o.tapAt.push_back(static_cast<int>(ParseCount(value(a), a, 100000000)));
-    } else if (a == "--data-dir") {
-      o.dataDir = value(a);
-      if (o.dataDir.empty()) throw UsageError{"--data-dir needs a folder"};
-    } else if (a == "--key-text") {
-      o.keyText = value(a);
-      if (o.keyText->empty()) throw UsageError{"--key-text needs a text"};
-    } else if (!a.empty() && a[0] == '-') {
-      throw UsageError{"unknown option '" + a + "' (see --help)"};
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  auto escape = [&](unsigned char c) {
+    shown += "\\x";
+    shown += kHex[c >> 4];
+    shown += kHex[c & 15];
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // U+0080..U+009F arrive as C2 80..C2 9F; terminals obey them as controls too.
+    if (c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80) {
+      escape(c);
+      escape(static_cast<unsigned char>(text[++i]));
+    } else if (c < 0x20 || c == 0x7f) {
+      escape(c);
     } else {
-      o.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-      break;
+      shown += text[i];
     }
   }
-  return o;
+  return shown;
+}
+
+std::optional<std::filesystem::path> ScratchBase(std::string& why) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (!ec) return base;
+  // A $TMPDIR that names no folder should not stop a tool that only needs a
+  // scratch corner; the usual folder serves then, as it does for most tools.
+  why = ec.message();
+  if (std::filesystem::is_directory("/tmp", ec)) return std::filesystem::path("/tmp");
+  why = "no temporary folder (" + why + ")";
+  return std::nullopt;
 }
 
 namespace {
-void PrintHelp(std::ostream& out) {
-  out << "sharkgame " << SHARKGAME_VERSION << ": a shark eats its way through the sea.\n\n"
-      << "Usage: sharkgame [options] [command [arguments]]\n\n"
-      << "With no command the game is played: in a window when there is a display,\n"
-      << "otherwise headless with a fixed frame step and a printed report.\n\n"
-      << "Options:\n"
-      << "  --frames N      frames to run headless (default 600: ten seconds at 60 fps)\n"
-      << "  --seed N        random seed (the same arguments give the same run)\n"
-      << "  --data-dir D    folder of the saved data (default $XDG_DATA_HOME/sharkgame)\n"
-      << "  --key-text T    key text of the saved game (default $SHARKGAME_SAVE_KEY_TEXT,\n"
-      << "                  else the build's own)\n"
-      << "  --headless      no window, even with a display\n"
-      << "  --tap-at N      tap the middle of the screen in frame N (may be repeated)\n"
-      << "  --help          this text\n"
-      << "  --version       the version\n";
-  if (!Commands().empty()) {
-    out << "\nCommands:\n";
-    for (const auto& [name, command] : Commands()) out << "  " << command.usage << "\n";
-  }
+
+constexpr long long kMaxFrames = 100000000;
+// A key text is a phrase; a larger file was not meant as one.
+constexpr size_t kMaxKeyFileBytes = 4096;
+
+const char* const kDescription =
+    "sharkgame " SHARKGAME_VERSION ": a shark eats its way through the sea.\n\n"
+    "With no command the game is played: in a window when there is a display,\n"
+    "otherwise headless with a fixed frame step and a printed report.\n";
+
+// "save decode" for that sub-command; empty for the program itself.
+std::string CommandPath(const CLI::App& at) {
+  std::string path;
+  for (const CLI::App* a = &at; a->get_parent() != nullptr; a = a->get_parent())
+    path = path.empty() ? a->get_name() : a->get_name() + " " + path;
+  return path;
 }
+
+std::string Alternatives(const CLI::App& at) {
+  const std::vector<const CLI::App*> subs = at.get_subcommands([](const CLI::App*) { return true; });
+  std::string text;
+  for (size_t i = 0; i < subs.size(); ++i) {
+    if (i > 0) text += i + 1 == subs.size() ? " or " : ", ";
+    text += subs[i]->get_name();
+  }
+  return text;
+}
+
+std::string SeeHelp(const CLI::App& at) {
+  const std::string path = CommandPath(at);
+  return path.empty() ? "(see --help)" : "(see sharkgame " + path + " --help)";
+}
+
+// A word of the command line that nothing claimed names something that does
+// not exist where it stands: `at` is the command it came after.
+std::string Unknown(const CLI::App& at, const std::string& word) {
+  if (!word.empty() && word[0] == '-') return "unknown option '" + word + "' " + SeeHelp(at);
+  if (at.get_parent() != nullptr && !at.get_subcommands([](const CLI::App*) { return true; }).empty())
+    return "unknown " + CommandPath(at) + " command '" + word + "' (" + Alternatives(at) + ")";
+  return "unknown argument '" + word + "' " + SeeHelp(at);
+}
+
+// CLI11's word for an option that ran out of values is "NAME: 1 required N
+// missing"; ours is the one the other option errors use.
+std::string UsageText(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  const size_t colon = what.find(": ");
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && colon != std::string::npos && what.ends_with(" missing"))
+    return what.substr(0, colon) + " needs a value";
+  return what;
+}
+
+// The key text of a key file: its content without the one line ending that
+// editors add on their own.
+std::string ReadKeyFile(const std::string& path) {
+  std::string text;
+  const engine::ReadResult read = engine::ReadRegularFile(path, kMaxKeyFileBytes, text);
+  if (!read.ok()) throw UsageError{"--key-file " + path + ": " + read.reason};
+  if (text.ends_with("\r\n"))
+    text.resize(text.size() - 2);
+  else if (text.ends_with('\n'))
+    text.pop_back();
+  if (text.empty()) throw UsageError{"--key-file " + path + " holds no key text"};
+  return text;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine line;
+  Options& o = line.options;
+
+  CLI::App root{kDescription, "sharkgame"};
+  // The global options are the same words before and after a command.
+  root.fallthrough();
+  // Unclaimed words get a message that says where they stood, below.
+  root.allow_extras();
+  root.require_subcommand(0, 1);
+  // A value given twice: the later one counts, as on most command lines.
+  root.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  root.get_formatter()->column_width(24);
+  root.set_help_flag("-h,--help", "this text");
+  root.set_version_flag("--version", std::string("sharkgame ") + SHARKGAME_VERSION, "the version");
+
+  root.add_option_function<std::string>(
+          "--frames", [&o](const std::string& v) { o.frames = static_cast<int>(ParseCount(v, "--frames", kMaxFrames)); },
+          "frames to run headless (default 600: ten seconds at 60 fps)")
+      ->type_name("N");
+  root.add_option_function<std::string>(
+          "--seed", [&o](const std::string& v) { o.seed = static_cast<uint32_t>(ParseCount(v, "--seed", 4294967295LL)); },
+          "random seed (the same arguments give the same run)")
+      ->type_name("N");
+  root.add_option_function<std::string>(
+          "--data-dir",
+          [&o](const std::string& v) {
+            if (v.empty()) throw UsageError{"--data-dir needs a folder"};
+            o.dataDir = v;
+          },
+          "folder of the saved data (default $XDG_DATA_HOME/sharkgame)")
+      ->type_name("D");
+  // The key text of the saved game, safe ways first: the file and the
+  // environment variable are private, while --key-text can be read by every
+  // local user in the process list.
+  std::string keyFile, keyText;
+  CLI::Option* keyFileOption =
+      root.add_option("--key-file", keyFile,
+                      "key text of the saved game: the content of FILE, one line ending dropped. Private, as is "
+                      "$SHARKGAME_SAVE_KEY_TEXT, which applies when neither option is given; else the build's own")
+          ->type_name("FILE");
+  CLI::Option* keyTextOption =
+      root.add_option("--key-text", keyText,
+                      "the key text itself: NOT safe, other local users can read it in the process list")
+          ->type_name("T");
+  root.add_flag("--headless", o.headless, "no window, even with a display");
+  std::vector<std::string> taps;
+  root.add_option("--tap-at", taps, "tap the middle of the screen in frame N (may be repeated)")
+      ->type_name("N")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+
+  for (auto& [name, command] : Commands()) {
+    CLI::App* sub = root.add_subcommand(name, command.description);
+    sub->footer("The options of sharkgame --help are understood here too.");
+    command.define(*sub, line);
+  }
+
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    root.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << root.help();
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError{UsageText(e)};
+  }
+
+  CLI::App* chosen = &root;
+  while (!chosen->get_subcommands().empty()) chosen = chosen->get_subcommands().front();
+  if (const std::vector<std::string> extras = root.remaining(); !extras.empty())
+    throw UsageError{Unknown(*chosen, extras.front())};
+
+  for (const std::string& tap : taps) o.tapAt.push_back(static_cast<int>(ParseCount(tap, "--tap-at", kMaxFrames)));
+  if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
+    throw UsageError{"--key-file and --key-text both give the key text; give one"};
+  if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);
+  if (keyTextOption->count() > 0) {
+    if (keyText.empty()) throw UsageError{"--key-text needs a text"};
+    o.keyText = keyText;
+  }
+  // Every run and tool of this process reads and writes saves with it.
+  game::Helper::SetHash(o.keyText);
+
+  if (chosen == &root) {
+    if (DesktopRunner())
+      if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
+    return RunHeadless(o, out, err);
+  }
+  const auto action = line.actions.find(chosen);
+  if (action == line.actions.end())
+    throw UsageError{CommandPath(*chosen) + " needs one of " + Alternatives(*chosen) + " " + SeeHelp(*chosen)};
+  return action->second(out, err);
+}
+
 }  // namespace
 
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Whatever goes wrong ends as one line and a status, never as an abort.
   try {
-    Options o = ParseOptions(args);
-    // Every run and tool of this process reads and writes saves with it.
-    game::Helper::SetHash(o.keyText);
-    if (o.help) {
-      PrintHelp(out);
-      return 0;
-    }
-    if (o.version) {
-      out << "sharkgame " << SHARKGAME_VERSION << "\n";
-      return 0;
-    }
-    if (o.rest.empty()) {
-      if (DesktopRunner())
-        if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
-      return RunHeadless(o, out, err);
-    }
-    auto it = Commands().find(o.rest.front());
-    if (it == Commands().end()) throw UsageError{"unknown argument '" + o.rest.front() + "' (see --help)"};
-    const std::vector<std::string> commandArgs(o.rest.begin() + 1, o.rest.end());
-    return it->second.run(o, commandArgs, out, err);
+    return Run(args, out, err);
   } catch (const UsageError& e) {
-    err << "sharkgame: " << e.message << "\n";
+    err << "sharkgame: " << Printable(e.message) << "\n";
     return 2;
+  } catch (const std::exception& e) {
+    err << "sharkgame: " << Printable(e.what()) << "\n";
+    return 1;
+  } catch (...) {
+    err << "sharkgame: stopped by an unknown failure\n";
+    return 1;
   }
 }
 

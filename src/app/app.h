@@ -1,26 +1,32 @@
 #pragma once
 // The sharkgame command line: global options, subcommands and the play run.
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace app {
 
-// Options that every subcommand understands.
+// Options that every subcommand understands, before or after its name.
 struct Options {
   std::optional<int> frames;    // --frames N: frames of a headless run
   std::optional<uint32_t> seed; // --seed N
   std::string dataDir;          // --data-dir D
-  std::optional<std::string> keyText;  // --key-text T: the save's key text (never printed)
+  // The save's key text from --key-file or --key-text (never printed); empty
+  // when neither is given, so that the environment or the build's own applies.
+  std::optional<std::string> keyText;
   std::vector<int> tapAt;       // --tap-at N (repeatable): a headless tap in frame N
   bool headless = false;        // --headless: no window even with a display
-  bool help = false;
-  bool version = false;
-  std::vector<std::string> rest;  // the subcommand and its own arguments
 };
 
 // A bad command line: one line of text for stderr, exit status 2.
@@ -28,15 +34,22 @@ struct UsageError {
   std::string message;
 };
 
-// Parses the global options; everything from the first word that is not one
-// of them on goes to `rest`. Throws UsageError.
-Options ParseOptions(const std::vector<std::string>& args);
+// What a command, once its words are parsed, runs; returns the exit status.
+using Action = std::function<int(std::ostream& out, std::ostream& err)>;
 
-// A subcommand: gets the parsed global options and its own arguments (after
-// its name) and returns the exit status.
+// The command line as it is parsed: the global options and what each command
+// and sub-command runs when it is the one chosen.
+struct CommandLine {
+  Options options;
+  std::map<const CLI::App*, Action> actions;
+};
+
+// A subcommand: declares its own options, words and sub-commands on `command`
+// and leaves what it runs in `line.actions`. Its actions read `line.options`
+// only when they run, after the whole command line is parsed.
 struct Command {
-  std::string usage;    // one line for --help
-  std::function<int(const Options&, const std::vector<std::string>&, std::ostream& out, std::ostream& err)> run;
+  std::string description;  // one line for --help
+  std::function<void(CLI::App& command, CommandLine& line)> define;
 };
 std::map<std::string, Command>& Commands();
 // Registers a subcommand at static-initialisation time.
@@ -44,7 +57,7 @@ struct CommandRegistration {
   CommandRegistration(const std::string& name, Command command) { Commands()[name] = std::move(command); }
 };
 
-// The whole program; main() only forwards to it.
+// The whole program; main() only forwards to it. No exception leaves it.
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The windowed play run, when the desktop front end is linked in: returns
@@ -57,5 +70,15 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
 
 // Parses a whole non-negative decimal number; throws UsageError naming `what`.
 long long ParseCount(const std::string& text, const std::string& what, long long max);
+
+// `text` fit for a terminal: control characters (ESC, newlines, DEL, the C1
+// range) written as \xHH, so that a name given on the command line or found in
+// a file cannot move the cursor, recolour the terminal or forge a second line.
+std::string Printable(std::string_view text);
+
+// The folder for a tool's scratch data: the system's temporary folder, or
+// /tmp when $TMPDIR names none. Empty, with the reason in `why`, when there is
+// no usable one.
+std::optional<std::filesystem::path> ScratchBase(std::string& why);
 
 }  // namespace app

@@ -192,7 +192,7 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
   engine::Engine& e = engine::Engine::Create(config);
   int status = 0;
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
-    err << "sharkgame: the build list " << e.AssetPath("build.json") << " names no scene\n";
+    err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
     status = 1;
   } else {
     engine::SceneManager::LoadSceneNow(0);

@@ -47,7 +47,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   config.headless = true;
   engine::Engine& e = engine::Engine::Create(config);
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
-    err << "sharkgame: the build list " << e.AssetPath("build.json") << " names no scene\n";
+    err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
     engine::Engine::Shutdown();
     return 1;
   }

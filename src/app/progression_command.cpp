@@ -5,12 +5,16 @@
 
 #include <stdlib.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <variant>
 
 #include "app/app.h"
@@ -57,30 +61,37 @@ int32_t ParseId(const std::string& text, const std::string& what) {
   return value;
 }
 
-Plan ParsePlan(const Options& options, const std::vector<std::string>& args) {
+// The command's words as given: its options, and the actions in their order.
+struct Words {
+  bool returnToStart = false;
+  std::vector<std::string> exclude;
+  std::optional<std::string> startLevel;
+  std::optional<std::string> seed;
+  std::vector<std::string> actions;
+};
+
+Plan ParsePlan(const Options& options, const Words& words) {
   Plan plan;
   plan.seed = options.seed.value_or(1);
+  plan.returnToStart = words.returnToStart;
+  for (const std::string& list : words.exclude) {
+    size_t start = 0;
+    do {
+      const size_t comma = std::min(list.find(',', start), list.size());
+      plan.excluded.push_back(ParseId(list.substr(start, comma - start), "--exclude"));
+      start = comma + 1;
+    } while (start <= list.size());
+  }
+  if (words.startLevel) plan.startLevel = ParseId(*words.startLevel, "--start-level");
+  if (words.seed) plan.seed = static_cast<uint32_t>(ParseCount(*words.seed, "progression: --seed", 4294967295LL));
+  const std::vector<std::string>& args = words.actions;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw UsageError{"progression: " + a + " needs a value"};
       return args[++i];
     };
-    if (a == "--return-to-start") {
-      plan.returnToStart = true;
-    } else if (a == "--exclude") {
-      const std::string& list = value();
-      size_t start = 0;
-      do {
-        const size_t comma = std::min(list.find(',', start), list.size());
-        plan.excluded.push_back(ParseId(list.substr(start, comma - start), "--exclude"));
-        start = comma + 1;
-      } while (start <= list.size());
-    } else if (a == "--start-level") {
-      plan.startLevel = ParseId(value(), "--start-level");
-    } else if (a == "--seed") {
-      plan.seed = static_cast<uint32_t>(ParseCount(value(), "progression: --seed", 4294967295LL));
-    } else if (a == "start") {
+    if (a == "start") {
       Start start;
       std::string error;
       const std::string& text = value();
@@ -104,15 +115,21 @@ Plan ParsePlan(const Options& options, const std::vector<std::string>& args) {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sharkgame-progression-XXXXXX").string();
+    std::string why;
+    const std::optional<std::filesystem::path> base = ScratchBase(why);
+    if (!base) throw std::runtime_error("progression: " + why);
+    std::string pattern = (*base / "sharkgame-progression-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
-      throw UsageError{"progression: cannot make a scratch folder: " + std::string(std::strerror(errno))};
+      throw std::runtime_error("progression: cannot make a scratch folder in " + base->string() + ": " +
+                               std::strerror(errno));
     _path = pattern;
   }
   ~ScratchDir() {
     std::error_code ec;
     std::filesystem::remove_all(_path, ec);
   }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
   std::string path() const { return _path.string(); }
 
  private:
@@ -131,8 +148,8 @@ void CopyStore(const std::string& dataDir, const std::string& scratch) {
   if (!(to << data) || !to.flush()) throw UsageError{"progression: cannot copy " + from + " to the scratch folder"};
 }
 
-int Run(const Options& options, const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-  const Plan plan = ParsePlan(options, args);
+int Run(const Options& options, const Words& words, std::ostream& out) {
+  const Plan plan = ParsePlan(options, words);
   const ScratchDir scratch;
   if (!options.dataDir.empty()) CopyStore(options.dataDir, scratch.path());
 
@@ -166,11 +183,30 @@ int Run(const Options& options, const std::vector<std::string>& args, std::ostre
   return 0;
 }
 
+void Define(CLI::App& progression, CommandLine& line) {
+  auto words = std::make_shared<Words>();
+  progression.add_flag("--return-to-start", words->returnToStart,
+                       "after the last level, go back to the first instead of choosing at random");
+  progression.add_option("--exclude", words->exclude, "levels never chosen at random (may be repeated)")
+      ->type_name("ID,ID")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  progression.add_option("--start-level", words->startLevel, "the level a new game starts with")->type_name("ID");
+  progression.add_option("--seed", words->seed, "random seed of the level choice (default --seed, else 1)")
+      ->type_name("N");
+  progression.add_option("ACTION", words->actions,
+                         "start ORDER (a new run of the game with that level order, on the same saved data) "
+                         "or next (the current level is won)")
+      ->type_name("");
+  line.actions[&progression] = [&options = line.options, words](std::ostream& out, std::ostream&) {
+    return Run(options, *words, out);
+  };
+}
+
 const CommandRegistration kRegisterProgression{
     "progression",
-    Command{"progression [--return-to-start] [--exclude ID,ID] [--start-level ID] [--seed N] start ORDER [next|start ORDER]...\n"
-            "                  plays the level choice through and prints 'open ID' for every level opened",
-            Run}};
+    Command{"plays the level choice through and prints 'open ID' for every level opened", Define}};
 
 }  // namespace
 }  // namespace app

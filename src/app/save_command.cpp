@@ -1,6 +1,8 @@
 // sharkgame save decode | encode | show | reset: looking into and repairing
 // saved games by hand.
 
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <iostream>
 
@@ -52,9 +54,8 @@ std::string StorePath(const Options& options) {
   return (std::filesystem::path(dir) / "prefs.json").string();
 }
 
-int Decode(const std::vector<std::string>& args, std::ostream& out) {
-  const std::string input =
-      args.size() > 1 ? ReadInputFile(args[1], "save decode") : ReadInput(std::cin, "save decode");
+int Decode(const std::string& file, std::ostream& out) {
+  const std::string input = !file.empty() ? ReadInputFile(file, "save decode") : ReadInput(std::cin, "save decode");
   std::string why;
   const std::optional<std::string> text = game::Helper::Decrypt(TrimSpace(input), &why);
   if (!text) throw UsageError{"save decode: the input " + (why.rfind("not ", 0) == 0 ? "is " + why : why)};
@@ -93,33 +94,34 @@ int Reset(const Options& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (!store.Has(game::SaveManager::kSaveKey)) {
-    out << "there is no saved game in " << store.path() << "\n";
+    out << "there is no saved game in " << Printable(store.path()) << "\n";
     return 0;
   }
   store.Delete(game::SaveManager::kSaveKey);
   if (!store.Flush()) {
-    err << "sharkgame: save reset: cannot write " << store.path() << "\n";
+    err << "sharkgame: save reset: cannot write " << Printable(store.path()) << "\n";
     return 1;
   }
-  out << "deleted the saved game in " << store.path() << "\n";
+  out << "deleted the saved game in " << Printable(store.path()) << "\n";
   return 0;
 }
 
-int Run(const Options& options, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const bool decodeFile = args.size() == 2 && args[0] == "decode";
-  if (args.size() != 1 && !decodeFile) throw UsageError{"save needs one of decode [FILE], encode, show, reset (see --help)"};
-  const std::string& what = args[0];
-  if (what == "decode") return Decode(args, out);
-  if (what == "encode") return Encode(out);
-  if (what == "show") return Show(options, out);
-  if (what == "reset") return Reset(options, out, err);
-  throw UsageError{"save: unknown action '" + what + "' (decode, encode, show or reset)"};
+void Define(CLI::App& save, CommandLine& line) {
+  save.require_subcommand(0, 1);
+  CLI::App* decode = save.add_subcommand("decode", "the stored string (from FILE, else stdin) as the XML it holds, on stdout");
+  auto file = std::make_shared<std::string>();
+  decode->add_option("FILE", *file, "a file holding the stored string (default: stdin)");
+  line.actions[decode] = [file](std::ostream& out, std::ostream&) { return Decode(*file, out); };
+  line.actions[save.add_subcommand("encode", "a saved state's XML on stdin as the stored string, on stdout")] =
+      [](std::ostream& out, std::ostream&) { return Encode(out); };
+  line.actions[save.add_subcommand("show", "the saved game of --data-dir as XML")] =
+      [&options = line.options](std::ostream& out, std::ostream&) { return Show(options, out); };
+  line.actions[save.add_subcommand("reset", "delete the saved game of --data-dir")] =
+      [&options = line.options](std::ostream& out, std::ostream& err) { return Reset(options, out, err); };
 }
 
 const CommandRegistration kRegisterSave{
-    "save",
-    Command{"save decode|encode|show|reset  stored string <-> XML on stdin/stdout; the saved game of --data-dir",
-            Run}};
+    "save", Command{"the saved game: stored string <-> XML on stdin/stdout, or the one of --data-dir", Define}};
 
 }  // namespace
 }  // namespace app

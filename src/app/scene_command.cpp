@@ -1,10 +1,14 @@
 // sharkgame scene check FILE... / sharkgame scene dump FILE: the level
 // designers' tools for scene and template files.
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "app/app.h"
@@ -22,10 +26,13 @@ class ToolEngine {
  public:
   explicit ToolEngine(const Options& options) {
     if (engine::Engine::Exists()) return;
-    static std::atomic<int> counter{0};
-    _dataDir = (std::filesystem::temp_directory_path() /
-                ("sharkgame-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-                   .string();
+    if (options.dataDir.empty()) {
+      std::string why;
+      const std::optional<std::filesystem::path> base = ScratchBase(why);
+      if (!base) throw std::runtime_error("scene: " + why);
+      static std::atomic<int> counter{0};
+      _dataDir = (*base / ("sharkgame-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
+    }
     engine::EngineConfig config;
     config.dataDir = options.dataDir.empty() ? _dataDir : options.dataDir;
     config.seed = options.seed.value_or(1);
@@ -40,7 +47,7 @@ class ToolEngine {
     engine::Engine::Shutdown();
     engine::Debug::SetConsoleEnabled(_consoleWas);
     std::error_code ec;
-    std::filesystem::remove_all(_dataDir, ec);
+    if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ec);
   }
   ToolEngine(const ToolEngine&) = delete;
   ToolEngine& operator=(const ToolEngine&) = delete;
@@ -100,7 +107,7 @@ int Check(const Options& options, const std::vector<std::string>& files, std::os
   for (const std::string& file : files) {
     const std::string error = engine::CheckSceneFile(file, file);
     if (error.empty()) continue;
-    err << error << "\n";
+    err << Printable(error) << "\n";
     ++refused;
   }
   if (refused == 0) out << files.size() << (files.size() == 1 ? " file is" : " files are") << " valid\n";
@@ -122,22 +129,27 @@ int Dump(const Options& options, const std::vector<std::string>& files, std::ost
   for (engine::GameObject* go : r.roots) engine::Object::DestroyImmediate(go);
   e.EndSceneBuild();
   if (!r.ok) {
-    err << r.error << "\n";
+    err << Printable(r.error) << "\n";
     return 1;
   }
   return 0;
 }
 
+void Define(CLI::App& scene, CommandLine& line) {
+  scene.require_subcommand(0, 1);
+  // The file lists are taken whole and counted by the commands themselves, so
+  // that a wrong count is told in their own words.
+  auto files = std::make_shared<std::vector<std::string>>();
+  CLI::App* check = scene.add_subcommand("check", "check scene, template and data asset files: one message per refused file");
+  check->add_option("FILE", *files, "the files to check")->type_name("");
+  line.actions[check] = [&options = line.options, files](std::ostream& out, std::ostream& err) { return Check(options, *files, out, err); };
+  CLI::App* dump = scene.add_subcommand("dump", "print one loaded file with every field, defaults included");
+  dump->add_option("FILE", *files, "the file to print")->type_name("");
+  line.actions[dump] = [&options = line.options, files](std::ostream& out, std::ostream& err) { return Dump(options, *files, out, err); };
+}
+
 const CommandRegistration kRegisterScene(
-    "scene", Command{"scene check FILE... | scene dump FILE   check scene and template files, or print one loaded",
-                     [](const Options& options, const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err) {
-                       if (args.empty()) throw UsageError{"scene needs 'check FILE...' or 'dump FILE'"};
-                       const std::vector<std::string> files(args.begin() + 1, args.end());
-                       if (args.front() == "check") return Check(options, files, out, err);
-                       if (args.front() == "dump") return Dump(options, files, out, err);
-                       throw UsageError{"unknown scene command '" + args.front() + "' (check or dump)"};
-                     }});
+    "scene", Command{"check scene and template files, or print one loaded", Define});
 
 }  // namespace
 }  // namespace app

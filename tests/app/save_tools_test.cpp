@@ -113,6 +113,7 @@ TEST_F(SaveToolsTest, TheKeyTextComesFromTheCommandLineOrTheEnvironment) {
   const std::string stored = Sharkgame({"--key-text", "reef-7", "save", "encode"}, NewSaveXml()).out;
   EXPECT_EQ(Sharkgame({"save", "decode"}, stored).status, 2);
   EXPECT_EQ(Sharkgame({"--key-text", "reef-7", "save", "decode"}, stored).out, NewSaveXml());
+  EXPECT_EQ(Sharkgame({"save", "decode", "--key-text", "reef-7"}, stored).out, NewSaveXml());
 
   ::setenv("SHARKGAME_SAVE_KEY_TEXT", "reef-7", 1);
   EXPECT_EQ(Sharkgame({"save", "decode"}, stored).out, NewSaveXml());
@@ -125,6 +126,67 @@ TEST_F(SaveToolsTest, TheKeyTextComesFromTheCommandLineOrTheEnvironment) {
   for (const std::string& text : {help.out, help.err, wrong.out, wrong.err}) {
     EXPECT_EQ(text.find(Helper::hash()), std::string::npos);
     EXPECT_EQ(text.find("reef-7"), std::string::npos);
+  }
+}
+
+TEST_F(SaveToolsTest, TheKeyTextComesFromAKeyFileWithOneLineEndingDropped) {
+  const std::string stored = Sharkgame({"--key-text", "reef-7", "save", "encode"}, NewSaveXml()).out;
+  const std::string keyFile = Dir() + "/key";
+  auto write = [&](const std::string& content) {
+    std::ofstream(keyFile, std::ios::binary) << content;
+  };
+  struct Case {
+    std::string content;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"reef-7", true},
+      {"reef-7\n", true},
+      {"reef-7\r\n", true},
+      {"reef-7\n\n", false},  // only one line ending is the editor's
+      {" reef-7\n", false},
+  };
+  for (const Case& c : cases) {
+    write(c.content);
+    const Result r = Sharkgame({"save", "decode", "--key-file", keyFile}, stored);
+    EXPECT_EQ(r.status, c.opens ? 0 : 2) << testing::PrintToString(c.content);
+    EXPECT_EQ(r.out == NewSaveXml(), c.opens) << testing::PrintToString(c.content);
+  }
+
+  // The file wins over the environment, as --key-text does.
+  write("reef-7\n");
+  ::setenv("SHARKGAME_SAVE_KEY_TEXT", "other", 1);
+  EXPECT_EQ(Sharkgame({"--key-file", keyFile, "save", "decode"}, stored).out, NewSaveXml());
+}
+
+TEST_F(SaveToolsTest, AKeyFileThatGivesNoKeyIsRefusedWithoutShowingIt) {
+  const std::string keyFile = Dir() + "/key";
+  const std::string secret = "reef-7-" + std::string(4096, 'k');
+  struct Case {
+    std::string name;
+    std::string content;  // nothing is written when empty and the name says so
+    std::vector<std::string> extra;
+    std::string inErr;
+  };
+  const Case cases[] = {
+      {"missing", "", {}, "No such file"},
+      {"empty", "\n", {}, "holds no key text"},
+      {"too large", secret, {}, "more than the limit of 4096"},
+      {"folder", "", {}, "is a folder"},
+      {"both ways", "reef-7", {"--key-text", "reef-7"}, "give one"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(keyFile);
+    if (c.name == "folder") std::filesystem::create_directory(keyFile);
+    if (!c.content.empty()) std::ofstream(keyFile, std::ios::binary) << c.content;
+    std::vector<std::string> args = {"--key-file", keyFile, "save", "encode"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Result r = Sharkgame(args, NewSaveXml());
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name;
+    EXPECT_EQ(r.err.find("reef-7"), std::string::npos) << c.name;
   }
 }
 

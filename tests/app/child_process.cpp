@@ -1,0 +1,83 @@
+#include "app/child_process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine_fixture.h"
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Named(const std::string& entry, const std::string& name) {
+  return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+}
+}  // namespace
+
+ChildResult RunChild(const ChildSpec& spec) {
+  const TempDir files;
+  const std::string in = files.path() + "/in", out = files.path() + "/out", err = files.path() + "/err";
+  std::ofstream(in, std::ios::binary) << spec.input;
+
+  // Everything the child needs is made before the fork: after it, only calls
+  // that are safe in a forked child.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& name : spec.unsetEnv) replaced = replaced || Named(entry, name);
+    for (const std::string& set : spec.setEnv) replaced = replaced || Named(entry, set.substr(0, set.find('=')));
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), spec.setEnv.begin(), spec.setEnv.end());
+  std::vector<char*> envp, argv;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fdIn = ::open(in.c_str(), O_RDONLY);
+    const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fdIn < 0 || fdOut < 0 || fdErr < 0) ::_exit(126);
+    ::dup2(fdIn, 0);
+    ::dup2(fdOut, 1);
+    ::dup2(fdErr, 2);
+    if (!spec.workingDir.empty() && ::chdir(spec.workingDir.c_str()) != 0) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ChildResult result;
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) {
+    result.status = 126;
+    result.err = std::string("cannot run ") + spec.argv[0] + ": " + std::strerror(errno);
+    return result;
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  result.out = Slurp(out);
+  result.err = Slurp(err);
+  return result;
+}
+
+std::string SharkgameBinary() { return SHARKGAME_BINARY; }
+
+std::string SourceDir() { return std::filesystem::path(SHARKGAME_ASSETS_DIR).parent_path().string(); }
+
+}  // namespace testing_support

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/child_process.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using testing_support::ChildResult;
+using testing_support::ChildSpec;
+
+std::string Trim(std::string s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The README's commands that run the game: the lines of its shell blocks and
+// the inline code that call ./run.sh, comments dropped.
+std::vector<std::string> RunCommands(std::istream& readme) {
+  std::vector<std::string> commands;
+  bool inFence = false, inShell = false;
+  std::string line;
+  while (std::getline(readme, line)) {
+    if (line.starts_with("```")) {
+      inFence = !inFence;
+      inShell = inFence && line == "```sh";
+      continue;
+    }
+    if (inFence) {
+      const std::string command = Trim(line.substr(0, line.find(" #")));
+      if (inShell && command.find("./run.sh") != std::string::npos) commands.push_back(command);
+      continue;
+    }
+    for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
+      const size_t close = line.find('`', open + 1);
+      if (close == std::string::npos) break;
+      const std::string span = line.substr(open + 1, close - open - 1);
+      if (span.starts_with("./run.sh")) commands.push_back(span);
+      open = close;
+    }
+  }
+  return commands;
+}
+
+// ./run.sh sets up, builds and then only hands its arguments to the built
+// program, so the program stands in for it here, on a data folder of its own.
+TEST(ReadmeTest, EveryCommandItShowsRunsAsWritten) {
+  std::ifstream readme(testing_support::SourceDir() + "/README.md");
+  ASSERT_TRUE(readme) << "no README.md in " << testing_support::SourceDir();
+  const std::vector<std::string> commands = RunCommands(readme);
+  ASSERT_FALSE(commands.empty());
+
+  const testing_support::TempDir data;
+  const std::string program = "'" + testing_support::SharkgameBinary() + "' --data-dir '" + data.path() + "'";
+  for (const std::string& command : commands) {
+    std::string line = command;
+    for (size_t at = line.find("./run.sh"); at != std::string::npos; at = line.find("./run.sh", at + program.size()))
+      line.replace(at, std::string("./run.sh").size(), program);
+    ChildSpec spec;
+    spec.argv = {"/bin/sh", "-c", line};
+    spec.workingDir = testing_support::SourceDir();
+    spec.setEnv = {"XDG_DATA_HOME=" + data.path()};
+    spec.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const ChildResult r = testing_support::RunChild(spec);
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.err;
+  }
+}
+
+}  // namespace
