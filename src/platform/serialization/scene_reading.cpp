@@ -1,0 +1,145 @@
+#include "platform/serialization/scene_reading.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+namespace engine::scene_files {
+
+[[noreturn]] void Fail(const std::string& pointer, std::string reason) { throw LoadError{pointer, std::move(reason)}; }
+
+std::string Message(const std::string& file, const LoadError& e) {
+  return e.pointer.empty() ? file + ": " + e.reason : file + ": " + e.pointer + ": " + e.reason;
+}
+
+std::string Key(const std::string& pointer, const std::string& key) {
+  std::string out = pointer + "/";
+  for (char ch : key) {
+    if (ch == '~') out += "~0";
+    else if (ch == '/') out += "~1";
+    else out += ch;
+  }
+  return out;
+}
+std::string Index(const std::string& pointer, size_t i) { return pointer + "/" + std::to_string(i); }
+
+namespace {
+const char* KindOf(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "true or false";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "a whole number";
+    case json::value_t::number_float: return "a number";
+    case json::value_t::string: return "a string";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    default: return "something else";
+  }
+}
+}  // namespace
+
+[[noreturn]] void WrongKind(const std::string& pointer, const std::string& expected, const json& found) {
+  Fail(pointer, "wrong kind: expected " + expected + ", found " + KindOf(found));
+}
+
+void OnlyKeys(const json& object, const std::string& pointer, std::initializer_list<const char*> allowed,
+              const std::string& what) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool known = false;
+    for (const char* a : allowed) known = known || it.key() == a;
+    if (!known) Fail(Key(pointer, it.key()), "unknown field '" + it.key() + "' of " + what);
+  }
+}
+
+float ReadFloat(const json& v, const std::string& pointer) {
+  if (!v.is_number()) WrongKind(pointer, "a number", v);
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    Fail(pointer, "out of range: " + v.dump() + " does not fit a float");
+  return static_cast<float>(d);
+}
+
+int32_t ReadInt(const json& v, const std::string& pointer) {
+  if (!v.is_number_integer()) WrongKind(pointer, "a whole number", v);
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+      Fail(pointer, "out of range: " + v.dump() + " is not a 32-bit whole number");
+    return static_cast<int32_t>(u);
+  }
+  const int64_t i = v.get<int64_t>();
+  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+    Fail(pointer, "out of range: " + v.dump() + " is not a 32-bit whole number");
+  return static_cast<int32_t>(i);
+}
+
+Color ReadColor(const json& v, const std::string& pointer) {
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) WrongKind(pointer, "a colour [r, g, b] or [r, g, b, a]", v);
+  Color c;
+  c.r = ReadFloat(v[0], Index(pointer, 0));
+  c.g = ReadFloat(v[1], Index(pointer, 1));
+  c.b = ReadFloat(v[2], Index(pointer, 2));
+  c.a = v.size() == 4 ? ReadFloat(v[3], Index(pointer, 3)) : 1.0f;
+  return c;
+}
+
+int ReadLayer(const json& v, const std::string& pointer) {
+  if (v.is_string()) {
+    const int layer = LayerMask::NameToLayer(v.get<std::string>());
+    if (layer < 0) Fail(pointer, "unknown layer '" + v.get<std::string>() + "'");
+    return layer;
+  }
+  if (v.is_number_integer()) {
+    const int32_t layer = ReadInt(v, pointer);
+    if (layer < 0 || layer > 31) Fail(pointer, "out of range: a layer is 0..31, not " + std::to_string(layer));
+    return layer;
+  }
+  WrongKind(pointer, "a layer name", v);
+}
+
+bool KnownTag(const std::string& tag) {
+  static const char* const kBuiltIn[] = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player",
+                                         "GameController"};
+  for (const char* t : kBuiltIn)
+    if (tag == t) return true;
+  for (const auto& t : Engine::Get().buildSettings().tags)
+    if (tag == t) return true;
+  return false;
+}
+
+std::string AssetRelativePath(const json& v, const std::string& pointer) {
+  if (!v.is_string()) WrongKind(pointer, "a path in the assets folder", v);
+  const std::string raw = v.get<std::string>();
+  const std::filesystem::path p = std::filesystem::path(raw).lexically_normal();
+  if (raw.empty() || p.is_absolute() || p.has_root_name() || p.empty() || *p.begin() == ".." || p == ".")
+    Fail(pointer, "'" + raw + "' is not a file inside the assets folder");
+  return p.generic_string();
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("", "cannot be read");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) Fail("", "cannot be read");
+  return buffer.str();
+}
+
+json Parse(std::string_view text) {
+  try {
+    return json::parse(text.begin(), text.end());
+  } catch (const json::exception& e) {
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+      what = what.substr(close + 2);
+    Fail("", "malformed JSON: " + what);
+  }
+}
+
+}  // namespace engine::scene_files
