@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/scene.h"
 
 namespace engine::scene_files {
@@ -123,12 +122,11 @@ std::string AssetRelativePath(const json& v, const std::string& pointer) {
 }
 
 std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("", "cannot be read");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) Fail("", "cannot be read");
-  return buffer.str();
+  std::string text;
+  const ReadResult read = ReadRegularFile(path, kMaxSceneFileBytes, text);
+  if (read.status == ReadStatus::Missing) Fail("", "cannot be read");
+  if (!read.ok()) Fail("", "cannot be read: " + read.reason);
+  return text;
 }
 
 json Parse(std::string_view text) {

@@ -56,7 +56,9 @@ bool KnownTag(const std::string& tag);
 // A path inside the assets folder, normalised; refused when it would leave it.
 std::string AssetRelativePath(const json& v, const std::string& pointer);
 
-// The content of the file at `path`; refused when it cannot be read.
+// The content of the file at `path`: only a regular file of at most
+// kMaxSceneFileBytes is read, so that a FIFO, a device or a huge file is
+// refused at once instead of hanging or taking all memory.
 std::string ReadFileText(const std::string& path);
 // Parses JSON; a malformed document is refused with the parser's own words
 // (a syntax error with its position, or a number beyond any float).
