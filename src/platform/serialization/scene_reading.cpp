@@ -112,12 +112,44 @@ bool KnownTag(const std::string& tag) {
   return false;
 }
 
+namespace {
+// The path as a message can show it: control characters escaped.
+std::string Printable(const std::string& raw) {
+  const std::string quoted = json(raw).dump(-1, ' ', false, json::error_handler_t::replace);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// Whether `inner` is `outer` or lies below it; both are canonical.
+bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  auto o = outer.begin(), i = inner.begin();
+  for (; o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // the trailing "" of "assets/"
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::string AssetRelativePath(const json& v, const std::string& pointer) {
   if (!v.is_string()) WrongKind(pointer, "a path in the assets folder", v);
   const std::string raw = v.get<std::string>();
+  // A NUL would cut the path short where the system reads it, so that a file
+  // other than the one named is opened; no asset's name needs any control
+  // character.
+  for (const char ch : raw)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+      Fail(pointer, "'" + Printable(raw) + "' holds a control character, which no asset path may hold");
   const std::filesystem::path p = std::filesystem::path(raw).lexically_normal();
   if (raw.empty() || p.is_absolute() || p.has_root_name() || p.empty() || *p.begin() == ".." || p == ".")
     Fail(pointer, "'" + raw + "' is not a file inside the assets folder");
+  // The names may stay inside while a symbolic link on the way leads out:
+  // where the file really is decides.
+  std::error_code ec;
+  const std::filesystem::path root = std::filesystem::weakly_canonical(Engine::Get().AssetPath(""), ec);
+  std::error_code ec2;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(root / p, ec2);
+  if (ec || ec2) Fail(pointer, "'" + raw + "' cannot be resolved: " + (ec ? ec : ec2).message());
+  if (!IsWithin(real, root)) Fail(pointer, "'" + raw + "' leads outside the assets folder");
   return p.generic_string();
 }
 

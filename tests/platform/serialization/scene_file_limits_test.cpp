@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -32,11 +33,14 @@ struct SpecialFile {
   const char* what;
   const char* relative;
   const char* reason;  // what the message says after "cannot be read: "
+  // What a scene naming it as an asset or template is told, when not that.
+  const char* named = nullptr;
 };
 
 const SpecialFile kSpecialFiles[] = {
     {"FIFO", "scenes/Pipe.json", "is a FIFO"},
-    {"device behind a symlink", "scenes/Zero.json", "is a character device"},
+    {"device behind a symlink", "scenes/Zero.json", "is a character device",
+     "'scenes/Zero.json' leads outside the assets folder"},
     {"folder", "scenes/Folder.json", "is a folder"},
     {"file one byte over the limit", "scenes/Huge.json", "is 67108865 bytes, more than the limit of 67108864"},
 };
@@ -65,12 +69,13 @@ TEST_F(SpecialFileTest, EveryReadOfAFileRefusesWhatIsNotASmallRegularFile) {
     EXPECT_FALSE(scene.ok);
     EXPECT_EQ(scene.error, f.relative + expected);
     // A shared asset and a template named by a scene.
-    SceneFileResult asset = Load(SceneWith(R"({"table": {"asset": ")" + std::string(f.relative) + R"("}})"));
-    EXPECT_EQ(asset.error, "test.json: /objects/0/components/0/fields/table/asset: asset " + std::string(f.relative) +
-                               " is refused: " + f.relative + expected);
-    SceneFileResult copy = Load(SceneWith(R"({"icon": {"template": ")" + std::string(f.relative) + R"("}})"));
-    EXPECT_EQ(copy.error, "test.json: /objects/0/components/0/fields/icon/template: template " +
-                              std::string(f.relative) + " is refused: " + f.relative + expected);
+    const std::string relative = f.relative;
+    SceneFileResult asset = Load(SceneWith(R"({"table": {"asset": ")" + relative + R"("}})"));
+    EXPECT_EQ(asset.error, "test.json: /objects/0/components/0/fields/table/asset: " +
+                               (f.named ? f.named : "asset " + relative + " is refused: " + relative + expected));
+    SceneFileResult copy = Load(SceneWith(R"({"icon": {"template": ")" + relative + R"("}})"));
+    EXPECT_EQ(copy.error, "test.json: /objects/0/components/0/fields/icon/template: " +
+                              (f.named ? f.named : "template " + relative + " is refused: " + relative + expected));
     // The build list.
     BuildSettings settings;
     std::string error;
@@ -78,6 +83,66 @@ TEST_F(SpecialFileTest, EveryReadOfAFileRefusesWhatIsNotASmallRegularFile) {
     EXPECT_EQ(error, path + expected);
   }
   EXPECT_EQ(engine().objectCount(), 0u);
+}
+
+// --- asset paths stay inside the assets folder -------------------------------------------
+
+struct UnsafePath {
+  const char* what;
+  std::string path;  // as the scene file names it
+  std::string reason;
+};
+
+class AssetPathTest : public SceneFileLimitsTest {
+ protected:
+  void Configure(EngineConfig& config) override {
+    SceneFileLimitsTest::Configure(config);
+    const char* table = R"({"type": "TestTable", "fields": {"rows": [{"kind": "Coin"}]}})";
+    const char* coin = R"({"objects": [{"name": "Coin"}]})";
+    Write("data/table.json", table);
+    Write("templates/Coin.json", coin);
+    std::ofstream(std::filesystem::path(outside.path()) / "table.json") << table;
+    std::ofstream(std::filesystem::path(outside.path()) / "Coin.json") << coin;
+    // Links whose names stay inside while the files they lead to do not.
+    std::filesystem::create_symlink(std::filesystem::path(outside.path()) / "table.json", PathOf("data/out.json"));
+    std::filesystem::create_symlink(std::filesystem::path(outside.path()) / "Coin.json", PathOf("templates/Out.json"));
+    std::filesystem::create_directory_symlink(outside.path(), PathOf("data/shared"));
+    // A link from one place inside to another is fine.
+    std::filesystem::create_symlink("table.json", PathOf("data/alias.json"));
+  }
+  testing_support::TempDir outside;
+};
+
+TEST_F(AssetPathTest, PathsWhoseRealPlaceIsOutsideOrThatHoldControlCharactersAreRefused) {
+  // Paths as the JSON text spells them.
+  const UnsafePath cases[] = {
+      {"symlinked file", "data/out.json", "'data/out.json' leads outside the assets folder"},
+      {"symlinked template", "templates/Out.json", "'templates/Out.json' leads outside the assets folder"},
+      {"file in a symlinked folder", "data/shared/table.json", "'data/shared/table.json' leads outside the assets folder"},
+      {"NUL byte", R"(data/table.json\u0000.png)",
+       R"('data/table.json\u0000.png' holds a control character, which no asset path may hold)"},
+      {"line break", R"(data/ta\nble.json)",
+       R"('data/ta\nble.json' holds a control character, which no asset path may hold)"},
+  };
+  for (const UnsafePath& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool isTemplate = c.path.rfind("templates/", 0) == 0;
+    const std::string field = isTemplate ? "icon" : "table", key = isTemplate ? "template" : "asset";
+    SceneFileResult r = Load(SceneWith(R"({")" + field + R"(": {")" + key + R"(": ")" + c.path + R"("}})"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "test.json: /objects/0/components/0/fields/" + field + "/" + key + ": " + c.reason);
+  }
+  // Code asking by path gets the same answer.
+  std::string error;
+  EXPECT_EQ(LoadAsset<Table>("data/out.json", error), nullptr);
+  EXPECT_EQ(error, "'data/out.json' leads outside the assets folder");
+  EXPECT_TRUE(Prefab::Load("templates/Out.json").empty());
+  EXPECT_TRUE(log.Contains("'templates/Out.json' leads outside the assets folder"));
+  EXPECT_EQ(engine().objectCount(), 0u);
+
+  SceneFileResult alias = Load(SceneWith(R"({"table": {"asset": "data/alias.json"}})"));
+  ASSERT_TRUE(alias.ok) << alias.error;
+  EXPECT_EQ(alias.roots[0]->GetComponent<Everything>()->table->rows.size(), 1u);
 }
 
 }  // namespace
