@@ -41,6 +41,13 @@ class FileBuild {
       OnlyKeys(_doc, "", {"objects"}, "a scene file");
       if (auto it = _doc.find("objects"); it != _doc.end()) {
         if (!it->is_array()) WrongKind("/objects", "a list of objects", *it);
+        CheckLength(*it, "/objects");
+        size_t objects = 0, components = 0;
+        CountObjects(*it, 0, objects, components);
+        if (objects > kMaxObjectsPerFile)
+          Fail("/objects", "too many objects: a file makes at most " + std::to_string(kMaxObjectsPerFile));
+        if (components > kMaxComponentsPerFile)
+          Fail("/objects", "too many components: a file makes at most " + std::to_string(kMaxComponentsPerFile));
         for (size_t i = 0; i < it->size(); ++i) MakeNode((*it)[i], Index("/objects", i), -1, parent, 0);
       }
       for (size_t n = 0; n < _nodes.size(); ++n)
@@ -75,6 +82,21 @@ class FileBuild {
   };
 
   // --- pass 1: objects and components ----------------------------------------
+
+  // Counts what a list of objects would make without making it, so that a file
+  // that would make too much is refused before anything exists. Levels deeper
+  // than the builder takes are not counted: it refuses them itself.
+  static void CountObjects(const json& list, int depth, size_t& objects, size_t& components) {
+    if (!list.is_array() || depth > kMaxDepth) return;
+    for (const json& j : list) {
+      if (!j.is_object()) continue;
+      ++objects;
+      if (auto c = j.find("components"); c != j.end() && c->is_array()) components += c->size();
+      if (objects > kMaxObjectsPerFile || components > kMaxComponentsPerFile) return;
+      if (auto k = j.find("children"); k != j.end()) CountObjects(*k, depth + 1, objects, components);
+    }
+  }
+
   void MakeNode(const json& j, const std::string& ptr, int parent, Transform* parentTransform, int depth) {
     if (depth > kMaxDepth) Fail(ptr, "nested too deeply (more than " + std::to_string(kMaxDepth) + " levels)");
     if (!j.is_object()) WrongKind(ptr, "an object", j);
@@ -106,11 +128,13 @@ class FileBuild {
     if (auto it = j.find("components"); it != j.end()) {
       const std::string cptr = Key(ptr, "components");
       if (!it->is_array()) WrongKind(cptr, "a list of components", *it);
+      CheckLength(*it, cptr);
       for (size_t i = 0; i < it->size(); ++i) MakeComponent((*it)[i], Index(cptr, i), static_cast<size_t>(index));
     }
     if (auto it = j.find("children"); it != j.end()) {
       const std::string kptr = Key(ptr, "children");
       if (!it->is_array()) WrongKind(kptr, "a list of objects", *it);
+      CheckLength(*it, kptr);
       for (size_t i = 0; i < it->size(); ++i) MakeNode((*it)[i], Index(kptr, i), index, nullptr, depth + 1);
     }
   }
@@ -166,6 +190,21 @@ class FileBuild {
       if (it == _fields.end()) return;
       _build.ReadValue(*it, type, value, Key(_pointer, name), _depth);
     }
+    void VisitInRange(const char* name, const FieldType& type, void* value, const Range& range) override {
+      _seen.insert(name);
+      auto it = _fields.find(name);
+      if (it == _fields.end()) return;
+      const std::string ptr = Key(_pointer, name);
+      // A list's length is checked before any entry is made.
+      if (type.kind == FieldKind::List && it->is_array()) {
+        const auto size = static_cast<double>(it->size());
+        if (size < range.min || size > range.max)
+          Fail(ptr, "out of range: must hold from " + NumberText(range.min) + " to " + NumberText(range.max) +
+                        " entries, not " + NumberText(size));
+      }
+      _build.ReadValue(*it, type, value, ptr, _depth);
+      CheckRange(type, value, range, ptr);
+    }
     // Keys that no registered field took are refused.
     void CheckAllSeen(const std::string& owner) const {
       for (auto it = _fields.begin(); it != _fields.end(); ++it)
@@ -179,6 +218,28 @@ class FileBuild {
     int _depth;
     std::set<std::string> _seen;
   };
+
+  static void CheckNumber(double x, const Range& range, const std::string& ptr) {
+    if (x < range.min || x > range.max)
+      Fail(ptr, "out of range: must be from " + NumberText(range.min) + " to " + NumberText(range.max) + ", not " +
+                    NumberText(x));
+  }
+
+  template <int N>
+  static void CheckVector(const glm::vec<N, float>& v, const Range& range, const std::string& ptr) {
+    for (int i = 0; i < N; ++i) CheckNumber(v[i], range, Index(ptr, static_cast<size_t>(i)));
+  }
+
+  static void CheckRange(const FieldType& type, const void* value, const Range& range, const std::string& ptr) {
+    switch (type.kind) {
+      case FieldKind::Int: return CheckNumber(*static_cast<const int32_t*>(value), range, ptr);
+      case FieldKind::Float: return CheckNumber(*static_cast<const float*>(value), range, ptr);
+      case FieldKind::Vector2: return CheckVector(*static_cast<const Vector2*>(value), range, ptr);
+      case FieldKind::Vector3: return CheckVector(*static_cast<const Vector3*>(value), range, ptr);
+      case FieldKind::Vector4: return CheckVector(*static_cast<const Vector4*>(value), range, ptr);
+      default: return;  // a list's length was checked before it was read
+    }
+  }
 
   void ApplyFields(const Comp& comp) {
     if (!comp.fields) return;
@@ -224,6 +285,7 @@ class FileBuild {
         return;
       case FieldKind::LayerMask: {
         if (!v.is_array()) WrongKind(ptr, "a list of layer names", v);
+        CheckLength(v, ptr);
         uint32_t mask = 0;
         for (size_t i = 0; i < v.size(); ++i) mask |= 1u << ReadLayer(v[i], Index(ptr, i));
         *static_cast<int32_t*>(out) = static_cast<int32_t>(mask);
@@ -235,6 +297,7 @@ class FileBuild {
       case FieldKind::List: {
         const auto& list = static_cast<const ListType&>(type);
         if (!v.is_array()) WrongKind(ptr, type.Describe(), v);
+        CheckLength(v, ptr);
         // The file gives the whole list: entries it names start from their
         // defaults, not from whatever the list held before.
         list.Resize(out, 0);

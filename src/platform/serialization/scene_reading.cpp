@@ -1,5 +1,6 @@
 #include "platform/serialization/scene_reading.h"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -54,6 +55,19 @@ void OnlyKeys(const json& object, const std::string& pointer, std::initializer_l
     for (const char* a : allowed) known = known || it.key() == a;
     if (!known) Fail(Key(pointer, it.key()), "unknown field '" + it.key() + "' of " + what);
   }
+}
+
+void CheckLength(const json& list, const std::string& pointer) {
+  if (list.size() > kMaxListEntries)
+    Fail(pointer, "too long: a list holds at most " + std::to_string(kMaxListEntries) + " entries, not " +
+                      std::to_string(list.size()));
+}
+
+std::string NumberText(double value) {
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<int64_t>(value));
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
 }
 
 float ReadFloat(const json& v, const std::string& pointer) {

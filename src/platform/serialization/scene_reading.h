@@ -18,6 +18,11 @@ using json = nlohmann::json;
 // Deeper nesting than this is refused: no level needs it, and it keeps a
 // hostile file from exhausting the stack.
 inline constexpr int kMaxDepth = 100;
+// Longer lists and larger files are refused for the same reason: a level has
+// a few hundred objects, and each entry costs memory before it is checked.
+inline constexpr size_t kMaxListEntries = 100000;
+inline constexpr size_t kMaxObjectsPerFile = 100000;
+inline constexpr size_t kMaxComponentsPerFile = 100000;
 
 // A refusal on its way out: the place and the reason.
 struct LoadError {
@@ -37,6 +42,11 @@ std::string Index(const std::string& pointer, size_t i);
 // The keys of `object` that `allowed` does not list are refused.
 void OnlyKeys(const json& object, const std::string& pointer, std::initializer_list<const char*> allowed,
               const std::string& what);
+
+// Refuses a list of more than kMaxListEntries entries.
+void CheckLength(const json& list, const std::string& pointer);
+// A number as a message shows it: 10000, 0.5.
+std::string NumberText(double value);
 
 float ReadFloat(const json& v, const std::string& pointer);
 int32_t ReadInt(const json& v, const std::string& pointer);

@@ -11,10 +11,13 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/scene.h"
+#include "platform/serialization/registry.h"
+#include "platform/serialization/scene_reading.h"
 #include "platform/serialization/scene_test_support.h"
 
 using namespace engine;
 using namespace scene_test;
+using scene_files::kMaxListEntries;
 
 namespace {
 
@@ -143,6 +146,134 @@ TEST_F(AssetPathTest, PathsWhoseRealPlaceIsOutsideOrThatHoldControlCharactersAre
   SceneFileResult alias = Load(SceneWith(R"({"table": {"asset": "data/alias.json"}})"));
   ASSERT_TRUE(alias.ok) << alias.error;
   EXPECT_EQ(alias.roots[0]->GetComponent<Everything>()->table->rows.size(), 1u);
+}
+
+// --- value ranges ---------------------------------------------------------------------------
+
+// Counts and sizes with ranges, one of each kind.
+class Sized : public Behaviour {
+ public:
+  int32_t count = 1;
+  float scale = 1.0f;
+  Vector2 size{1.0f, 1.0f};
+  std::vector<int32_t> items;
+};
+
+const ComponentRegistration<Sized> kRegisterSized("TestSized", [](FieldVisitor& v, Sized& c) {
+  v.Field("count", c.count, Range{0, 10});
+  v.Field("scale", c.scale, Range{0.5, 2});
+  v.Field("size", c.size, Range{1, 100});
+  v.Field("items", c.items, Range{0, 3});
+});
+
+struct RangeCase {
+  const char* fields;
+  const char* error;  // after "test.json: /objects/0/components/0/fields/"; empty when valid
+};
+
+TEST_F(SceneFileLimitsTest, FieldsWithARangeTakeOnlyValuesInsideIt) {
+  const RangeCase cases[] = {
+      {R"({"count": 0, "scale": 0.5, "size": [1, 100], "items": []})", ""},
+      {R"({"count": 10, "scale": 2, "items": [1, 2, 3]})", ""},
+      {R"({"count": 11})", "count: out of range: must be from 0 to 10, not 11"},
+      {R"({"count": -1})", "count: out of range: must be from 0 to 10, not -1"},
+      {R"({"scale": 0.25})", "scale: out of range: must be from 0.5 to 2, not 0.25"},
+      {R"({"size": [50, 1000]})", "size/1: out of range: must be from 1 to 100, not 1000"},
+      {R"({"items": [1, 2, 3, 4]})", "items: out of range: must hold from 0 to 3 entries, not 4"},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.fields);
+    SceneFileResult r = Load(R"({"objects": [{"components": [{"type": "TestSized", "fields": )" + std::string(c.fields) +
+                             "}]}]}");
+    if (*c.error == '\0') {
+      EXPECT_TRUE(r.ok) << r.error;
+      for (GameObject* go : r.roots) Object::DestroyImmediate(go);
+    } else {
+      EXPECT_EQ(r.error, "test.json: /objects/0/components/0/fields/" + std::string(c.error));
+    }
+  }
+  EXPECT_EQ(engine().objectCount(), 0u);
+}
+
+// The game's own counts and sizes, as scene check reports them.
+TEST_F(SceneFileLimitsTest, SceneCheckRefusesCountsAndSizesPastTheirLimits) {
+  const RangeCase cases[] = {
+      {R"({"type": "PoolManager", "fields": {"pools": [{"maximumInstances": 2000000000}]}})",
+       "pools/0/maximumInstances: out of range: must be from 0 to 10000, not 2000000000"},
+      {R"({"type": "PoolManager", "fields": {"pools": [{"maximumInstances": 10000}]}})", ""},
+      {R"({"type": "TweenAnimation", "fields": {"vibrato": 1000000}})",
+       "vibrato: out of range: must be from 0 to 100, not 1000000"},
+      {R"({"type": "ParticleSystem", "fields": {"main": {"maxParticles": 1000000000}}})",
+       "main/maxParticles: out of range: must be from 0 to 100000, not 1000000000"},
+      {R"({"type": "Canvas", "fields": {"referenceResolution": [1080, 1e9]}})",
+       "referenceResolution/1: out of range: must be from 0 to 16384, not 1000000000"},
+      {R"({"type": "Text", "fields": {"fontSize": 1e7}})", "fontSize: out of range: must be from 0 to 1000, not 10000000"},
+      {R"({"type": "FluidEmitter", "fields": {"emissionRate": -5}})",
+       "emissionRate: out of range: must be from 0 to 100000, not -5"},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.fields);
+    Write("scenes/Check.json", R"({"objects": [{"components": [)" + std::string(c.fields) + "]}]}");
+    const std::string error = CheckSceneFile(PathOf("scenes/Check.json"), "Check.json");
+    EXPECT_EQ(error, *c.error ? "Check.json: /objects/0/components/0/fields/" + std::string(c.error) : "");
+  }
+  EXPECT_EQ(engine().objectCount(), 0u);
+}
+
+// --- lengths and nesting of a file ---------------------------------------------------------
+
+std::string Repeat(const std::string& piece, size_t times, const std::string& separator = ",") {
+  std::string out;
+  out.reserve((piece.size() + separator.size()) * times);
+  for (size_t i = 0; i < times; ++i) out += (i ? separator : "") + piece;
+  return out;
+}
+
+std::string Nested(const std::string& open, const std::string& close, size_t depth) {
+  std::string out;
+  out.reserve((open.size() + close.size()) * depth);
+  for (size_t i = 0; i < depth; ++i) out += open;
+  for (size_t i = 0; i < depth; ++i) out += close;
+  return out;
+}
+
+TEST_F(SceneFileLimitsTest, FilesThatWouldMakeTooMuchOrNestTooDeeplyAreRefused) {
+  constexpr size_t kDeep = 1000000;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const std::string many = std::to_string(kMaxListEntries + 1);
+  const Case cases[] = {
+      {"long list", R"({"objects": [{"components": [{"type": "TestEverything", "fields": {"points": [)" +
+                        Repeat("null", kMaxListEntries + 1) + "]}}]}]}",
+       "test.json: /objects/0/components/0/fields/points: too long: a list holds at most 100000 entries, not " + many},
+      {"too many objects", R"({"objects": [{"children": [)" + Repeat("{}", 400) + "]}," +
+                               Repeat(R"({"children": [)" + Repeat("{}", 400) + "]}", 250) + "]}",
+       "test.json: /objects: too many objects: a file makes at most 100000"},
+      {"too many components", R"({"objects": [{"components": [)" + Repeat(R"({"type": "TestTarget"})", 60000) +
+                                  R"(]}, {"components": [)" + Repeat(R"({"type": "TestTarget"})", 60000) + "]}]}",
+       "test.json: /objects: too many components: a file makes at most 100000"},
+      {"deep children", R"({"objects": [)" + Nested(R"({"children": [)", "]}", kDeep) + "]}",
+       "test.json: " + Repeat("/objects/0", 1) + Repeat("/children/0", 101, "") +
+           ": nested too deeply (more than 100 levels)"},
+      {"deep field value", R"({"objects": [{"components": [{"type": "TestEverything", "fields": {"rows": )" +
+                               Nested("[", "]", kDeep) + "}}]}]}",
+       "test.json: /objects/0/components/0/fields/rows/0: wrong kind: expected a TestRow record (an object of field "
+       "values), found a list"},
+      {"deep unknown value", R"({"objects": [], "extra": )" + Nested("[", "]", kDeep) + "}",
+       "test.json: /extra: unknown field 'extra' of a scene file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneFileResult r = Load(c.text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+  }
+  Step();
+  EXPECT_EQ(engine().objectCount(), 0u);
+  EXPECT_EQ(Target::awakened, 0);
 }
 
 }  // namespace
