@@ -3,9 +3,9 @@
 // fields that serves loading from files, copying templates and the inspector.
 //
 // A registration lists its fields once:
-//   v.Field("moveSpeed", c.moveSpeed);
-//   v.Field("mask", c.mask, engine::FieldKind::LayerMask);
-//   v.Field("maximumInstances", c.maximumInstances, engine::Range{0, 10000});
+//   v.Field("duration", c.duration);
+//   v.Field("maximumInstances", r.maximumInstances, engine::Range{0, 10000});
+// An int32 that holds a layer mask says so: v.Field(name, mask, FieldKind::LayerMask).
 // Each C++ type maps to a field kind through FieldTypeOf<T>(); the visitors
 // switch on the kind and use the type's operations to read and write the value.
 
