@@ -1,6 +1,7 @@
 #include "platform/serialization/scene_loader.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "platform/engine.h"
@@ -50,6 +51,7 @@ class FileBuild {
           Fail("/objects", "too many components: a file makes at most " + std::to_string(kMaxComponentsPerFile));
         for (size_t i = 0; i < it->size(); ++i) MakeNode((*it)[i], Index("/objects", i), -1, parent, 0);
       }
+      IndexNames();
       for (size_t n = 0; n < _nodes.size(); ++n)
         for (size_t c = 0; c < _nodes[n].comps.size(); ++c) ApplyFields(_nodes[n].comps[c]);
     } catch (...) {
@@ -76,7 +78,6 @@ class FileBuild {
   struct Node {
     std::string name;
     int parent;
-    std::vector<int> children;
     GameObject* go;
     std::vector<Comp> comps;
   };
@@ -110,9 +111,7 @@ class FileBuild {
     GameObject* go = GameObject::Create(name, under);
     if (parent < 0) _made.emplace_back(go);
     const int index = static_cast<int>(_nodes.size());
-    _nodes.push_back({name, parent, {}, go, {}});
-    if (parent >= 0) _nodes[static_cast<size_t>(parent)].children.push_back(index);
-    else _roots.push_back(index);
+    _nodes.push_back({name, parent, go, {}});
 
     if (auto it = j.find("tag"); it != j.end()) {
       if (!it->is_string()) WrongKind(Key(ptr, "tag"), "a tag name", *it);
@@ -342,35 +341,37 @@ class FileBuild {
     type.Set(out, value);
   }
 
+  // Every object by its parent and name, so that a reference takes one look-up
+  // per step of its path however many siblings there are.
+  void IndexNames() {
+    for (size_t i = 0; i < _nodes.size(); ++i) {
+      auto [it, fresh] = _byName.try_emplace({_nodes[i].parent, _nodes[i].name}, static_cast<int>(i));
+      if (!fresh) it->second = kAmbiguous;
+    }
+  }
+
   // The object at `path` from the file's roots.
   const Node& Resolve(const json& v, const std::string& ptr) {
     if (!v.is_string()) WrongKind(ptr, "an object path \"A/B\"", v);
     const std::string path = v.get<std::string>();
-    const std::vector<int>* candidates = &_roots;
-    const Node* found = nullptr;
+    int parent = -1;
     std::string walked;
     size_t start = 0;
     while (true) {
       const size_t slash = path.find('/', start);
-      const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
       if (segment.empty()) Fail(ptr, "bad path '" + path + "': empty name");
-      const Node* match = nullptr;
-      for (int i : *candidates) {
-        const Node& n = _nodes[static_cast<size_t>(i)];
-        if (n.name != segment) continue;
-        if (match)
-          Fail(ptr, "ambiguous reference '" + path + "': two objects named '" + segment + "' " +
-                        (walked.empty() ? std::string("at the top of the file") : "under '" + walked + "'"));
-        match = &n;
-      }
-      if (!match) Fail(ptr, "dangling reference: no object '" + path + "' in this file");
-      found = match;
+      auto match = _byName.find({parent, segment});
+      if (match == _byName.end()) Fail(ptr, "dangling reference: no object '" + path + "' in this file");
+      if (match->second == kAmbiguous)
+        Fail(ptr, "ambiguous reference '" + path + "': two objects named '" + segment + "' " +
+                      (walked.empty() ? std::string("at the top of the file") : "under '" + walked + "'"));
+      parent = match->second;
       walked += (walked.empty() ? "" : "/") + segment;
       if (slash == std::string::npos) break;
-      candidates = &found->children;
       start = slash + 1;
     }
-    return *found;
+    return _nodes[static_cast<size_t>(parent)];
   }
 
   // The component `typeName` on the object (a subclass answers for its base).
@@ -481,7 +482,10 @@ class FileBuild {
   bool _asset = false;
   const json& _doc;
   std::vector<Node> _nodes;
-  std::vector<int> _roots;
+  // (parent node, or -1 at the top; name) to the node, or kAmbiguous when two
+  // siblings share the name.
+  static constexpr int kAmbiguous = -2;
+  std::map<std::pair<int, std::string>, int> _byName;
   std::vector<Ref<GameObject>> _made;
 };
 
