@@ -159,7 +159,8 @@ const engine::RecordRegistration<PoolManager::ObjectPool> kRegisterObjectPool(
       v.Field("poolType", r.poolType);
     });
 const engine::ComponentRegistration<PoolManager> kRegisterPoolManager(
-    "PoolManager", [](engine::FieldVisitor& v, PoolManager& c) { v.Field("pools", c.pools, engine::Range{0, kMaxPools}); });
+    "PoolManager",
+    [](engine::FieldVisitor& v, PoolManager& c) { v.Field("pools", c.pools, engine::Range{0, kMaxPools}); });
 }  // namespace
 
 }  // namespace game

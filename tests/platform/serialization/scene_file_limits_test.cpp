@@ -201,6 +201,7 @@ TEST_F(SceneFileLimitsTest, SceneCheckRefusesCountsAndSizesPastTheirLimits) {
       {R"({"type": "PoolManager", "fields": {"pools": [{"maximumInstances": 2000000000}]}})",
        "pools/0/maximumInstances: out of range: must be from 0 to 10000, not 2000000000"},
       {R"({"type": "PoolManager", "fields": {"pools": [{"maximumInstances": 10000}]}})", ""},
+      {R"({"type": "PoolManager", "fields": {"pools": [{}, {}]}})", ""},
       {R"({"type": "TweenAnimation", "fields": {"vibrato": 1000000}})",
        "vibrato: out of range: must be from 0 to 100, not 1000000"},
       {R"({"type": "ParticleSystem", "fields": {"main": {"maxParticles": 1000000000}}})",
@@ -211,6 +212,12 @@ TEST_F(SceneFileLimitsTest, SceneCheckRefusesCountsAndSizesPastTheirLimits) {
       {R"({"type": "FluidEmitter", "fields": {"emissionRate": -5}})",
        "emissionRate: out of range: must be from 0 to 100000, not -5"},
   };
+  std::string pools = "{}";
+  for (int i = 0; i < 1000; ++i) pools += ", {}";
+  const std::string tooManyPools = R"({"type": "PoolManager", "fields": {"pools": [)" + pools + "]}}";
+  Write("scenes/Pools.json", R"({"objects": [{"components": [)" + tooManyPools + "]}]}");
+  EXPECT_EQ(CheckSceneFile(PathOf("scenes/Pools.json"), "Pools.json"),
+            "Pools.json: /objects/0/components/0/fields/pools: out of range: must hold from 0 to 1000 entries, not 1001");
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.fields);
     Write("scenes/Check.json", R"({"objects": [{"components": [)" + std::string(c.fields) + "]}]}");
