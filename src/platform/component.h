@@ -65,7 +65,7 @@ class Component : public Object {
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
 
-  // Life-cycle hooks; see the object model notes in engine.h for their order.
+  // Life-cycle hooks; game_object.h tells their order.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

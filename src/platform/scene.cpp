@@ -1,9 +1,9 @@
 #include "platform/scene.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 
@@ -20,12 +20,13 @@ BuildSettings BuildSettings::Defaults() {
 }
 
 bool BuildSettings::Load(const std::string& path, BuildSettings& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
+  std::string text;
+  const ReadResult read = ReadRegularFile(path, kMaxSceneFileBytes, text);
+  if (!read.ok()) {
+    error = path + (read.status == ReadStatus::Missing ? ": cannot be read" : ": cannot be read: " + read.reason);
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     error = path + ": not a JSON object";
     return false;

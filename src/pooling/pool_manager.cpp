@@ -147,14 +147,20 @@ void PoolManager::Despawn(Pools::Types poolType, GameObject* obj) {
 
 
 namespace {
+// Every copy is made when the pool starts: a few zeros too many would take
+// all memory before the first frame.
+constexpr double kMaxPoolInstances = 10000;
+constexpr double kMaxPools = 1000;
+
 const engine::RecordRegistration<PoolManager::ObjectPool> kRegisterObjectPool(
     "PoolManager.ObjectPool", [](engine::FieldVisitor& v, PoolManager::ObjectPool& r) {
       v.Field("prefab", r.prefab);
-      v.Field("maximumInstances", r.maximumInstances);
+      v.Field("maximumInstances", r.maximumInstances, engine::Range{0, kMaxPoolInstances});
       v.Field("poolType", r.poolType);
     });
 const engine::ComponentRegistration<PoolManager> kRegisterPoolManager(
-    "PoolManager", [](engine::FieldVisitor& v, PoolManager& c) { v.Field("pools", c.pools); });
+    "PoolManager",
+    [](engine::FieldVisitor& v, PoolManager& c) { v.Field("pools", c.pools, engine::Range{0, kMaxPools}); });
 }  // namespace
 
 }  // namespace game

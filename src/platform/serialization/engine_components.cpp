@@ -42,6 +42,12 @@
 namespace engine {
 namespace {
 
+// Limits of the counts and sizes that files set, far past any level's needs.
+constexpr double kMaxParticles = 100000;       // alive at once, and emitted per second
+constexpr double kMaxScreenSide = 16384;       // pixels of a reference resolution
+constexpr double kMaxFontSize = 1000;          // points
+constexpr double kMaxSplatsPerSecond = 100000;
+
 // Its pose is the object's "transform" block; registered so that references
 // may name it ({"ref": "A", "component": "Transform"}).
 const ComponentRegistration<Transform> kRegisterTransform("Transform");
@@ -197,13 +203,13 @@ const RecordRegistration<ParticleSystem::MainModule> kRegisterParticleMain(
       v.Field("simulationSpeed", m.simulationSpeed);
       v.Field("useUnscaledTime", m.useUnscaledTime);
       v.Field("playOnAwake", m.playOnAwake);
-      v.Field("maxParticles", m.maxParticles);
+      v.Field("maxParticles", m.maxParticles, Range{0, kMaxParticles});
     });
 
 const ComponentRegistration<ParticleSystem> kRegisterParticleSystem("ParticleSystem", [](FieldVisitor& v,
                                                                                          ParticleSystem& p) {
   v.Field("main", p.main);
-  v.Field("rateOverTime", p.rateOverTime);
+  v.Field("rateOverTime", p.rateOverTime, Range{0, kMaxParticles});
 });
 
 // --- animation ---------------------------------------------------------------------------
@@ -330,7 +336,7 @@ const ComponentRegistration<Canvas> kRegisterCanvas("Canvas", [](FieldVisitor& v
   v.Field("renderMode", c.renderMode);
   v.Field("uiScaleMode", c.uiScaleMode);
   v.Field("constantScaleFactor", c.constantScaleFactor);
-  v.Field("referenceResolution", c.referenceResolution);
+  v.Field("referenceResolution", c.referenceResolution, Range{0, kMaxScreenSide});
   v.Field("matchWidthOrHeight", c.matchWidthOrHeight);
   v.Field("sortingOrder", c.sortingOrder);
 });
@@ -373,7 +379,7 @@ const EnumRegistration<Text::Alignment> kRegisterAlignment("Text.Alignment", {{"
 const ComponentRegistration<Text> kRegisterText("Text", [](FieldVisitor& v, Text& t) {
   VisitGraphic(v, t);
   v.Property<std::string>("text", [&] { return t.text(); }, [&](const std::string& s) { t.SetText(s); });
-  v.Field("fontSize", t.fontSize);
+  v.Field("fontSize", t.fontSize, Range{0, kMaxFontSize});
   v.Field("alignment", t.alignment);
   v.Field("fontSharedMaterial", t.fontSharedMaterial);
 });
@@ -411,7 +417,7 @@ const ComponentRegistration<Joystick> kRegisterJoystick("Joystick", [](FieldVisi
 const ComponentRegistration<FluidEmitter> kRegisterFluidEmitter("FluidEmitter", [](FieldVisitor& v, FluidEmitter& f) {
   v.Field("splatScale", f.splatScale);
   v.Field("color", f.color);
-  v.Field("emissionRate", f.emissionRate);
+  v.Field("emissionRate", f.emissionRate, Range{0, kMaxSplatsPerSecond});
 });
 
 }  // namespace

@@ -3,8 +3,9 @@
 // fields that serves loading from files, copying templates and the inspector.
 //
 // A registration lists its fields once:
-//   v.Field("moveSpeed", c.moveSpeed);
-//   v.Field("mask", c.mask, engine::FieldKind::LayerMask);
+//   v.Field("duration", c.duration);
+//   v.Field("maximumInstances", r.maximumInstances, engine::Range{0, 10000});
+// An int32 that holds a layer mask says so: v.Field(name, mask, FieldKind::LayerMask).
 // Each C++ type maps to a field kind through FieldTypeOf<T>(); the visitors
 // switch on the kind and use the type's operations to read and write the value.
 
@@ -143,6 +144,15 @@ class AssetType : public FieldType {
   std::string Describe() const override;
 };
 
+// The values a file may give a field, both ends included: for a number, the
+// number; for a vector, each of its numbers; for a list, how many entries it
+// holds. Counts and sizes that the game allocates or loops over get one, so
+// that a typo of a few zeros is refused instead of taking all memory.
+struct Range {
+  double min;
+  double max;
+};
+
 // --- the visitor ----------------------------------------------------------------
 
 class FieldVisitor {
@@ -153,12 +163,21 @@ class FieldVisitor {
   void Field(const char* name, T& value);
   // Visits an int32 field with a kind of its own (FieldKind::LayerMask).
   void Field(const char* name, int32_t& value, FieldKind kind);
+  // Visits a number, vector or list field that files may set only within `range`.
+  template <class T>
+  void Field(const char* name, T& value, Range range);
   // Visits a value kept behind a getter and a setter (a widget's colour behind
   // SetColor); the setter runs for visitors that write.
   template <class T, class Get, class Set>
   void Property(const char* name, Get&& get, Set&& set);
   // What every visitor implements.
   virtual void Visit(const char* name, const FieldType& type, void* value) = 0;
+  // A field with a range; visitors that read files check it, the others visit
+  // it as any field.
+  virtual void VisitInRange(const char* name, const FieldType& type, void* value, const Range& range) {
+    (void)range;
+    Visit(name, type, value);
+  }
   // False for visitors that only read (the inspector dump).
   virtual bool Writes() const { return true; }
 };
@@ -291,6 +310,14 @@ const FieldType& FieldTypeOf() {
 template <class T>
 void FieldVisitor::Field(const char* name, T& value) {
   Visit(name, FieldTypeOf<T>(), &value);
+}
+
+template <class T>
+void FieldVisitor::Field(const char* name, T& value, Range range) {
+  constexpr bool kNumbers = std::is_same_v<T, int32_t> || std::is_same_v<T, float> || std::is_same_v<T, Vector2> ||
+                            std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4>;
+  static_assert(kNumbers || detail::IsVector<T>::value, "a range is for numbers, vectors and lists");
+  VisitInRange(name, FieldTypeOf<T>(), &value, range);
 }
 
 template <class T, class Get, class Set>

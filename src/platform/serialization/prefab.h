@@ -1,7 +1,7 @@
 #pragma once
 // Prefab: a handle to a template that Instantiate copies. A template is either
-// a file under assets/templates/ (loaded and checked once, then shared by every
-// handle) or an object of the open scenes. References inside a template point
+// template file in the assets folder (loaded and checked once, then shared by
+// every handle) or an object of the open scenes. References inside a template point
 // inside each copy.
 
 #include <memory>

@@ -3,17 +3,17 @@
 // registers once, next to its class, with its name, a factory, a visitor over
 // its designer-set fields and its bindable operations:
 //
-//   static const engine::ComponentRegistration<MoveForward> kRegisterMoveForward(
-//       "MoveForward",
-//       [](engine::FieldVisitor& v, MoveForward& c) {
-//         v.Field("moveSpeed", c.moveSpeed);
-//         v.Field("bone", c.bone);
+//   static const engine::ComponentRegistration<TweenAnimation> kRegisterTweenAnimation(
+//       "TweenAnimation",
+//       [](engine::FieldVisitor& v, TweenAnimation& c) {
+//         v.Field("duration", c.duration);
+//         v.Field("vibrato", c.vibrato, engine::Range{0, 100});
 //       },
-//       {{"Boost", &MoveForward::Boost}});
-//   static const engine::EnumRegistration<Pools::Types> kRegisterPoolTypes(
-//       "Pools.Types", {{"None", 0}, {"Coin", 5}});
+//       {{"Play", &TweenAnimation::Play}});
+//   static const engine::EnumRegistration<LoopType> kRegisterLoopType(
+//       "LoopType", {{"Restart", 0}, {"Yoyo", 1}});
 //   static const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo(
-//       "UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) { v.Field("price", r.price); });
+//       "UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) { v.Field("levelCosts", r.levelCosts); });
 //
 // A record type registered this way is also a data asset type: a field
 // std::shared_ptr<UpgradeDataHolder> is given as {"asset": "data/upgrades.json"}.

@@ -4,16 +4,21 @@
 //
 //   { "objects": [ { "name": "Shark", "tag": "Player", "layer": "Player", "active": true,
 //       "transform": { "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1] },
-//       "components": [ { "type": "MoveForward", "fields": { "moveSpeed": 10 } },
-//                       { "type": "EatingController", "enabled": false,
-//                         "fields": { "bone": { "ref": "Shark/Bone" } } } ],
+//       "components": [ { "type": "TweenAnimation", "fields": { "duration": 0.5 } },
+//                       { "type": "SkinnedMeshRenderer", "enabled": false,
+//                         "fields": { "rootBone": { "ref": "Shark/Bone" } } } ],
 //       "children": [ { "name": "Bone" } ] } ] }
 //
 // References name an object by its path from the file's root objects, with an
 // optional component: {"ref": "Shark/Bone", "component": "Animator"}. Templates
-// (assets/templates/) hold exactly one root object and resolve paths inside
-// each copy. Shared assets are named by path: {"asset": "data/upgrades.json"},
-// {"template": "templates/Coin.json"}; such paths stay inside the assets folder.
+// (files in a folder named "templates") hold exactly one root object and
+// resolve paths inside each copy. Shared assets and templates are named by
+// path: {"asset": "data/upgrades.json"}, {"template": "templates/Coin.json"};
+// such a path holds no control character and its real place (symbolic links
+// followed) is inside the assets folder.
+//
+// Only regular files of at most kMaxSceneFileBytes are read; counts and sizes
+// with a Range, lists, the objects of a file and its nesting are bounded.
 //
 // A file that does not parse, or names an unknown type, field, member, tag or
 // layer, gives a value of the wrong kind, or a reference that leads nowhere (or

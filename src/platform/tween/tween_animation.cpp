@@ -35,7 +35,7 @@ const ComponentRegistration<TweenAnimation> kRegisterTweenAnimation(
       v.Field("loopType", c.loopType);
       v.Field("ignoreTimeScale", c.ignoreTimeScale);
       v.Field("autoPlay", c.autoPlay);
-      v.Field("vibrato", c.vibrato);
+      v.Field("vibrato", c.vibrato, Range{0, 100});  // swings per second
       v.Field("elasticity", c.elasticity);
     },
     {{"Play", &TweenAnimation::Play},
