@@ -1,0 +1,83 @@
+#include "gameplay/continuous_looper.h"
+
+#include <cmath>
+#include <string>
+
+#include "gameplay/number_text.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/serialization/registry.h"
+#include "platform/tween/tweens.h"
+
+namespace game {
+
+namespace {
+constexpr int kPathResolution = 10;
+constexpr float kLookAhead = 0.01f;
+}  // namespace
+
+void ContinuousLooper::Awake() {
+  _loopPoints.clear();
+  engine::Transform* parent = loopPointsParent.get();
+  if (!parent) return;  // reported when the loop would start
+  // The parent comes first in the walk; it is no route point itself.
+  bool first = true;
+  parent->gameObject().Visit(false, [&](const engine::GameObject& go) {
+    if (!first) _loopPoints.emplace_back(const_cast<engine::Transform*>(&go.transform()));
+    first = false;
+    return true;
+  });
+}
+
+void ContinuousLooper::OnEnable() { StartLoop(); }
+
+void ContinuousLooper::OnDisable() { StopLoop(); }
+
+void ContinuousLooper::StartLoop() {
+  // Two tweens on one transform would pull it two ways.
+  StopLoop();
+  _loopPointPositions.clear();
+  for (const auto& point : _loopPoints) {
+    if (point) _loopPointPositions.push_back(point->position());
+  }
+  if (_loopPointPositions.size() != _loopPoints.size()) {
+    engine::Debug::LogError("ContinuousLooper: " +
+                                std::to_string(_loopPoints.size() - _loopPointPositions.size()) +
+                                " route points of " + gameObject().name() + " are gone; the route skips them",
+                            this);
+  }
+  if (_loopPointPositions.empty()) {
+    engine::Debug::LogError("ContinuousLooper: " + gameObject().name() + " has no route points to follow (" +
+                                (loopPointsParent ? "loopPointsParent has no active children" : "no loopPointsParent") +
+                                ")",
+                            this);
+    return;
+  }
+  if (!(speed > 0.0f) || !std::isfinite(speed)) {
+    engine::Debug::LogError("ContinuousLooper: speed of " + gameObject().name() + " must be above 0, not " +
+                                NumberText(speed),
+                            this);
+    return;
+  }
+  _loopTween = engine::Tweens::Path(transform(), _loopPointPositions, speed, kPathResolution)
+                   .SetEase(engine::Ease::Linear)
+                   .SetSpeedBased()
+                   .SetLookAt(kLookAhead)
+                   .SetLoops(-1, engine::LoopType::Restart);
+}
+
+void ContinuousLooper::StopLoop() {
+  if (_loopTween.IsActive()) _loopTween.Kill();
+}
+
+namespace {
+const engine::ComponentRegistration<ContinuousLooper> kRegisterContinuousLooper(
+    "ContinuousLooper",
+    [](engine::FieldVisitor& v, ContinuousLooper& c) {
+      v.Field("loopPointsParent", c.loopPointsParent);
+      v.Field("speed", c.speed);
+    },
+    {{"StartLoop", &ContinuousLooper::StartLoop}, {"StopLoop", &ContinuousLooper::StopLoop}});
+}  // namespace
+
+}  // namespace game
