@@ -30,26 +30,26 @@ class AnimationsHandlerTest : public testing_support::EngineTest {
 TEST_F(AnimationsHandlerTest, PosesClearTheBoolsExceptTheTwoTriggersThatLeaveThem) {
   struct Case {
     const char* name;
-    void (AnimationsHandler::*pose)();
+    void (*pose)(AnimationsHandler&);
     const char* bools;    // TurnLeft TurnRight SwimFast Idle afterwards
     const char* trigger;  // fired by the pose, or null
   };
   const Case cases[] = {
-      {"ToIdleBool", &AnimationsHandler::ToIdleBool, "0001", nullptr},
-      {"ToTurnLeft", &AnimationsHandler::ToTurnLeft, "1000", nullptr},
-      {"ToTurnRight", &AnimationsHandler::ToTurnRight, "0100", nullptr},
-      {"ToSwimFast", &AnimationsHandler::ToSwimFast, "0010", nullptr},
-      {"SetAllBoolsToFalse", &AnimationsHandler::SetAllBoolsToFalse, "0000", nullptr},
-      {"ToEatHuman", &AnimationsHandler::ToEatHuman, "0000", "EatHuman"},
-      {"ToEatNoJump", &AnimationsHandler::ToEatNoJump, "0000", "EatNoJump"},
-      {"ToHumanSwim", &AnimationsHandler::ToHumanSwim, "1111", "Swim"},
-      {"ToIdle", &AnimationsHandler::ToIdle, "1111", "Idle"},
+      {"ToIdleBool", [](AnimationsHandler& h) { h.ToIdleBool(); }, "0001", nullptr},
+      {"ToTurnLeft", [](AnimationsHandler& h) { h.ToTurnLeft(); }, "1000", nullptr},
+      {"ToTurnRight", [](AnimationsHandler& h) { h.ToTurnRight(); }, "0100", nullptr},
+      {"ToSwimFast", [](AnimationsHandler& h) { h.ToSwimFast(); }, "0010", nullptr},
+      {"SetAllBoolsToFalse", [](AnimationsHandler& h) { h.SetAllBoolsToFalse(); }, "0000", nullptr},
+      {"ToEatHuman", [](AnimationsHandler& h) { h.ToEatHuman(); }, "0000", "EatHuman"},
+      {"ToEatNoJump", [](AnimationsHandler& h) { h.ToEatNoJump(); }, "0000", "EatNoJump"},
+      {"ToHumanSwim", [](AnimationsHandler& h) { h.ToHumanSwim(); }, "1111", "Swim"},
+      {"ToIdle", [](AnimationsHandler& h) { h.ToIdle(); }, "1111", "Idle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* name : {"TurnLeft", "TurnRight", "SwimFast", "Idle"}) animator->SetBool(name, true);
     for (const char* name : {"EatHuman", "Swim", "EatNoJump"}) animator->ResetTrigger(name);
-    (handler->*c.pose)();
+    c.pose(*handler);
     EXPECT_EQ(Bools(*animator), c.bools);
     for (const char* name : {"EatHuman", "Swim", "EatNoJump"})
       EXPECT_EQ(animator->GetBool(name), c.trigger && std::string(c.trigger) == name) << name;

@@ -48,7 +48,7 @@ class SteeringTest : public testing_support::EngineTest {
     for (int i = 0; i < frames; ++i) {
       x += dx;
       Mouse(x);
-      turnRates.push_back(body->angularVelocity.y);
+      if (body) turnRates.push_back(body->angularVelocity.y);
     }
     return turnRates;
   }
@@ -220,6 +220,7 @@ TEST_F(SteeringTest, ReleaseSetsIdleEvenDuringATurnAndTheBodyKeepsTurning) {
 
 TEST_F(SteeringTest, MissingBodyIsReportedOnceAndTheSharkStaysPut) {
   engine::Object::DestroyImmediate(body);
+  body = nullptr;
   EventManager::Get<StartUserInput>().Execute();
   const auto rotation = shark->transform().rotation();
   Drag(10.0f, 3);
