@@ -20,13 +20,9 @@ void ContinuousLooper::Awake() {
   _loopPoints.clear();
   engine::Transform* parent = loopPointsParent.get();
   if (!parent) return;  // reported when the loop would start
-  // The parent comes first in the walk; it is no route point itself.
-  bool first = true;
-  parent->gameObject().Visit(false, [&](const engine::GameObject& go) {
-    if (!first) _loopPoints.emplace_back(const_cast<engine::Transform*>(&go.transform()));
-    first = false;
-    return true;
-  });
+  // The parent comes first in hierarchy order; it is no route point itself.
+  const std::vector<engine::Transform*> walk = parent->gameObject().GetComponentsInChildren<engine::Transform>();
+  for (size_t i = 1; i < walk.size(); ++i) _loopPoints.emplace_back(walk[i]);
 }
 
 void ContinuousLooper::OnEnable() { StartLoop(); }

@@ -138,6 +138,7 @@ TEST_F(BreakablePreyTest, ResetRestoresEveryPieceAtRestInItsPlace) {
     Step(20, 0.02f);
     breakable->ToMultiplePieces();  // a second break throws the pieces from where they are
     Step(20, 0.02f);
+    for (GameObject* piece : pieces) piece->transform().SetLocalEulerAngles({45, 45, 45});  // tumbled
     breakable->ResetDestruction();
     EXPECT_TRUE(hull->activeSelf());
     EXPECT_TRUE(hullCollider->enabled());
