@@ -17,6 +17,8 @@ constexpr float kLookAhead = 0.01f;
 }  // namespace
 
 void ContinuousLooper::Awake() {
+  // A copy of a looping object must not take over (and later stop) the original's loop.
+  _loopTween = engine::Tween();
   _loopPoints.clear();
   engine::Transform* parent = loopPointsParent.get();
   if (!parent) return;  // reported when the loop would start

@@ -21,6 +21,7 @@ void MoveForward::Awake() {
   _rigidbody = GetComponent<engine::Rigidbody>();
   _animationsHandler = GetComponent<AnimationsHandler>();
   initialSpeed = moveSpeed;
+  _subscribed = false;  // a copy has not subscribed yet, whatever its original did
 }
 
 void MoveForward::OnEnable() {

@@ -29,7 +29,10 @@ void ObjectToMultiplePieces::Awake() {
                                 this);
         continue;
       }
-      particleSpawnPointHolders.emplace_back(holder);
+      // A copy of a woken breakable brings its list along; one effect per piece.
+      bool listed = false;
+      for (const auto& known : particleSpawnPointHolders) listed = listed || known.get() == holder;
+      if (!listed) particleSpawnPointHolders.emplace_back(holder);
     }
   }
   // One pose per entry, also for a missing piece, so that index i stays piece i.

@@ -97,6 +97,20 @@ TEST_F(ContinuousLooperTest, StartingAgainReplacesTheRunningLoop) {
   EXPECT_TRUE(looper->LoopTween().IsActive());
 }
 
+TEST_F(ContinuousLooperTest, CopyLoopsOnItsOwnAndLeavesTheOriginalLooping) {
+  GameObject* route = GameObject::Create("Route");
+  Point("Far", route->transform(), {0, 0, 100});
+  ContinuousLooper* original = Boat(&route->transform());
+  Step(10);
+  GameObject* copy = GameObject::Instantiate(*boat);
+  auto* copied = copy->GetComponent<ContinuousLooper>();
+  EXPECT_TRUE(original->LoopTween().IsActive());
+  EXPECT_TRUE(copied->LoopTween().IsActive());
+  EXPECT_NE(copied->LoopTween(), original->LoopTween());
+  copied->StopLoop();
+  EXPECT_TRUE(original->LoopTween().IsActive());
+}
+
 TEST_F(ContinuousLooperTest, RouteThatCannotBeFollowedIsReportedAndNothingMoves) {
   struct Case {
     const char* name;

@@ -178,6 +178,14 @@ TEST_F(BreakablePreyTest, EffectsAreSpawnedOnEachPieceOnlyWhenAsked) {
   }
 }
 
+TEST_F(BreakablePreyTest, CopyOfAWokenBreakableListsEachAnchorOnce) {
+  Build(true);
+  GameObject* copy = GameObject::Instantiate(*boat);
+  const auto& holders = copy->GetComponent<ObjectToMultiplePieces>()->particleSpawnPointHolders;
+  ASSERT_EQ(holders.size(), pieces.size());
+  for (const auto& holder : holders) EXPECT_TRUE(holder->transform().IsChildOf(copy->transform()));
+}
+
 TEST_F(BreakablePreyTest, MissingPartsAreReportedAndTheRestStillBreaks) {
   struct Case {
     const char* name;
