@@ -1,0 +1,125 @@
+#include "gameplay/shark_movement_controller.h"
+
+#include "core/game_events.h"
+#include "gameplay/animations_handler.h"
+#include "input/input_manager.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/serialization/registry.h"
+#include "platform/time.h"
+
+namespace game {
+
+using engine::Vector2;
+using engine::Vector3;
+
+void SharkMovementController::Awake() {
+  _rigidbody = GetComponent<engine::Rigidbody>();
+  _animationsHandler = GetComponent<AnimationsHandler>();
+}
+
+void SharkMovementController::OnEnable() {
+  InputManager::OnJoystickMove.Add<&SharkMovementController::InputManager_OnJoystickMove>(this);
+  InputManager::OnPointerMove.Add<&SharkMovementController::InputManager_OnPointerMove>(this);
+  EventManager::Get<StartUserInput>().AddListener<&SharkMovementController::EnableInput>(this);
+  EventManager::Get<StopUserInput>().AddListener<&SharkMovementController::DisableInput>(this);
+}
+
+void SharkMovementController::OnDisable() {
+  InputManager::OnJoystickMove.Remove<&SharkMovementController::InputManager_OnJoystickMove>(this);
+  InputManager::OnPointerMove.Remove<&SharkMovementController::InputManager_OnPointerMove>(this);
+  EventManager::Get<StartUserInput>().RemoveListener<&SharkMovementController::EnableInput>(this);
+  EventManager::Get<StopUserInput>().RemoveListener<&SharkMovementController::DisableInput>(this);
+}
+
+void SharkMovementController::InputManager_OnPointerMove(Vector3 deltaPos, Vector3 /*point*/) {
+  if (_inputEnabled && !_joystickMovementEnabled) Rotate(Vector2(deltaPos.x, deltaPos.y));
+}
+
+void SharkMovementController::InputManager_OnJoystickMove(Vector2 deltaPos) {
+  if (_inputEnabled && _joystickMovementEnabled) Rotate(deltaPos);
+}
+
+engine::Rigidbody* SharkMovementController::Body() {
+  if (engine::Rigidbody* body = _rigidbody.get()) return body;
+  if (!_reportedMissingBody) {
+    _reportedMissingBody = true;
+    engine::Debug::LogError("SharkMovementController: no Rigidbody on " + gameObject().name() +
+                                "; the shark cannot be steered",
+                            this);
+  }
+  return nullptr;
+}
+
+void SharkMovementController::Rotate(Vector2 offset) {
+  // The pose is chosen from the body's turn rate in both modes, so without a
+  // body there is nothing sound to do.
+  engine::Rigidbody* body = Body();
+  if (!body) return;
+  if (useRigidbody) {
+    const float m = _joystickMovementEnabled ? joystickMovementRotationMultiplier : rotationMultiplier;
+    const Vector3 wanted(0.0f, offset.x * m, 0.0f);
+    const float t = engine::math::Clamp01(rotationSlerpSpeed);
+    body->angularVelocity += (wanted - body->angularVelocity) * t;
+  } else {
+    const float angle = offset.x * rotationMultiplier * engine::Time::deltaTime();
+    transform().Rotate(Vector3(0.0f, angle, 0.0f));
+  }
+  DetermineAnimation(offset);
+}
+
+void SharkMovementController::DetermineAnimation(Vector2 offset) {
+  engine::Rigidbody* body = Body();
+  if (!body) return;
+  if (body->angularVelocity.y == 0.0f) {
+    _steeringInfo = SteeringInfo::Forward;
+    return;
+  }
+  _lastTurningTime = engine::Time::time();
+  AnimationsHandler* handler = _animationsHandler.get();
+  if (!handler && !_reportedMissingHandler) {
+    _reportedMissingHandler = true;
+    engine::Debug::LogError("SharkMovementController: no AnimationsHandler on " + gameObject().name(), this);
+  }
+  if (offset.x > 0.0f && _steeringInfo != SteeringInfo::TurningRight) {
+    if (offset.x > turningAnimInputThreshold && handler) handler->ToTurnRight();
+    _steeringInfo = SteeringInfo::TurningRight;
+  } else if (offset.x < 0.0f && _steeringInfo != SteeringInfo::TurningLeft) {
+    if (offset.x < -turningAnimInputThreshold && handler) handler->ToTurnLeft();
+    _steeringInfo = SteeringInfo::TurningLeft;
+  }
+}
+
+void SharkMovementController::Update() {
+  if (!_inputEnabled) return;
+  AnimationsHandler* handler = _animationsHandler.get();
+  if (engine::Input::GetMouseButtonUp(0)) {
+    if (handler) handler->ToIdleBool();
+    _steeringInfo = SteeringInfo::None;
+  } else if (engine::Time::time() > _lastTurningTime + resetToForwardMovementDelay &&
+             _steeringInfo == SteeringInfo::Forward) {
+    if (handler) handler->ToSwimFast();
+  }
+}
+
+namespace {
+const engine::ComponentRegistration<SharkMovementController> kRegisterSharkMovementController(
+    "SharkMovementController",
+    [](engine::FieldVisitor& v, SharkMovementController& c) {
+      v.Field("rotationMultiplier", c.rotationMultiplier);
+      v.Field("joystickMovementRotationMultiplier", c.joystickMovementRotationMultiplier);
+      v.Field("rotationSlerpSpeed", c.rotationSlerpSpeed);
+      v.Field("turningAnimInputThreshold", c.turningAnimInputThreshold);
+      v.Field("resetToForwardMovementDelay", c.resetToForwardMovementDelay);
+      v.Field("useRigidbody", c.useRigidbody);
+      v.Field("_joystickMovementEnabled", c._joystickMovementEnabled);
+    },
+    {{"EnableInput", &SharkMovementController::EnableInput},
+     {"DisableInput", &SharkMovementController::DisableInput},
+     {"EnableJoystickMovement", &SharkMovementController::EnableJoystickMovement},
+     {"DisableJoystickMovement", &SharkMovementController::DisableJoystickMovement},
+     {"ResetSteeringInfo", &SharkMovementController::ResetSteeringInfo}});
+}  // namespace
+
+}  // namespace game
