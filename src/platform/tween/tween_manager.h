@@ -27,6 +27,12 @@ namespace engine {
 
 class Transform;
 
+namespace tweening {
+struct Slot;
+struct Extra;
+Slot* LiveSlot(const Tween& handle);
+}  // namespace tweening
+
 // What a tween drives; decides how its start value is read and its value applied.
 enum class TweenKind : uint8_t {
   Float,          // a float through a getter and a setter
@@ -101,8 +107,15 @@ class TweenManager final : public EngineSystem {
  private:
   friend class Tween;
   friend class Sequence;
-  struct Slot;
-  struct Extra;
+  friend tweening::Slot* tweening::LiveSlot(const Tween& handle);
+  using Slot = tweening::Slot;
+  using Extra = tweening::Extra;
+  // Where AddToSequence puts a tween on the timeline.
+  enum class Placement : uint8_t {
+    Append,  // at the current end
+    Join,    // with the last thing added
+    Insert,  // at a given time
+  };
   struct ActiveEntry {
     Slot* slot;  // slots never move, so the frame can skip the chunk look-up
     uint32_t index;
@@ -125,7 +138,6 @@ class TweenManager final : public EngineSystem {
   void Advance(uint32_t index, float dt);
   bool Startup(Slot& slot);
   bool TargetGone(const Slot& slot) const;
-  void UpdatePlainFloat(Slot& slot);
   Vector4 ReadStart(Slot& slot);
   void ResolveSpeed(Slot& slot);
   void BuildPath(Slot& slot);
@@ -141,12 +153,14 @@ class TweenManager final : public EngineSystem {
   void Finish(uint32_t index);
   void CompleteSlot(uint32_t index);
   void MarkDead(uint32_t index);
+  // Ends a top-level tween from its handle: completed first when asked.
+  void End(uint32_t index, bool complete);
   void ReleaseDeadSlots();
   void ReleaseIfIdle();
   void Invoke(const std::function<void()>& action);
 
   // Handle operations.
-  void AddToSequence(const Sequence& sequence, const Tween& tween, int where, double time);
+  void AddToSequence(const Sequence& sequence, const Tween& tween, Placement where, double time);
   void AddCallbackToSequence(const Sequence& sequence, std::function<void()> action, bool atEnd, double time);
   void AddInterval(const Sequence& sequence, double seconds);
 
