@@ -93,6 +93,13 @@ void TweenManager::SequenceResetMarks(uint32_t index) {
 void TweenManager::ChildGoto(uint32_t index, double local) {
   Slot& c = SlotAt(index);
   const uint32_t generation = c.generation;
+  const double span = ChildSpan(c);
+  if (local >= span - kTimeEpsilon) local = span;
+  // Within its delay it holds still, leaving the value to the tweens before it.
+  else if (local < c.delay) local = 0.0;
+  // Where it was applied last (a part that is over stays at its end): nothing
+  // of it is ahead of the timeline, so not even its target matters now.
+  if (local == c.childTime) return;
   // A nested tween whose target is gone ends its whole sequence, silently, as
   // if the sequence itself had lost its target: a timeline built around an
   // object (an icon's flight) must not go on to its callbacks without it.
@@ -103,11 +110,6 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
     return;
   }
   if (!c.started && !Startup(c)) return;
-  const double span = ChildSpan(c);
-  if (local >= span - kTimeEpsilon) local = span;
-  // Within its delay it holds still, leaving the value to the tweens before it.
-  else if (local < c.delay) local = 0.0;
-  if (local == c.childTime) return;
   c.childTime = local;
   const double l = std::max(local - c.delay, 0.0);
   const int loops = std::max(c.loops, 1);

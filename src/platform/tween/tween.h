@@ -89,6 +89,9 @@ class Tween {
 // A timeline of tweens and callbacks that runs as one tween. The tweens put into
 // a sequence belong to it: they run on the sequence's time and end with it.
 // A sequence is built before it first runs; later additions are refused.
+// When a nested tween's target is destroyed while that tween is still ahead
+// of the timeline (not yet over in this loop), the whole sequence ends
+// silently; a part that is over no longer needs its target.
 class Sequence : public Tween {
  public:
   Sequence() = default;
