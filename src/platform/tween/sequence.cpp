@@ -37,7 +37,7 @@ void TweenManager::SequenceGoto(uint32_t index, double position) {
     if (item.generation == 0) {
       if (forward && !item.done && item.start <= pos + kTimeEpsilon) {
         item.done = true;
-        if (item.callback) Invoke(item.callback);
+        if (item.callback) Invoke(s, item.callback);
         if (s.generation != generation) return;
       }
       continue;
@@ -140,13 +140,13 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
   ApplyAt(index, progress);
   if (c.generation != generation) return;
   if (c.hasOnUpdate) {
-    Invoke(c.onUpdate);
+    Invoke(c, c.onUpdate);
     if (c.generation != generation) return;
   }
   if (local >= span) {
     if (!c.completeFired) {
       c.completeFired = true;
-      if (c.onComplete) Invoke(c.onComplete);
+      if (c.onComplete) Invoke(c, c.onComplete);
     }
   } else {
     c.completeFired = false;
@@ -288,6 +288,14 @@ Sequence& Sequence::SetIgnoreTimeScale(bool ignore) {
 }
 Sequence& Sequence::SetTarget(const Object& target) {
   Tween::SetTarget(target);
+  return *this;
+}
+Sequence& Sequence::SetOwner(const Component& owner) {
+  Tween::SetOwner(owner);
+  return *this;
+}
+Sequence& Sequence::SetNoOwner() {
+  Tween::SetNoOwner();
   return *this;
 }
 Sequence& Sequence::OnUpdate(std::function<void()> action) {

@@ -129,6 +129,16 @@ Tween& Tween::SetTarget(const Object& target) {
   return *this;
 }
 
+Tween& Tween::SetOwner(const Component& owner) {
+  if (LiveSlot(*this)) Manager().SetOwnerOf(_index, const_cast<Component*>(&owner));
+  return *this;
+}
+
+Tween& Tween::SetNoOwner() {
+  if (LiveSlot(*this)) Manager().SetOwnerOf(_index, nullptr);
+  return *this;
+}
+
 Tween& Tween::SetLookAt(float lookAhead) {
   if (Slot* s = LiveSlot(*this)) {
     if (s->kind != TweenKind::Path) {

@@ -166,7 +166,14 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
     _creationFrame = frame;
     _firstMadeInCreationFrame = _active.size();
   }
-  _active.push_back({&s, index, s.generation});
+  // Tied by default to the component whose hook (or routine, or tween
+  // callback) is running, so that it can never outlive it.
+  Component* owner = Component::Running();
+  if (owner) {
+    s.owner = owner;
+    s.hasOwner = true;
+  }
+  _active.push_back({&s, owner ? detail::TokenOf(owner) : nullptr, index, s.generation});
   NoteCreated(kind);
   return index;
 }
@@ -327,6 +334,12 @@ void TweenManager::AfterUpdate() {
       _activeDirty = true;
       continue;
     }
+    // The owner's token lies next to the list, not in the slot, so that the
+    // check costs the common step no cache line of its own.
+    if (entry.owner && !entry.owner->target) {
+      MarkDead(entry.index);
+      continue;
+    }
     if (s.paused) continue;
     const float dt = s.unscaled ? unscaled : scaled;
     // The common case from one cache line: a plain float tween inside a loop.
@@ -404,13 +417,14 @@ void TweenManager::Advance(uint32_t index, float dt) {
   ApplyAt(index, s.duration > 0.0f ? static_cast<float>(s.position / s.duration) : 1.0f);
   if (s.generation != generation) return;
   if (s.hasOnUpdate) {
-    Invoke(s.onUpdate);
+    Invoke(s, s.onUpdate);
     if (s.generation != generation) return;
   }
   if (finished) Finish(index);
 }
 
 bool TweenManager::TargetGone(const Slot& s) const {
+  if (s.hasOwner && !s.owner) return true;
   if (!s.hasTarget) return false;
   if (s.extra && s.extra->hasAsset) return s.extra->asset.expired();
   return !s.target;
@@ -666,8 +680,11 @@ void TweenManager::ApplyValue(Slot& s, float eased, bool backward) {
 // ---------------------------------------------------------------------------
 // Ending
 
-void TweenManager::Invoke(const std::function<void()>& action) {
+void TweenManager::Invoke(const Slot& slot, const std::function<void()>& action) {
   ++_callbackDepth;
+  // What the callback starts belongs to the tween's owner, as if that owner's
+  // own hook had started it.
+  RunningScope running(slot.owner.get());
   action();
   --_callbackDepth;
 }
@@ -677,7 +694,7 @@ void TweenManager::Finish(uint32_t index) {
   // The slot keeps its callbacks until it is recycled, so OnComplete may kill,
   // complete or make tweens freely, this one included.
   MarkDead(index);
-  if (s.onComplete) Invoke(s.onComplete);
+  if (s.onComplete) Invoke(s, s.onComplete);
 }
 
 void TweenManager::CompleteSlot(uint32_t index) {
@@ -709,6 +726,20 @@ void TweenManager::MarkDead(uint32_t index) {
     }
   } else {
     --_liveTweens;
+  }
+}
+
+void TweenManager::SetOwnerOf(uint32_t index, Component* owner) {
+  Slot& s = SlotAt(index);
+  s.owner = owner;
+  s.hasOwner = owner != nullptr;
+  // A tween is tuned right after it is made, so its entry is at the back.
+  for (size_t i = _active.size(); i-- > 0;) {
+    ActiveEntry& entry = _active[i];
+    if (entry.index == index && entry.generation == s.generation) {
+      entry.owner = owner ? detail::TokenOf(owner) : nullptr;
+      return;
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/ref.h"
 #include "platform/tween/tween.h"
 
 namespace engine {
@@ -118,6 +119,9 @@ class TweenManager final : public EngineSystem {
   };
   struct ActiveEntry {
     Slot* slot;  // slots never move, so the frame can skip the chunk look-up
+    // The owner's life token (kept alive by the slot's Ref while the tween
+    // lives), or null for a tween without an owner.
+    const detail::LifeToken* owner;
     uint32_t index;
     uint32_t generation;
   };
@@ -137,6 +141,7 @@ class TweenManager final : public EngineSystem {
 
   void Advance(uint32_t index, float dt);
   bool Startup(Slot& slot);
+  // Its owner or its target has been destroyed (or its asset let go).
   bool TargetGone(const Slot& slot) const;
   Vector4 ReadStart(Slot& slot);
   void ResolveSpeed(Slot& slot);
@@ -157,7 +162,9 @@ class TweenManager final : public EngineSystem {
   void End(uint32_t index, bool complete);
   void ReleaseDeadSlots();
   void ReleaseIfIdle();
-  void Invoke(const std::function<void()>& action);
+  // Runs one of a tween's callbacks with its owner as the running component.
+  void Invoke(const Slot& slot, const std::function<void()>& action);
+  void SetOwnerOf(uint32_t index, Component* owner);
 
   // Handle operations.
   void AddToSequence(const Sequence& sequence, const Tween& tween, Placement where, double time);

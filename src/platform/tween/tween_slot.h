@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -108,6 +109,7 @@ struct Slot {
   bool started : 1 = false;
   bool paused : 1 = false;
   bool hasTarget : 1 = false;
+  bool hasOwner : 1 = false;
   bool hasFrom : 1 = false;
   bool hasOnUpdate : 1 = false;
   bool completeFired : 1 = false;  // nested tweens: OnComplete sent in this loop of the sequence
@@ -130,6 +132,7 @@ struct Slot {
   double childTime = -1.0;  // nested tweens: the sequence-local time last applied
   std::function<float()> getFloat;
   Ref<Object> target;
+  Ref<Component> owner;  // see hasOwner: an empty one may be a destroyed owner
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
   std::unique_ptr<Extra> extra;
