@@ -166,14 +166,14 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
     _creationFrame = frame;
     _firstMadeInCreationFrame = _active.size();
   }
+  _active.push_back({&s, index, s.generation});
   // Tied by default to the component whose hook (or routine, or tween
   // callback) is running, so that it can never outlive it.
-  Component* owner = Component::Running();
-  if (owner) {
+  if (Component* owner = Component::Running()) {
     s.owner = owner;
     s.hasOwner = true;
+    NoteOwner(index, *owner);
   }
-  _active.push_back({&s, owner ? detail::TokenOf(owner) : nullptr, index, s.generation});
   NoteCreated(kind);
   return index;
 }
@@ -322,6 +322,9 @@ void TweenManager::AfterUpdate() {
   const TimeState& time = Engine::Get().time();
   const float scaled = time.deltaTime;
   const float unscaled = time.unscaledDeltaTime;
+  // Owners die at the end of a frame (or between frames), never during this
+  // pass, so one look at each owner here covers the whole pass.
+  EndOrphans();
   _updating = true;
   // Tweens made in this frame (before this pass or during it) wait for the next one.
   const size_t count = _creationFrame == time.frameCount ? _firstMadeInCreationFrame : _active.size();
@@ -332,12 +335,6 @@ void TweenManager::AfterUpdate() {
     Slot& s = *entry.slot;
     if (s.generation != entry.generation || s.nested) {
       _activeDirty = true;
-      continue;
-    }
-    // The owner's token lies next to the list, not in the slot, so that the
-    // check costs the common step no cache line of its own.
-    if (entry.owner && !entry.owner->target) {
-      MarkDead(entry.index);
       continue;
     }
     if (s.paused) continue;
@@ -731,15 +728,48 @@ void TweenManager::MarkDead(uint32_t index) {
 
 void TweenManager::SetOwnerOf(uint32_t index, Component* owner) {
   Slot& s = SlotAt(index);
+  // The former owner's list may still name it; EndOrphans asks the slot.
   s.owner = owner;
   s.hasOwner = owner != nullptr;
-  // A tween is tuned right after it is made, so its entry is at the back.
-  for (size_t i = _active.size(); i-- > 0;) {
-    ActiveEntry& entry = _active[i];
-    if (entry.index == index && entry.generation == s.generation) {
-      entry.owner = owner ? detail::TokenOf(owner) : nullptr;
-      return;
+  if (owner) NoteOwner(index, *owner);
+}
+
+namespace {
+// An owner's list is tidied of ended tweens once it has doubled since the last time.
+constexpr size_t kOwnerTidyMin = 16;
+}  // namespace
+
+void TweenManager::NoteOwner(uint32_t index, Component& owner) {
+  const detail::LifeToken* token = detail::TokenOf(&owner);
+  auto [it, added] = _ownerIndex.try_emplace(token, _owners.size());
+  if (added) _owners.push_back({&owner, token, {}, kOwnerTidyMin});
+  OwnerTweens& o = _owners[it->second];
+  o.tweens.emplace_back(index, SlotAt(index).generation);
+  if (o.tweens.size() < o.tidyAt) return;
+  std::erase_if(o.tweens, [this](const std::pair<uint32_t, uint32_t>& t) {
+    return SlotAt(t.first).generation != t.second;
+  });
+  o.tidyAt = std::max(kOwnerTidyMin, 2 * o.tweens.size());
+}
+
+void TweenManager::EndOrphans() {
+  for (size_t i = 0; i < _owners.size();) {
+    if (_owners[i].owner) {
+      ++i;
+      continue;
     }
+    for (const auto& [index, generation] : _owners[i].tweens) {
+      Slot& s = SlotAt(index);
+      // Not if it has ended, was handed to another owner (the slot knows), or
+      // sits in a sequence: the sequence decides, by what is still ahead of it.
+      if (s.generation == generation && s.hasOwner && !s.owner && s.parent < 0) MarkDead(index);
+    }
+    _ownerIndex.erase(_owners[i].token);
+    if (i + 1 < _owners.size()) {
+      _owners[i] = std::move(_owners.back());
+      _ownerIndex[_owners[i].token] = i;
+    }
+    _owners.pop_back();
   }
 }
 

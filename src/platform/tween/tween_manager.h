@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -119,11 +121,18 @@ class TweenManager final : public EngineSystem {
   };
   struct ActiveEntry {
     Slot* slot;  // slots never move, so the frame can skip the chunk look-up
-    // The owner's life token (kept alive by the slot's Ref while the tween
-    // lives), or null for a tween without an owner.
-    const detail::LifeToken* owner;
     uint32_t index;
     uint32_t generation;
+  };
+  // The tweens one owner has made (with their generations; ended ones stay
+  // until the list is next tidied). The frame checks each owner once, not
+  // each tween, so the step of a running tween costs what it did before
+  // tweens had owners.
+  struct OwnerTweens {
+    Ref<Component> owner;
+    const detail::LifeToken* token;  // the key in _ownerIndex, kept alive by `owner`
+    std::vector<std::pair<uint32_t, uint32_t>> tweens;
+    size_t tidyAt;
   };
   static constexpr uint32_t kChunkShift = 8;
   static constexpr uint32_t kChunkSize = 1u << kChunkShift;
@@ -165,6 +174,9 @@ class TweenManager final : public EngineSystem {
   // Runs one of a tween's callbacks with its owner as the running component.
   void Invoke(const Slot& slot, const std::function<void()>& action);
   void SetOwnerOf(uint32_t index, Component* owner);
+  void NoteOwner(uint32_t index, Component& owner);
+  // Ends, silently, the top-level tweens whose owner has been destroyed.
+  void EndOrphans();
 
   // Handle operations.
   void AddToSequence(const Sequence& sequence, const Tween& tween, Placement where, double time);
@@ -176,6 +188,8 @@ class TweenManager final : public EngineSystem {
   std::vector<uint32_t> _dead;         // ended slots waiting to be recycled
   std::vector<ActiveEntry> _active;    // top-level tweens in creation order
   std::vector<std::unique_ptr<Extra>> _spareExtras;
+  std::vector<OwnerTweens> _owners;
+  std::unordered_map<const detail::LifeToken*, size_t> _ownerIndex;  // into _owners
   bool _activeDirty = false;
   int _creationFrame = -1;                // the frame in which the latest tween was made
   size_t _firstMadeInCreationFrame = 0;   // where that frame's tweens begin in _active

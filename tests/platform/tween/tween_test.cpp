@@ -327,6 +327,7 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
 struct DiveLog {
   int writes = 0;
   int callbacks = 0;
+  engine::Component* keeper = nullptr;  // lives on after the diver
 };
 
 // Starts its tweens in Start, so that they belong to it; the setters write
@@ -336,7 +337,9 @@ class Diver : public engine::Behaviour {
   float depth = 0.0f;
   std::function<void(Diver&, DiveLog&)> dive;
   DiveLog* record = nullptr;
-  void Start() override { dive(*this, *record); }
+  void Start() override {
+    if (dive) dive(*this, *record);
+  }
 };
 
 TEST_F(TweenTest, ATweenEndsSilentlyWithTheComponentThatMadeIt) {
@@ -365,6 +368,11 @@ TEST_F(TweenTest, ATweenEndsSilentlyWithTheComponentThatMadeIt) {
          });
        },
        true, false},
+      {"tween handed to a component that lives on",
+       [](Diver&, DiveLog& log) {
+         Tweens::DelayedCall(1.0f, [&log] { ++log.callbacks; }).SetOwner(*log.keeper);
+       },
+       true, true},
       {"tween asked to have no owner",
        [](Diver&, DiveLog& log) {
          Tweens::DelayedCall(1.0f, [&log] { ++log.callbacks; }).SetNoOwner();
@@ -374,6 +382,7 @@ TEST_F(TweenTest, ATweenEndsSilentlyWithTheComponentThatMadeIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DiveLog record;
+    record.keeper = GameObject::Create("Keeper")->AddComponent<Diver>();
     GameObject* go = GameObject::Create("Diver");
     Diver* diver = go->AddComponent<Diver>();
     diver->dive = c.dive;
@@ -388,10 +397,9 @@ TEST_F(TweenTest, ATweenEndsSilentlyWithTheComponentThatMadeIt) {
     EXPECT_EQ(record.writes, writesAtDeath);
     EXPECT_EQ(record.callbacks, c.outlivesItsMaker ? 1 : callbacksAtDeath);
     EXPECT_EQ(Tweens::Manager().activeTweens(), 0);
-    if (!c.destroyWholeObject) {
-      engine::Object::Destroy(go);
-      Step(1);
-    }
+    if (!c.destroyWholeObject) engine::Object::Destroy(go);
+    engine::Object::Destroy(&record.keeper->gameObject());
+    Step(1);
   }
 }
 
