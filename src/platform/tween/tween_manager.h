@@ -126,8 +126,7 @@ class TweenManager final : public EngineSystem {
   };
   // The tweens one owner has made (with their generations; ended ones stay
   // until the list is next tidied). The frame checks each owner once, not
-  // each tween, so the step of a running tween costs what it did before
-  // tweens had owners.
+  // each tween, so the step of a running tween pays nothing for its owner.
   struct OwnerTweens {
     Ref<Component> owner;
     const detail::LifeToken* token;  // the key in _ownerIndex, kept alive by `owner`
