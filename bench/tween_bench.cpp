@@ -1,6 +1,8 @@
 // One frame of 10,000 running float tweens, ours against tweeny doing the same
 // work in the same binary: each tween moves its time on by one frame, eases it
-// (out-quad) and writes the value to its own float. Reports nanoseconds per
+// (out-quad) and writes the value to its own float. Ours are made as game code
+// makes them, in the hooks of 100 components, so each belongs to one of them
+// and the frame checks that its owner still lives. Reports nanoseconds per
 // tween, heap allocations per frame, and the ratio ours / tweeny measured
 // side by side in alternating frames.
 #include <benchmark/benchmark.h>
@@ -12,20 +14,27 @@
 #include <tweeny/tweeny.h>
 
 #include "alloc_counter.h"
+#include "platform/component.h"
 #include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/tween/tweens.h"
 
 namespace {
 
 constexpr int kTweens = 10000;
+constexpr int kOwners = 100;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int32_t kFrameMs = 16;
 // Long enough that no tween ends while the benchmark runs.
 constexpr float kDurationSeconds = 1.0e6f;
 constexpr uint32_t kDurationMs = 1000000000u;
 
-// Our side: an engine whose tween manager runs kTweens float tweens.
+// A component that starts tweens, as a game component does in its hooks.
+class Swimmer : public engine::Behaviour {};
+
+// Our side: an engine whose tween manager runs kTweens float tweens, made in
+// turn by kOwners components.
 struct Ours {
   std::vector<float> values = std::vector<float>(kTweens, 0.0f);
   Ours() {
@@ -35,8 +44,12 @@ struct Ours {
     config.seed = 1;
     engine::Engine& e = engine::Engine::Create(config);
     engine::Tweens::SetCapacity(kTweens, 0);
-    for (float& v : values) {
-      float* p = &v;
+    std::vector<Swimmer*> owners;
+    for (int i = 0; i < kOwners; ++i) owners.push_back(engine::GameObject::Create("Swimmer")->AddComponent<Swimmer>());
+    for (size_t i = 0; i < values.size(); ++i) {
+      float* p = &values[i];
+      // What the engine does around a hook: the tween made here belongs to it.
+      engine::RunningScope running(owners[i % owners.size()]);
       engine::Tweens::To([p] { return *p; }, [p](float x) { *p = x; }, 1.0f, kDurationSeconds)
           .SetEase(engine::Ease::OutQuad);
     }

@@ -79,10 +79,12 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnCollisionEnter(Collision&) {}
 
-  // Makes a copy of this component for Instantiate (set up by AddComponent).
+  // A copy made with the copy constructor (set up by AddComponent): what
+  // Instantiate uses for a class the registry does not know.
   std::unique_ptr<Component> Clone() const { return _cloner ? _cloner(*this) : nullptr; }
-  // Called on a fresh copy so that references into the copied hierarchy can be
-  // pointed at the copy's own objects.
+  // Called on every fresh copy so that references into the copied hierarchy
+  // can be pointed at the copy's own objects. Registered reference fields are
+  // remapped already; an unregistered class remaps the ones it keeps itself.
   virtual void RemapReferences(const CloneMap&) {}
 
   // A new component of type T with its hook bits and copier set up; what

@@ -35,6 +35,12 @@ class GameObject final : public Object {
   // Copies `original` with all its children and components; references that
   // pointed inside the original point inside the copy. The copy keeps the
   // original's local pose under `parent` (or its world pose at the root).
+  // A component of a registered class is made new by the registry's factory
+  // and given the original's registered fields and enabled flag, as a scene
+  // file would set them: its private state (tween handles, timers, callbacks,
+  // counters) starts as a new component's. A component of a class that is not
+  // registered (a test's helper, say) is copied with its copy constructor,
+  // which copies whatever that class lets it, then its RemapReferences runs.
   static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
   static GameObject* Instantiate(const GameObject& original, const Vector3& position,
                                  const Quaternion& rotation, Transform* parent = nullptr);

@@ -25,9 +25,4 @@ void StateDrivenCamera::LateUpdate() {
   }
 }
 
-void StateDrivenCamera::RemapReferences(const CloneMap& map) {
-  map.Remap(animatedTarget);
-  for (auto& i : instructions) map.Remap(i.camera);
-}
-
 }  // namespace engine

@@ -9,7 +9,6 @@
 
 #include "platform/animation/animator.h"
 #include "platform/camera/virtual_camera.h"
-#include "platform/clone_map.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
@@ -34,7 +33,6 @@ class StateDrivenCamera final : public Behaviour {
   std::vector<Instruction> instructions;
 
   void LateUpdate() override;
-  void RemapReferences(const CloneMap& map) override;
 
  private:
   bool _warned = false;

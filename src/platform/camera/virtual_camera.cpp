@@ -52,19 +52,6 @@ float Wobble(float t, float seed) {
 
 VirtualCamera::VirtualCamera() = default;
 
-VirtualCamera::VirtualCamera(const VirtualCamera& other)
-    : Behaviour(other),
-      Priority(other.Priority),
-      Follow(other.Follow),
-      LookAt(other.LookAt),
-      hasFollowStage(other.hasFollowStage),
-      hasAimStage(other.hasAimStage),
-      hasNoiseStage(other.hasNoiseStage),
-      followStage(other.followStage),
-      aimStage(other.aimStage),
-      noiseStage(other.noiseStage),
-      fieldOfView(other.fieldOfView) {}
-
 void VirtualCamera::OnEnable() {
   _activation = System().nextActivation++;
   System().enabled.emplace_back(this);

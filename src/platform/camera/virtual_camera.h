@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-#include "platform/clone_map.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -43,7 +42,6 @@ struct NoiseStage {
 class VirtualCamera final : public Behaviour {
  public:
   VirtualCamera();
-  VirtualCamera(const VirtualCamera& other);
   const char* TypeName() const override { return "VirtualCamera"; }
 
   // Higher wins among enabled virtual cameras.
@@ -80,10 +78,6 @@ class VirtualCamera final : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  void RemapReferences(const CloneMap& map) override {
-    map.Remap(Follow);
-    map.Remap(LookAt);
-  }
 
  private:
   uint64_t _activation = 0;  // when it was last enabled, for priority ties

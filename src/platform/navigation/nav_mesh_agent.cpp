@@ -10,19 +10,6 @@
 
 namespace engine {
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
-    : Behaviour(other),
-      speed(other.speed),
-      angularSpeed(other.angularSpeed),
-      acceleration(other.acceleration),
-      stoppingDistance(other.stoppingDistance),
-      autoBraking(other.autoBraking),
-      radius(other.radius),
-      baseOffset(other.baseOffset),
-      updatePosition(other.updatePosition),
-      updateRotation(other.updateRotation),
-      isStopped(other.isStopped) {}
-
 NavMeshAgent::~NavMeshAgent() {
   // Normally OnDisable has taken it out already.
   if (_slot >= 0)

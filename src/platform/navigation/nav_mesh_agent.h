@@ -14,7 +14,6 @@ namespace engine {
 class NavMeshAgent : public Behaviour {
  public:
   NavMeshAgent() = default;
-  NavMeshAgent(const NavMeshAgent& other);
   ~NavMeshAgent() override;
   const char* TypeName() const override { return "NavMeshAgent"; }
 

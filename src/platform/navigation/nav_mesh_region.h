@@ -13,7 +13,6 @@ namespace engine {
 class NavMeshRegion : public Behaviour {
  public:
   NavMeshRegion() = default;
-  NavMeshRegion(const NavMeshRegion& other) : Behaviour(other), corners(other.corners), size(other.size) {}
   const char* TypeName() const override { return "NavMeshRegion"; }
 
   std::vector<Vector3> corners;  // convex outline in the object's local space; empty: a rectangle of `size`

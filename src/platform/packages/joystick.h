@@ -4,7 +4,6 @@
 // most 1. Drivers and tests may also set the output directly. The finger finds
 // the stick through a graphic (its background image) on the same object.
 
-#include "platform/clone_map.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -44,7 +43,6 @@ class Joystick final : public Behaviour, public IPointerDownHandler, public IPoi
   void OnDrag(const PointerEventData& eventData) override;
   void OnPointerUp(const PointerEventData& eventData) override;
   void OnDisable() override;
-  void RemapReferences(const CloneMap& map) override { map.Remap(handle); }
 
  private:
   void FromScreenPoint(const Vector2& point);

@@ -20,7 +20,6 @@ struct RaycastHit;
 class Collider : public Behaviour {
  public:
   Collider() = default;
-  Collider(const Collider& other) : Behaviour(other), isTrigger(other.isTrigger), center(other.center) {}
   ~Collider() override;
 
   bool isTrigger = false;   // reports overlaps through OnTrigger* and blocks nothing

@@ -8,18 +8,6 @@
 
 namespace engine {
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      velocity(other.velocity),
-      angularVelocity(other.angularVelocity),
-      drag(other.drag),
-      constraints(other.constraints),
-      useGravity(other.useGravity),
-      isKinematic(other.isKinematic),
-      mass(other.mass),
-      angularDrag(other.angularDrag),
-      maxAngularVelocity(other.maxAngularVelocity) {}
-
 Rigidbody::~Rigidbody() {
   if (_slot >= 0)
     if (PhysicsWorld* world = PhysicsWorld::Current()) world->Remove(*this);

@@ -37,7 +37,6 @@ enum RigidbodyConstraints : int {
 class Rigidbody : public Component {
  public:
   Rigidbody() = default;
-  Rigidbody(const Rigidbody& other);
   ~Rigidbody() override;
   const char* TypeName() const override { return "Rigidbody"; }
 

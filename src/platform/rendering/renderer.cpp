@@ -9,12 +9,6 @@
 
 namespace engine {
 
-Renderer::Renderer(const Renderer& other)
-    : Behaviour(other),
-      localBounds(other.localBounds),
-      sharedMaterials(other.sharedMaterials),
-      sortingOrder(other.sortingOrder) {}
-
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
   return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
 }

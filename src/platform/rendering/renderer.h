@@ -19,8 +19,6 @@ class Material;
 class Renderer : public Behaviour {
  public:
   Renderer() = default;
-  // A copied renderer draws with the same materials but owns none of them.
-  Renderer(const Renderer& other);
   const char* TypeName() const override { return "Renderer"; }
 
   // The mesh's box in the object's own space (before its scale): a unit cube.

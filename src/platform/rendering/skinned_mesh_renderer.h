@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/clone_map.h"
 #include "platform/ref.h"
 #include "platform/rendering/renderer.h"
 #include "platform/transform.h"
@@ -20,7 +19,6 @@ class SkinnedMeshRenderer final : public Renderer {
   // The skeleton's top bone; may be empty.
   Ref<Transform> rootBone;
 
-  void RemapReferences(const CloneMap& map) override { map.Remap(rootBone); }
 };
 
 }  // namespace engine

@@ -257,6 +257,116 @@ class RemapVisitor final : public FieldVisitor {
 };
 }  // namespace
 
+namespace {
+// Writes one field's value, read from an original, into the same field of a copy.
+using FieldWrite = std::function<void(void* to)>;
+
+struct ReadField {
+  std::string name;
+  const FieldType* type;
+  FieldWrite write;
+};
+
+template <class T>
+FieldWrite Keep(const void* from) {
+  return [value = *static_cast<const T*>(from)](void* to) { *static_cast<T*>(to) = value; };
+}
+
+FieldWrite ReadValue(const FieldType& type, void* from);
+
+// Reads every field an original's visitor offers, in order, without calling
+// any setter on the original (a property's setter may have side effects).
+class FieldReader final : public FieldVisitor {
+ public:
+  void Visit(const char* name, const FieldType& type, void* value) override {
+    fields.push_back({name, &type, ReadValue(type, value)});
+  }
+  bool Writes() const override { return false; }
+  std::vector<ReadField> fields;
+};
+
+// Writes what a FieldReader read into a copy of the same class: the copy's
+// visitor offers the same fields in the same order.
+class FieldWriter final : public FieldVisitor {
+ public:
+  explicit FieldWriter(const std::vector<ReadField>& fields) : _fields(fields) {}
+  void Visit(const char* name, const FieldType& type, void* value) override {
+    if (_next >= _fields.size()) return;
+    const ReadField& field = _fields[_next];
+    if (field.type != &type || field.name != name) return;
+    ++_next;
+    if (field.write) field.write(value);
+  }
+
+ private:
+  const std::vector<ReadField>& _fields;
+  size_t _next = 0;
+};
+
+FieldWrite ReadValue(const FieldType& type, void* from) {
+  switch (type.kind) {
+    case FieldKind::Bool: return Keep<bool>(from);
+    case FieldKind::Int:
+    case FieldKind::LayerMask: return Keep<int32_t>(from);
+    case FieldKind::Float: return Keep<float>(from);
+    case FieldKind::String: return Keep<std::string>(from);
+    case FieldKind::Vector2: return Keep<Vector2>(from);
+    case FieldKind::Vector3: return Keep<Vector3>(from);
+    case FieldKind::Vector4: return Keep<Vector4>(from);
+    case FieldKind::Quaternion: return Keep<Quaternion>(from);
+    case FieldKind::Color: return Keep<Color>(from);
+    case FieldKind::Template: return Keep<Prefab>(from);
+    case FieldKind::Binding: return Keep<Binding>(from);
+    case FieldKind::Enum: {
+      const auto& e = static_cast<const EnumType&>(type);
+      return [&e, value = e.Get(from)](void* to) { e.Set(to, value); };
+    }
+    case FieldKind::Reference: {
+      const auto& ref = static_cast<const ReferenceType&>(type);
+      return [&ref, target = Ref<Object>(ref.Get(from))](void* to) {
+        Object* t = target.get();
+        if (!t || ref.Accepts(*t)) ref.Set(to, t);
+      };
+    }
+    case FieldKind::Asset: {
+      const auto& asset = static_cast<const AssetType&>(type);
+      return [&asset, value = asset.Get(from)](void* to) { asset.Set(to, value); };
+    }
+    case FieldKind::List: {
+      const auto& list = static_cast<const ListType&>(type);
+      std::vector<FieldWrite> items;
+      items.reserve(list.Size(from));
+      for (size_t i = 0; i < list.Size(from); ++i) items.push_back(ReadValue(list.element, list.At(from, i)));
+      return [&list, items = std::move(items)](void* to) {
+        list.Resize(to, items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+          if (items[i]) items[i](list.At(to, i));
+      };
+    }
+    case FieldKind::Record: {
+      const RecordInfo* info = static_cast<const RecordType&>(type).Info();
+      if (!info || !info->visit) return nullptr;
+      FieldReader reader;
+      info->visit(reader, from);
+      return [info, fields = std::move(reader.fields)](void* to) {
+        FieldWriter writer(fields);
+        info->visit(writer, to);
+      };
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+void CopyRegisteredFields(const ComponentInfo& info, const Component& from, Component& to) {
+  if (!info.visit) return;
+  FieldReader reader;
+  // The reader only reads; the visit is shared with the loaders, hence not const.
+  info.visit(reader, const_cast<Component&>(from));
+  FieldWriter writer(reader.fields);
+  info.visit(writer, to);
+}
+
 void RemapRegisteredReferences(Component& component, const CloneMap& map) {
   const ComponentInfo* info = Registry::ComponentOf(component);
   if (!info || !info->visit) return;

@@ -159,6 +159,12 @@ void VisitBaseFields(FieldVisitor& v, Base& component) {
   if (info && info->visit) info->visit(v, component);
 }
 
+// Copies the registered fields of `from` into `to`, a fresh component of the
+// class `info` describes (what Instantiate does for a registered component, as
+// a scene file sets them): values are copied, references and assets point at
+// what the original's point at, and the setters of properties run on `to`.
+void CopyRegisteredFields(const ComponentInfo& info, const Component& from, Component& to);
+
 // Points every registered reference of a fresh copy at the copy's own objects
 // (what Instantiate does for every component it copies).
 void RemapRegisteredReferences(Component& component, const CloneMap& map);

@@ -2,7 +2,7 @@
 // Tween and Sequence: small copyable handles to tweens run by the TweenManager.
 //
 // A handle names one tween by slot and generation. Once its tween has ended
-// (completed, killed, or its target destroyed) every handle to it is inert:
+// (completed, killed, or its owner or target destroyed) every handle to it is inert:
 // its setters do nothing and IsActive() is false, even when the slot has long
 // been reused by another tween. A default-made handle is inert too, so a field
 // of this type needs no "is set" flag of its own.
@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Component;
 class Object;
 
 enum class LoopType : uint8_t {
@@ -27,7 +28,7 @@ class Tween {
  public:
   Tween() = default;
 
-  // True from creation until the tween completes, is killed or loses its target.
+  // True from creation until the tween completes, is killed or loses its owner or target.
   bool IsActive() const;
   // Active and not paused.
   bool IsPlaying() const;
@@ -53,6 +54,15 @@ class Tween {
   // Ties the tween to an object: once that object is destroyed the tween ends
   // silently (no callbacks). Shortcut tweens are tied to what they animate.
   Tween& SetTarget(const Object& target);
+  // The component the tween belongs to: once it is destroyed the tween ends
+  // silently (no callbacks), as for a lost target. By default the owner is the
+  // component whose hook, routine, contact news, bound operation or tween
+  // callback made the tween; one made outside all of them (by a test or a
+  // tool) has none. SetOwner hands the tween to another component.
+  Tween& SetOwner(const Component& owner);
+  // Lets the tween outlive the component that made it (a fade that must end
+  // after its maker is gone); it still ends with its target.
+  Tween& SetNoOwner();
   // Path tweens: turns the target to look at the point `lookAhead` (0..1 of the
   // path) ahead of it.
   Tween& SetLookAt(float lookAhead);
@@ -89,6 +99,9 @@ class Tween {
 // A timeline of tweens and callbacks that runs as one tween. The tweens put into
 // a sequence belong to it: they run on the sequence's time and end with it.
 // A sequence is built before it first runs; later additions are refused.
+// When a nested tween's owner or target is destroyed while that tween is still ahead
+// of the timeline (not yet over in this loop), the whole sequence ends
+// silently; a part that is over no longer needs its target.
 class Sequence : public Tween {
  public:
   Sequence() = default;
@@ -112,6 +125,8 @@ class Sequence : public Tween {
   Sequence& SetLoops(int loops, LoopType type = LoopType::Restart);
   Sequence& SetIgnoreTimeScale(bool ignore = true);
   Sequence& SetTarget(const Object& target);
+  Sequence& SetOwner(const Component& owner);
+  Sequence& SetNoOwner();
   Sequence& OnUpdate(std::function<void()> action);
   Sequence& OnComplete(std::function<void()> action);
 

@@ -56,7 +56,7 @@ void TweenAnimation::Start() {
   if (autoPlay) Play();
 }
 
-void TweenAnimation::OnDisable() { _tween.handle.Kill(); }
+void TweenAnimation::OnDisable() { _tween.Kill(); }
 
 void TweenAnimation::RecordStart() {
   Transform& t = transform();
@@ -185,21 +185,21 @@ Tween TweenAnimation::Create() {
 }
 
 void TweenAnimation::Play() {
-  if (_tween.handle.IsActive()) {
-    _tween.handle.Play();
+  if (_tween.IsActive()) {
+    _tween.Play();
     return;
   }
-  _tween.handle = Create();
+  _tween = Create();
 }
 
 void TweenAnimation::Restart() {
-  _tween.handle.Kill();
+  _tween.Kill();
   RestoreStart();
-  _tween.handle = Create();
+  _tween = Create();
 }
 
-void TweenAnimation::Kill() { _tween.handle.Kill(); }
+void TweenAnimation::Kill() { _tween.Kill(); }
 
-void TweenAnimation::Complete() { _tween.handle.Complete(); }
+void TweenAnimation::Complete() { _tween.Complete(); }
 
 }  // namespace engine

@@ -57,7 +57,7 @@ class TweenAnimation final : public Behaviour {
   void Kill();
   void Complete();
   // The running tween (inert when none runs).
-  Tween tween() const { return _tween.handle; }
+  Tween tween() const { return _tween; }
 
   void Awake() override;
   void Start() override;
@@ -68,14 +68,7 @@ class TweenAnimation final : public Behaviour {
   void RestoreStart();
   Tween Create();
 
-  // A copy of the object (Instantiate) gets the settings, never the original's tween.
-  struct OwnTween {
-    Tween handle;
-    OwnTween() = default;
-    OwnTween(const OwnTween&) {}
-    OwnTween& operator=(const OwnTween&) { return *this; }
-  };
-  OwnTween _tween;
+  Tween _tween;
   bool _recorded = false;
   Vector3 _startPosition{0.0f};
   Vector3 _startLocalPosition{0.0f};

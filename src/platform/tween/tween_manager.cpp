@@ -7,8 +7,14 @@
 
 #include "platform/log.h"
 #include "platform/transform.h"
+#include "platform/tween/tween_slot.h"
 
 namespace engine {
+
+using tweening::kTimeEpsilon;
+using tweening::SanitizeDuration;
+using tweening::SequenceItem;
+using tweening::SlotState;
 
 namespace {
 
@@ -21,13 +27,6 @@ uint32_t NextGeneration() {
   if (++g_lastGeneration == 0) ++g_lastGeneration;
   return g_lastGeneration;
 }
-
-enum class SlotState : uint8_t { Free, Alive, Dead };
-
-// Frame times and durations are floats: 21 frames of 1/60 s may sum to a hair
-// under a 0.35 s tween. Ends closer than this count as reached, so a tween
-// lasting a whole number of frames ends in its last frame, not one later.
-constexpr double kTimeEpsilon = 1e-6;
 
 // How many running tweens ahead the frame asks for a slot's cache line.
 constexpr size_t kPrefetchAhead = 8;
@@ -69,7 +68,9 @@ Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, cons
                  (3.0f * p1 - p0 - 3.0f * p2 + p3) * u3);
 }
 
-float SanitizeDuration(float duration, const char* what) {
+}  // namespace
+
+float tweening::SanitizeDuration(float duration, const char* what) {
   if (!(duration >= 0.0f) || std::isinf(duration)) {
     Debug::LogWarning(std::string("Tween: ") + what + " must be a finite number of zero or more, not " +
                       std::to_string(duration) + "; using 0");
@@ -77,114 +78,6 @@ float SanitizeDuration(float duration, const char* what) {
   }
   return duration;
 }
-
-}  // namespace
-
-struct SequenceItem {
-  uint32_t slot = 0;        // the nested tween; unused for a callback
-  uint32_t generation = 0;  // 0 marks a callback
-  double start = 0.0;       // seconds from the start of the timeline
-  std::function<void()> callback;
-  bool done = false;  // the callback has fired in this loop
-};
-
-struct TweenManager::Extra {
-  // Vector tweens.
-  std::function<Vector4()> getVector;
-  std::function<void(const Vector4&)> setVector;
-  // Property tweens.
-  PropertyGetter getProperty = nullptr;
-  PropertySetter setProperty = nullptr;
-  std::string property;
-  std::weak_ptr<void> asset;  // the target when it is a shared asset, not an engine object
-  bool hasAsset = false;
-  // Curve ease.
-  AnimationCurve curve;
-  // Punch.
-  Vector3 punch{0.0f};
-  int vibrato = 0;
-  float elasticity = 0.0f;
-  // Path: the waypoints as given, then the points with the start in front, the
-  // cumulative length at each sample and the total length.
-  std::vector<Vector3> waypoints;
-  std::vector<Vector3> points;
-  std::vector<float> distances;
-  int resolution = 10;
-  float lookAhead = -1.0f;  // below 0: the path does not turn its target
-  float length = 0.0f;
-  bool pathBuilt = false;
-  // Sequence.
-  std::vector<SequenceItem> items;
-  double lastStart = 0.0;  // where Join puts the next tween
-  double applied = -1.0;   // timeline position last applied; below 0 before the first
-
-  void Reset() {
-    getVector = nullptr;
-    setVector = nullptr;
-    getProperty = nullptr;
-    setProperty = nullptr;
-    property.clear();
-    asset.reset();
-    hasAsset = false;
-    curve = AnimationCurve();
-    punch = Vector3(0.0f);
-    vibrato = 0;
-    elasticity = 0.0f;
-    waypoints.clear();
-    points.clear();
-    distances.clear();
-    resolution = 10;
-    lookAhead = -1.0f;
-    length = 0.0f;
-    pathBuilt = false;
-    items.clear();
-    lastStart = 0.0;
-    applied = -1.0;
-  }
-};
-
-// Laid out so that the step of a running float tween reads one cache line:
-// the state, the timing, its two values and its setter. Everything else
-// (other kinds' values, callbacks, the target) lies behind it.
-struct TweenManager::Slot {
-  alignas(64) uint32_t generation = 0;
-  SlotState state = SlotState::Free;
-  TweenKind kind = TweenKind::Float;
-  Ease ease = Ease::OutQuad;
-  LoopType loopType = LoopType::Restart;
-  bool useCurve : 1 = false;
-  bool unscaled : 1 = false;
-  bool speedBased : 1 = false;
-  bool speedResolved : 1 = false;
-  bool started : 1 = false;
-  bool paused : 1 = false;
-  bool hasTarget : 1 = false;
-  bool hasFrom : 1 = false;
-  bool hasOnUpdate : 1 = false;
-  bool completeFired : 1 = false;  // nested tweens: OnComplete sent in this loop of the sequence
-  bool nested : 1 = false;         // owned by a sequence (see parent)
-  bool plainFloat : 1 = false;     // a started float tween that the frame may step the short way
-  float duration = 0.0f;  // seconds of one loop; the speed until a speed-based tween resolves it
-  double position = 0.0;  // seconds into the current loop
-  float floatFrom = 0.0f;  // float tweens: from.x and to.x, copied here when the tween starts
-  float floatTo = 0.0f;
-  std::function<void(float)> setFloat;
-
-  Vector4 from{0.0f};
-  Vector4 to{0.0f};
-  int32_t parent = -1;  // the sequence that owns this tween, or -1
-  int32_t loops = 1;
-  int32_t completedLoops = 0;
-  float overshoot = kDefaultOvershoot;
-  float delay = 0.0f;
-  double delayLeft = 0.0;
-  double childTime = -1.0;  // nested tweens: the sequence-local time last applied
-  std::function<float()> getFloat;
-  Ref<Object> target;
-  std::function<void()> onUpdate;
-  std::function<void()> onComplete;
-  std::unique_ptr<Extra> extra;
-};
 
 // ---------------------------------------------------------------------------
 // Setup
@@ -274,6 +167,13 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
     _firstMadeInCreationFrame = _active.size();
   }
   _active.push_back({&s, index, s.generation});
+  // Tied by default to the component whose hook (or routine, or tween
+  // callback) is running, so that it can never outlive it.
+  if (Component* owner = Component::Running()) {
+    s.owner = owner;
+    s.hasOwner = true;
+    NoteOwner(index, *owner);
+  }
   NoteCreated(kind);
   return index;
 }
@@ -422,6 +322,9 @@ void TweenManager::AfterUpdate() {
   const TimeState& time = Engine::Get().time();
   const float scaled = time.deltaTime;
   const float unscaled = time.unscaledDeltaTime;
+  // Owners die at the end of a frame (or between frames), never during this
+  // pass, so one look at each owner here covers the whole pass.
+  EndOrphans();
   _updating = true;
   // Tweens made in this frame (before this pass or during it) wait for the next one.
   const size_t count = _creationFrame == time.frameCount ? _firstMadeInCreationFrame : _active.size();
@@ -511,22 +414,14 @@ void TweenManager::Advance(uint32_t index, float dt) {
   ApplyAt(index, s.duration > 0.0f ? static_cast<float>(s.position / s.duration) : 1.0f);
   if (s.generation != generation) return;
   if (s.hasOnUpdate) {
-    Invoke(s.onUpdate);
+    Invoke(s, s.onUpdate);
     if (s.generation != generation) return;
   }
   if (finished) Finish(index);
 }
 
-// A float tween with nothing to do in a frame but ease and call its setter:
-// started (so its delay is over), untied, without OnUpdate or curve, running
-// forward, and with an ease that needs no overshoot.
-void TweenManager::UpdatePlainFloat(Slot& s) {
-  s.plainFloat = s.kind == TweenKind::Float && s.started && !s.hasTarget && !s.hasOnUpdate && !s.useCurve &&
-                 s.loopType == LoopType::Restart && s.ease != Ease::InBack && s.ease != Ease::OutBack &&
-                 s.ease != Ease::InOutBack;
-}
-
 bool TweenManager::TargetGone(const Slot& s) const {
+  if (s.hasOwner && !s.owner) return true;
   if (!s.hasTarget) return false;
   if (s.extra && s.extra->hasAsset) return s.extra->asset.expired();
   return !s.target;
@@ -545,7 +440,7 @@ bool TweenManager::Startup(Slot& s) {
   if (s.speedBased && !s.speedResolved) ResolveSpeed(s);
   s.floatFrom = s.from.x;
   s.floatTo = s.to.x;
-  UpdatePlainFloat(s);
+  s.RefreshPlainFloat();
   return true;
 }
 
@@ -780,221 +675,13 @@ void TweenManager::ApplyValue(Slot& s, float eased, bool backward) {
 }
 
 // ---------------------------------------------------------------------------
-// Sequences
-
-double TweenManager::ChildSpan(Slot& c) {
-  const int loops = std::max(c.loops, 1);
-  return static_cast<double>(c.delay) + static_cast<double>(c.duration) * loops;
-}
-
-void TweenManager::SequenceGoto(uint32_t index, double position) {
-  Slot& s = SlotAt(index);
-  const uint32_t generation = s.generation;
-  Extra& e = *s.extra;
-  const double pos = std::clamp(position, 0.0, static_cast<double>(s.duration));
-  const bool forward = pos >= e.applied;
-  e.applied = pos;
-  const size_t count = e.items.size();
-  for (size_t n = 0; n < count; ++n) {
-    // Going back, later tweens rewind first so that earlier ones have the last word.
-    SequenceItem& item = e.items[forward ? n : count - 1 - n];
-    if (item.generation == 0) {
-      if (forward && !item.done && item.start <= pos + kTimeEpsilon) {
-        item.done = true;
-        if (item.callback) Invoke(item.callback);
-        if (s.generation != generation) return;
-      }
-      continue;
-    }
-    Slot& child = SlotAt(item.slot);
-    if (child.generation != item.generation) continue;
-    // A nested tween's delay is part of its place on the timeline: it reads
-    // its start value only once the delay is over, as it would on its own.
-    if (!child.started && pos < item.start + child.delay) continue;
-    // One that takes no time is at its end as soon as it is applied, so it
-    // waits for its place on the timeline in every loop, not just the first.
-    if (pos < item.start && ChildSpan(child) <= 0.0) continue;
-    ChildGoto(item.slot, std::clamp(pos - item.start, 0.0, ChildSpan(child)));
-    if (s.generation != generation) return;
-  }
-}
-
-void TweenManager::SequenceRewind(uint32_t index) {
-  Slot& s = SlotAt(index);
-  Extra& e = *s.extra;
-  e.applied = 0.0;
-  for (size_t n = e.items.size(); n-- > 0;) {
-    SequenceItem& item = e.items[n];
-    if (item.generation == 0) continue;
-    Slot& child = SlotAt(item.slot);
-    if (child.generation != item.generation || !child.started) continue;
-    if (ChildSpan(child) <= 0.0) {
-      // Taking no time, it sits at its end from the moment it starts; forget
-      // that it was applied so that the timeline plays it again when it gets there.
-      child.childTime = -1.0;
-      continue;
-    }
-    const uint32_t generation = s.generation;
-    ChildGoto(item.slot, 0.0);
-    if (s.generation != generation) return;
-  }
-}
-
-void TweenManager::SequenceResetMarks(uint32_t index) {
-  Extra& e = *SlotAt(index).extra;
-  for (SequenceItem& item : e.items) {
-    item.done = false;
-    if (item.generation != 0) {
-      Slot& child = SlotAt(item.slot);
-      if (child.generation != item.generation) continue;
-      child.completeFired = false;
-      // A nested sequence's callbacks belong to this loop as much as ours do.
-      if (child.kind == TweenKind::Sequence) SequenceResetMarks(item.slot);
-    }
-  }
-}
-
-void TweenManager::ChildGoto(uint32_t index, double local) {
-  Slot& c = SlotAt(index);
-  const uint32_t generation = c.generation;
-  // A nested tween whose target is gone ends its whole sequence, silently, as
-  // if the sequence itself had lost its target: a timeline built around an
-  // object (an icon's flight) must not go on to its callbacks without it.
-  if (TargetGone(c)) {
-    uint32_t root = index;
-    while (SlotAt(root).parent >= 0) root = static_cast<uint32_t>(SlotAt(root).parent);
-    MarkDead(root);
-    return;
-  }
-  if (!c.started && !Startup(c)) return;
-  const double span = ChildSpan(c);
-  if (local >= span - kTimeEpsilon) local = span;
-  // Within its delay it holds still, leaving the value to the tweens before it.
-  else if (local < c.delay) local = 0.0;
-  if (local == c.childTime) return;
-  c.childTime = local;
-  const double l = std::max(local - c.delay, 0.0);
-  const int loops = std::max(c.loops, 1);
-  float progress = 1.0f;
-  int loop = loops - 1;
-  if (c.duration > 0.0f) {
-    const double d = c.duration;
-    const int whole = static_cast<int>(std::floor((l + kTimeEpsilon) / d));
-    if (whole < loops) {
-      loop = whole;
-      progress = static_cast<float>(std::clamp((l - whole * d) / d, 0.0, 1.0));
-    }
-  }
-  if (c.kind == TweenKind::Sequence) {
-    // Each loop of a nested sequence that ends here closes as the loop of a
-    // sequence on its own does: its callbacks fire, and a restart rewinds it.
-    while (c.completedLoops < loop) {
-      ApplyAt(index, 1.0f);
-      if (c.generation != generation) return;
-      SequenceResetMarks(index);
-      if (c.loopType == LoopType::Restart) SequenceRewind(index);
-      if (c.generation != generation) return;
-      ++c.completedLoops;
-    }
-  }
-  c.completedLoops = loop;
-  c.position = progress * static_cast<double>(c.duration);
-  ApplyAt(index, progress);
-  if (c.generation != generation) return;
-  if (c.hasOnUpdate) {
-    Invoke(c.onUpdate);
-    if (c.generation != generation) return;
-  }
-  if (local >= span) {
-    if (!c.completeFired) {
-      c.completeFired = true;
-      if (c.onComplete) Invoke(c.onComplete);
-    }
-  } else {
-    c.completeFired = false;
-  }
-}
-
-TweenManager::Slot* TweenManager::EditableSequence(const Sequence& sequence) {
-  Slot* s = Resolve(sequence);
-  if (!s) return nullptr;
-  if (s->started) {
-    Debug::LogWarning("Tween: a sequence cannot be changed once it has started");
-    return nullptr;
-  }
-  if (s->parent >= 0) {
-    // Its place in the outer timeline was measured when it joined.
-    Debug::LogWarning("Tween: a sequence cannot be changed once it sits in another sequence");
-    return nullptr;
-  }
-  return s;
-}
-
-void TweenManager::AddToSequence(const Sequence& sequence, const Tween& tween, int where, double time) {
-  Slot* s = EditableSequence(sequence);
-  if (!s) return;
-  Slot* c = Resolve(tween);
-  if (!c) {
-    Debug::LogWarning("Tween: cannot add a tween that is not active to a sequence");
-    return;
-  }
-  if (c == s || c->parent >= 0 || c->started) {
-    Debug::LogWarning("Tween: a tween can join one sequence, before it has started, and not itself");
-    return;
-  }
-  if (c->loops < 0) {
-    Debug::LogWarning("Tween: a tween looping forever cannot be nested; it plays one loop in the sequence");
-    c->loops = 1;
-  }
-  if (c->speedBased && !c->speedResolved) {
-    // The timeline needs its length now, so the distance is measured from where
-    // the target is at this moment.
-    if (TargetGone(*c)) return;
-    ResolveSpeed(*c);
-  }
-  Extra& e = *s->extra;
-  double start = 0.0;
-  if (where == 0) start = s->duration;
-  else if (where == 1) start = e.lastStart;
-  else start = std::max(time, 0.0);
-  c->parent = static_cast<int32_t>(sequence._index);
-  c->nested = true;
-  _activeDirty = true;
-  SequenceItem item;
-  item.slot = tween._index;
-  item.generation = tween._generation;
-  item.start = start;
-  e.items.push_back(std::move(item));
-  e.lastStart = start;
-  s->duration = static_cast<float>(std::max(static_cast<double>(s->duration), start + ChildSpan(*c)));
-}
-
-void TweenManager::AddCallbackToSequence(const Sequence& sequence, std::function<void()> action, bool atEnd,
-                                         double time) {
-  Slot* s = EditableSequence(sequence);
-  if (!s) return;
-  Extra& e = *s->extra;
-  SequenceItem item;
-  item.start = atEnd ? s->duration : std::max(time, 0.0);
-  item.callback = std::move(action);
-  e.lastStart = item.start;
-  e.items.push_back(std::move(item));
-  s->duration = static_cast<float>(std::max(static_cast<double>(s->duration), e.items.back().start));
-}
-
-void TweenManager::AddInterval(const Sequence& sequence, double seconds) {
-  Slot* s = EditableSequence(sequence);
-  if (!s) return;
-  const float wait = SanitizeDuration(static_cast<float>(seconds), "an interval");
-  s->extra->lastStart = s->duration;
-  s->duration += wait;
-}
-
-// ---------------------------------------------------------------------------
 // Ending
 
-void TweenManager::Invoke(const std::function<void()>& action) {
+void TweenManager::Invoke(const Slot& slot, const std::function<void()>& action) {
   ++_callbackDepth;
+  // What the callback starts belongs to the tween's owner, as if that owner's
+  // own hook had started it.
+  RunningScope running(slot.owner.get());
   action();
   --_callbackDepth;
 }
@@ -1004,7 +691,7 @@ void TweenManager::Finish(uint32_t index) {
   // The slot keeps its callbacks until it is recycled, so OnComplete may kill,
   // complete or make tweens freely, this one included.
   MarkDead(index);
-  if (s.onComplete) Invoke(s.onComplete);
+  if (s.onComplete) Invoke(s, s.onComplete);
 }
 
 void TweenManager::CompleteSlot(uint32_t index) {
@@ -1037,6 +724,62 @@ void TweenManager::MarkDead(uint32_t index) {
   } else {
     --_liveTweens;
   }
+}
+
+void TweenManager::SetOwnerOf(uint32_t index, Component* owner) {
+  Slot& s = SlotAt(index);
+  // The former owner's list may still name it; EndOrphans asks the slot.
+  s.owner = owner;
+  s.hasOwner = owner != nullptr;
+  if (owner) NoteOwner(index, *owner);
+}
+
+namespace {
+// An owner's list is tidied of ended tweens once it has doubled since the last time.
+constexpr size_t kOwnerTidyMin = 16;
+}  // namespace
+
+void TweenManager::NoteOwner(uint32_t index, Component& owner) {
+  const detail::LifeToken* token = detail::TokenOf(&owner);
+  auto [it, added] = _ownerIndex.try_emplace(token, _owners.size());
+  if (added) _owners.push_back({&owner, token, {}, kOwnerTidyMin});
+  OwnerTweens& o = _owners[it->second];
+  o.tweens.emplace_back(index, SlotAt(index).generation);
+  if (o.tweens.size() < o.tidyAt) return;
+  std::erase_if(o.tweens, [this](const std::pair<uint32_t, uint32_t>& t) {
+    return SlotAt(t.first).generation != t.second;
+  });
+  o.tidyAt = std::max(kOwnerTidyMin, 2 * o.tweens.size());
+}
+
+void TweenManager::EndOrphans() {
+  for (size_t i = 0; i < _owners.size();) {
+    if (_owners[i].owner) {
+      ++i;
+      continue;
+    }
+    for (const auto& [index, generation] : _owners[i].tweens) {
+      Slot& s = SlotAt(index);
+      // Not if it has ended, was handed to another owner (the slot knows), or
+      // sits in a sequence: the sequence decides, by what is still ahead of it.
+      if (s.generation == generation && s.hasOwner && !s.owner && s.parent < 0) MarkDead(index);
+    }
+    _ownerIndex.erase(_owners[i].token);
+    if (i + 1 < _owners.size()) {
+      _owners[i] = std::move(_owners.back());
+      _ownerIndex[_owners[i].token] = i;
+    }
+    _owners.pop_back();
+  }
+}
+
+void TweenManager::End(uint32_t index, bool complete) {
+  // Whatever OnComplete does, this slot stays put until the call is over.
+  ++_callbackDepth;
+  if (complete) CompleteSlot(index);
+  else MarkDead(index);
+  --_callbackDepth;
+  ReleaseIfIdle();
 }
 
 void TweenManager::ReleaseIfIdle() {
@@ -1089,276 +832,6 @@ int TweenManager::Kill(const Object& target, bool complete) {
   --_callbackDepth;
   ReleaseIfIdle();
   return count;
-}
-
-// ---------------------------------------------------------------------------
-// Handles
-
-bool Tween::IsActive() const {
-  TweenManager* m = TweenManager::Current();
-  return m && m->Resolve(*this) != nullptr;
-}
-
-bool Tween::IsPlaying() const {
-  TweenManager* m = TweenManager::Current();
-  if (!m) return false;
-  const TweenManager::Slot* s = m->Resolve(*this);
-  return s && !s->paused;
-}
-
-float Tween::Duration() const {
-  TweenManager* m = TweenManager::Current();
-  const TweenManager::Slot* s = m ? m->Resolve(*this) : nullptr;
-  if (!s || (s->speedBased && !s->speedResolved)) return 0.0f;
-  return s->duration;
-}
-
-float Tween::Elapsed() const {
-  TweenManager* m = TweenManager::Current();
-  const TweenManager::Slot* s = m ? m->Resolve(*this) : nullptr;
-  return s ? static_cast<float>(s->position) : 0.0f;
-}
-
-int Tween::CompletedLoops() const {
-  TweenManager* m = TweenManager::Current();
-  const TweenManager::Slot* s = m ? m->Resolve(*this) : nullptr;
-  return s ? s->completedLoops : 0;
-}
-
-Tween& Tween::SetEase(Ease ease, float overshoot) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      s->ease = ease == Ease::Unset ? m->defaultEase() : ease;
-      s->overshoot = overshoot;
-      s->useCurve = false;
-      m->UpdatePlainFloat(*s);
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::SetEase(const AnimationCurve& curve) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      m->ExtraOf(*s).curve = curve;
-      s->useCurve = true;
-      m->UpdatePlainFloat(*s);
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::SetDelay(float seconds) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      if (s->parent >= 0 || s->started) {
-        Debug::LogWarning("Tween: the delay of a tween that has started or sits in a sequence stays as it is");
-      } else {
-        s->delay = SanitizeDuration(seconds, "a delay");
-        s->delayLeft = s->delay;
-      }
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::SetLoops(int loops, LoopType type) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      if (s->parent >= 0) {
-        Debug::LogWarning("Tween: the loops of a tween in a sequence are set before it joins");
-      } else {
-        if (loops == 0 || loops < -1) {
-          Debug::LogWarning("Tween: loops must be at least 1, or -1 for ever, not " + std::to_string(loops) +
-                            "; using 1");
-          loops = 1;
-        }
-        s->loops = loops;
-        s->loopType = type;
-        m->UpdatePlainFloat(*s);
-      }
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::SetIgnoreTimeScale(bool ignore) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) s->unscaled = ignore;
-  }
-  return *this;
-}
-
-Tween& Tween::SetSpeedBased(bool speedBased) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      if (s->started || s->parent >= 0) {
-        Debug::LogWarning("Tween: speed-based timing is chosen before the tween starts");
-      } else {
-        s->speedBased = speedBased;
-      }
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::SetTarget(const Object& target) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      if (s->kind == TweenKind::Float || s->kind == TweenKind::Vector || s->kind == TweenKind::Callback ||
-          s->kind == TweenKind::Sequence) {
-        s->target = const_cast<Object*>(&target);
-        s->hasTarget = true;
-        m->UpdatePlainFloat(*s);
-      } else {
-        Debug::LogWarning("Tween: this tween is tied to what it animates; its target stays", &target);
-      }
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::SetLookAt(float lookAhead) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      if (s->kind != TweenKind::Path) {
-        Debug::LogWarning("Tween: only path tweens look along their way");
-      } else {
-        m->ExtraOf(*s).lookAhead = std::isnan(lookAhead) ? 0.0f : std::clamp(lookAhead, 0.0f, 1.0f);
-      }
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::From(float value) { return SetStartRaw(Vector4(value, 0.0f, 0.0f, 0.0f)); }
-Tween& Tween::From(const Vector2& value) { return SetStartRaw(Vector4(value, 0.0f, 0.0f)); }
-Tween& Tween::From(const Vector3& value) { return SetStartRaw(Vector4(value, 0.0f)); }
-Tween& Tween::From(const Color& value) { return SetStartRaw(Vector4(value.r, value.g, value.b, value.a)); }
-Tween& Tween::From(const Quaternion& value) { return SetStartRaw(FromQuat(value)); }
-
-Tween& Tween::SetStartRaw(const Vector4& value) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      if (s->started) {
-        Debug::LogWarning("Tween: the start value of a tween that has started stays as it is");
-      } else {
-        s->from = value;
-        s->hasFrom = true;
-      }
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::OnUpdate(std::function<void()> action) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) {
-      s->hasOnUpdate = static_cast<bool>(action);
-      s->onUpdate = std::move(action);
-      m->UpdatePlainFloat(*s);
-    }
-  }
-  return *this;
-}
-
-Tween& Tween::OnComplete(std::function<void()> action) {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) s->onComplete = std::move(action);
-  }
-  return *this;
-}
-
-void Tween::Kill(bool complete) {
-  TweenManager* m = TweenManager::Current();
-  TweenManager::Slot* s = m ? m->Resolve(*this) : nullptr;
-  if (!s) return;
-  if (s->parent >= 0) {
-    Debug::LogWarning("Tween: a tween in a sequence ends with its sequence; kill the sequence");
-    return;
-  }
-  ++m->_callbackDepth;
-  if (complete) m->CompleteSlot(_index);
-  else m->MarkDead(_index);
-  --m->_callbackDepth;
-  m->ReleaseIfIdle();
-}
-
-void Tween::Complete() { Kill(true); }
-
-void Tween::Pause() {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) s->paused = true;
-  }
-}
-
-void Tween::Play() {
-  if (TweenManager* m = TweenManager::Current()) {
-    if (TweenManager::Slot* s = m->Resolve(*this)) s->paused = false;
-  }
-}
-
-Sequence& Sequence::Append(const Tween& tween) {
-  if (TweenManager* m = TweenManager::Current()) m->AddToSequence(*this, tween, 0, 0.0);
-  return *this;
-}
-
-Sequence& Sequence::Join(const Tween& tween) {
-  if (TweenManager* m = TweenManager::Current()) m->AddToSequence(*this, tween, 1, 0.0);
-  return *this;
-}
-
-Sequence& Sequence::Insert(float time, const Tween& tween) {
-  if (TweenManager* m = TweenManager::Current()) m->AddToSequence(*this, tween, 2, time);
-  return *this;
-}
-
-Sequence& Sequence::AppendInterval(float seconds) {
-  if (TweenManager* m = TweenManager::Current()) m->AddInterval(*this, seconds);
-  return *this;
-}
-
-Sequence& Sequence::AppendCallback(std::function<void()> action) {
-  if (TweenManager* m = TweenManager::Current()) m->AddCallbackToSequence(*this, std::move(action), true, 0.0);
-  return *this;
-}
-
-Sequence& Sequence::InsertCallback(float time, std::function<void()> action) {
-  if (TweenManager* m = TweenManager::Current()) m->AddCallbackToSequence(*this, std::move(action), false, time);
-  return *this;
-}
-
-Sequence& Sequence::SetEase(Ease ease, float overshoot) {
-  Tween::SetEase(ease, overshoot);
-  return *this;
-}
-Sequence& Sequence::SetEase(const AnimationCurve& curve) {
-  Tween::SetEase(curve);
-  return *this;
-}
-Sequence& Sequence::SetDelay(float seconds) {
-  Tween::SetDelay(seconds);
-  return *this;
-}
-Sequence& Sequence::SetLoops(int loops, LoopType type) {
-  Tween::SetLoops(loops, type);
-  return *this;
-}
-Sequence& Sequence::SetIgnoreTimeScale(bool ignore) {
-  Tween::SetIgnoreTimeScale(ignore);
-  return *this;
-}
-Sequence& Sequence::SetTarget(const Object& target) {
-  Tween::SetTarget(target);
-  return *this;
-}
-Sequence& Sequence::OnUpdate(std::function<void()> action) {
-  Tween::OnUpdate(std::move(action));
-  return *this;
-}
-Sequence& Sequence::OnComplete(std::function<void()> action) {
-  Tween::OnComplete(std::move(action));
-  return *this;
 }
 
 }  // namespace engine

@@ -18,14 +18,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/ref.h"
 #include "platform/tween/tween.h"
 
 namespace engine {
 
 class Transform;
+
+namespace tweening {
+struct Slot;
+struct Extra;
+Slot* LiveSlot(const Tween& handle);
+}  // namespace tweening
 
 // What a tween drives; decides how its start value is read and its value applied.
 enum class TweenKind : uint8_t {
@@ -101,12 +110,28 @@ class TweenManager final : public EngineSystem {
  private:
   friend class Tween;
   friend class Sequence;
-  struct Slot;
-  struct Extra;
+  friend tweening::Slot* tweening::LiveSlot(const Tween& handle);
+  using Slot = tweening::Slot;
+  using Extra = tweening::Extra;
+  // Where AddToSequence puts a tween on the timeline.
+  enum class Placement : uint8_t {
+    Append,  // at the current end
+    Join,    // with the last thing added
+    Insert,  // at a given time
+  };
   struct ActiveEntry {
     Slot* slot;  // slots never move, so the frame can skip the chunk look-up
     uint32_t index;
     uint32_t generation;
+  };
+  // The tweens one owner has made (with their generations; ended ones stay
+  // until the list is next tidied). The frame checks each owner once, not
+  // each tween, so the step of a running tween pays nothing for its owner.
+  struct OwnerTweens {
+    Ref<Component> owner;
+    const detail::LifeToken* token;  // the key in _ownerIndex, kept alive by `owner`
+    std::vector<std::pair<uint32_t, uint32_t>> tweens;
+    size_t tidyAt;
   };
   static constexpr uint32_t kChunkShift = 8;
   static constexpr uint32_t kChunkSize = 1u << kChunkShift;
@@ -124,8 +149,8 @@ class TweenManager final : public EngineSystem {
 
   void Advance(uint32_t index, float dt);
   bool Startup(Slot& slot);
+  // Its owner or its target has been destroyed (or its asset let go).
   bool TargetGone(const Slot& slot) const;
-  void UpdatePlainFloat(Slot& slot);
   Vector4 ReadStart(Slot& slot);
   void ResolveSpeed(Slot& slot);
   void BuildPath(Slot& slot);
@@ -141,12 +166,19 @@ class TweenManager final : public EngineSystem {
   void Finish(uint32_t index);
   void CompleteSlot(uint32_t index);
   void MarkDead(uint32_t index);
+  // Ends a top-level tween from its handle: completed first when asked.
+  void End(uint32_t index, bool complete);
   void ReleaseDeadSlots();
   void ReleaseIfIdle();
-  void Invoke(const std::function<void()>& action);
+  // Runs one of a tween's callbacks with its owner as the running component.
+  void Invoke(const Slot& slot, const std::function<void()>& action);
+  void SetOwnerOf(uint32_t index, Component* owner);
+  void NoteOwner(uint32_t index, Component& owner);
+  // Ends, silently, the top-level tweens whose owner has been destroyed.
+  void EndOrphans();
 
   // Handle operations.
-  void AddToSequence(const Sequence& sequence, const Tween& tween, int where, double time);
+  void AddToSequence(const Sequence& sequence, const Tween& tween, Placement where, double time);
   void AddCallbackToSequence(const Sequence& sequence, std::function<void()> action, bool atEnd, double time);
   void AddInterval(const Sequence& sequence, double seconds);
 
@@ -155,6 +187,8 @@ class TweenManager final : public EngineSystem {
   std::vector<uint32_t> _dead;         // ended slots waiting to be recycled
   std::vector<ActiveEntry> _active;    // top-level tweens in creation order
   std::vector<std::unique_ptr<Extra>> _spareExtras;
+  std::vector<OwnerTweens> _owners;
+  std::unordered_map<const detail::LifeToken*, size_t> _ownerIndex;  // into _owners
   bool _activeDirty = false;
   int _creationFrame = -1;                // the frame in which the latest tween was made
   size_t _firstMadeInCreationFrame = 0;   // where that frame's tweens begin in _active

@@ -3,13 +3,16 @@
 // can be tuned further (ease, delay, loops, callbacks) in the same statement:
 //
 //   Tweens::Scale(transform(), target, 0.35f).SetEase(Ease::Linear);
-//   Tweens::DelayedCall(1.0f, [this] { ShowPanel(); }, true).SetTarget(*this);
+//   Tweens::DelayedCall(1.0f, [this] { ShowPanel(); }, true);
 //
 // Every tween starts from the value it finds when it starts (after its delay),
 // not when it is made, unless From() gives one. Tweens that animate an object
-// end silently once that object is destroyed. A callback that uses a component
-// should be tied to it with SetTarget, as above, so that it can never run after
-// the component is gone.
+// end silently once that object is destroyed. Every tween also belongs to the
+// component that made it (the one whose hook, routine or tween callback is
+// running) and ends silently with it, so a setter or callback that uses that
+// component can never run after it is gone. A tween made outside all of them
+// (a test, a tool) has no owner; one that must outlive its maker says so with
+// SetNoOwner, and SetOwner hands a tween to another component.
 //
 // The colour, alpha and anchored-position shortcuts take any type with the
 // matching members (images, texts and sprites, canvas groups, rect transforms,
@@ -235,7 +238,7 @@ class Tweens {
 
   // --- timing ------------------------------------------------------------
   // Calls `action` after `delay` seconds of game time, or of real time when
-  // `ignoreTimeScale`. Tie it to its owner with SetTarget when `action` uses it.
+  // `ignoreTimeScale`; never once the component that made it is gone.
   static Tween DelayedCall(float delay, std::function<void()> action, bool ignoreTimeScale = false);
   // An empty sequence to append to.
   static Sequence NewSequence();

@@ -203,6 +203,41 @@ TEST_F(TweenSequenceTest, ANestedTweenLosingItsTargetEndsTheWholeSequenceSilentl
   EXPECT_EQ(Tweens::Manager().activeSequences(), 0);
 }
 
+TEST_F(TweenSequenceTest, OnlyTargetsStillAheadEndASequence) {
+  struct Case {
+    const char* destroyed;
+    bool completes;
+  };
+  // At 1.25 s the first move and the nested sequence are over; the last move is halfway.
+  const Case cases[] = {{"First", true}, {"Nested", true}, {"Last", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destroyed);
+    GameObject* first = GameObject::Create("First");
+    GameObject* nested = GameObject::Create("Nested");
+    GameObject* last = GameObject::Create("Last");
+    int completions = 0;
+    Sequence inner = Tweens::NewSequence();
+    inner.Append(Tweens::LocalMove(nested->transform(), {1, 0, 0}, 0.5f));
+    Sequence s = Tweens::NewSequence();
+    s.Append(Tweens::LocalMove(first->transform(), {1, 0, 0}, 0.5f))
+        .Append(inner)
+        .Append(Tweens::LocalMove(last->transform(), {1, 0, 0}, 0.5f).SetEase(Ease::Linear))
+        .OnComplete([&] { ++completions; });
+    Step(75);
+    engine::Object::Destroy(GameObject::Find(c.destroyed));
+    Step(30);
+    EXPECT_EQ(completions, c.completes ? 1 : 0);
+    EXPECT_FALSE(s.IsActive());
+    if (c.completes) {
+      EXPECT_EQ(last->transform().localPosition(), Vector3(1, 0, 0));
+    }
+    EXPECT_EQ(Tweens::Manager().activeTweens(), 0);
+    for (const char* name : {"First", "Nested", "Last"})
+      if (GameObject* go = GameObject::Find(name)) engine::Object::Destroy(go);
+    Step(1);
+  }
+}
+
 TEST_F(TweenSequenceTest, ANestedDelayLeavesTheValueToTheTweensBeforeIt) {
   float a = 0.0f;
   Sequence s = Tweens::NewSequence();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,87 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
   EXPECT_EQ(value, valueAtDeath);
   EXPECT_EQ(engine::Tweens::Manager().activeTweens(), 0);
   EXPECT_TRUE(log.entries().empty());
+}
+
+// What a diver's tweens did, kept outside the diver so that it can be read
+// after the diver is gone.
+struct DiveLog {
+  int writes = 0;
+  int callbacks = 0;
+  engine::Component* keeper = nullptr;  // lives on after the diver
+};
+
+// Starts its tweens in Start, so that they belong to it; the setters write
+// into the diver itself, which would touch freed memory after its end.
+class Diver : public engine::Behaviour {
+ public:
+  float depth = 0.0f;
+  std::function<void(Diver&, DiveLog&)> dive;
+  DiveLog* record = nullptr;
+  void Start() override {
+    if (dive) dive(*this, *record);
+  }
+};
+
+TEST_F(TweenTest, ATweenEndsSilentlyWithTheComponentThatMadeIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Diver&, DiveLog&)> dive;
+    bool destroyWholeObject;
+    bool outlivesItsMaker;
+  };
+  const Case cases[] = {
+      {"value tween into its maker",
+       [](Diver& d, DiveLog& log) {
+         Tweens::To([&d] { return d.depth; }, [&d, &log](float v) { d.depth = v, ++log.writes; }, 10.0f, 1.0f)
+             .OnUpdate([&log] { ++log.callbacks; })
+             .OnComplete([&log] { ++log.callbacks; });
+       },
+       false, false},
+      {"delayed call",
+       [](Diver& d, DiveLog& log) { Tweens::DelayedCall(1.0f, [&d, &log] { d.depth = 1.0f, ++log.callbacks; }); },
+       true, false},
+      {"delayed call made in a tween's callback",
+       [](Diver& d, DiveLog& log) {
+         Tweens::DelayedCall(0.25f, [&d, &log] {
+           ++log.writes;
+           Tweens::DelayedCall(0.5f, [&d, &log] { d.depth = 2.0f, ++log.callbacks; });
+         });
+       },
+       true, false},
+      {"tween handed to a component that lives on",
+       [](Diver&, DiveLog& log) {
+         Tweens::DelayedCall(1.0f, [&log] { ++log.callbacks; }).SetOwner(*log.keeper);
+       },
+       true, true},
+      {"tween asked to have no owner",
+       [](Diver&, DiveLog& log) {
+         Tweens::DelayedCall(1.0f, [&log] { ++log.callbacks; }).SetNoOwner();
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DiveLog record;
+    record.keeper = GameObject::Create("Keeper")->AddComponent<Diver>();
+    GameObject* go = GameObject::Create("Diver");
+    Diver* diver = go->AddComponent<Diver>();
+    diver->dive = c.dive;
+    diver->record = &record;
+    Step(31);  // Start made the tweens; 0.5 s of them has run
+    if (c.destroyWholeObject) engine::Object::Destroy(go);
+    else engine::Object::Destroy(diver);
+    Step(1);  // the diver is gone at the end of this frame
+    const int writesAtDeath = record.writes;
+    const int callbacksAtDeath = record.callbacks;
+    Step(60);
+    EXPECT_EQ(record.writes, writesAtDeath);
+    EXPECT_EQ(record.callbacks, c.outlivesItsMaker ? 1 : callbacksAtDeath);
+    EXPECT_EQ(Tweens::Manager().activeTweens(), 0);
+    if (!c.destroyWholeObject) engine::Object::Destroy(go);
+    engine::Object::Destroy(&record.keeper->gameObject());
+    Step(1);
+  }
 }
 
 TEST_F(TweenTest, KillByTargetAndKillAll) {
