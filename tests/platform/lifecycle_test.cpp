@@ -139,7 +139,9 @@ TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndRefEmptiesThen) {
   EXPECT_TRUE(killer->sawAlive);
   EXPECT_FALSE(ref);
   EXPECT_FALSE(go);
-  const V expected{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate",
+  // Marked in Update: no LateUpdate for p any more; its child is not marked
+  // itself and keeps its hooks until the tree goes.
+  const V expected{"p.Update", "c.Update", "c.LateUpdate",
                    "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"};
   EXPECT_EQ(Take(), expected);
   Step();
@@ -171,7 +173,8 @@ TEST_F(LifecycleTest, DestroyingAComponentAloneKeepsTheObject) {
   EXPECT_FALSE(ref);
   EXPECT_TRUE(go.alive());
   EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
-  EXPECT_EQ(Take(), (V{"x.Update", "x.LateUpdate", "x.OnDisable", "x.OnDestroy"}));
+  // Marked before the frame: no per-frame hook in it, only the teardown.
+  EXPECT_EQ(Take(), (V{"x.OnDisable", "x.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, WholeSceneWakesBeforeAnyStartAndFindsItsPeers) {
