@@ -139,25 +139,25 @@ class Component : public Object {
 
   friend class RunningScope;
   static inline Component* s_running = nullptr;
-  static inline int s_hookDepth = 0;             // RunningScopes open now
   static inline bool s_lifecycleQueued = false;  // hook work waits for the outermost scope to close
   // Runs the life-cycle work that hooks queued (Engine::FlushLifecycle).
   static void RunQueuedLifecycle();
 };
 
-// Marks `component` as the running one (Component::Running) for its lifetime;
-// scopes nest, and the previous one is restored on the way out. While any scope
-// is open, the life-cycle work a hook starts (adding, activating, reparenting,
-// enabling) waits; it runs, in order, when the outermost scope closes.
+// Marks `component` (never null) as the running one (Component::Running) for
+// its lifetime; scopes nest, and the previous one is restored on the way out.
+// While any scope is open, the life-cycle work a hook starts (adding,
+// activating, reparenting, enabling) waits; it runs, in order, when the
+// outermost scope closes.
 class RunningScope {
  public:
   explicit RunningScope(Component* component) : _previous(Component::s_running) {
+    assert(component && "a running scope names the component whose code runs");
     Component::s_running = component;
-    ++Component::s_hookDepth;
   }
   ~RunningScope() {
     Component::s_running = _previous;
-    if (--Component::s_hookDepth == 0 && Component::s_lifecycleQueued) Component::RunQueuedLifecycle();
+    if (!_previous && Component::s_lifecycleQueued) Component::RunQueuedLifecycle();
   }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;

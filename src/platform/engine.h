@@ -152,7 +152,7 @@ class Engine {
 
   void CollectActivation(GameObject& object, std::vector<Ref<GameObject>>& out);
   void DispatchHooks(GameObject& object);
-  bool HookRunning() const { return Component::s_hookDepth > 0 || _lifecycleHold > 0; }
+  bool HookRunning() const { return Component::s_running != nullptr || _lifecycleHold > 0; }
   void HoldLifecycle() { ++_lifecycleHold; }
   void ReleaseLifecycle() {
     if (--_lifecycleHold == 0) FlushLifecycle();
