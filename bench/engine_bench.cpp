@@ -64,7 +64,7 @@ void BM_DestroyManyRoots(benchmark::State& state) {
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   engine::Engine::Shutdown();
 }
-BENCHMARK(BM_DestroyManyRoots)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyManyRoots)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
