@@ -1,7 +1,9 @@
 // One frame over 10,000 behaviours that override Update (empty body) and 10,000
 // that override nothing. Reports nanoseconds per updated component and heap
-// allocations per frame in steady state.
+// allocations per frame in steady state. Also: destroying many root objects.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "alloc_counter.h"
 #include "platform/engine.h"
@@ -40,6 +42,29 @@ void BM_FrameOverBehaviours(benchmark::State& state) {
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_FrameOverBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Makes N root objects and destroys them one by one, as a tool that checks a
+// large scene file does. Reports nanoseconds per destroyed root: flat as N
+// grows when taking a root out of its scene's list is constant time.
+void BM_DestroyManyRoots(benchmark::State& state) {
+  engine::Debug::SetConsoleEnabled(false);
+  engine::EngineConfig config;
+  config.dataDir = "/tmp/sharkgame-bench";
+  config.seed = 1;
+  engine::Engine::Create(config);
+  const int n = static_cast<int>(state.range(0));
+  std::vector<engine::GameObject*> roots(static_cast<size_t>(n));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < n; ++i) roots[static_cast<size_t>(i)] = engine::GameObject::Create("r");
+    state.ResumeTiming();
+    for (engine::GameObject* root : roots) engine::Object::DestroyImmediate(root);
+  }
+  state.counters["time_per_root"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  engine::Engine::Shutdown();
+}
+BENCHMARK(BM_DestroyManyRoots)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,8 +22,6 @@ void GameDataManager::Awake() {
 }
 
 void GameDataManager::Start() {
-  // A duplicate is on its way out; the first manager already did this.
-  if (Instance.get() != this) return;
   // Money displays and purchase buttons show the saved amount from the start.
   EventManager::Get<UpdateMoneyAmountText>().Execute();
 }

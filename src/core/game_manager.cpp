@@ -42,7 +42,6 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-  if (Instance.get() != this) return;  // a duplicate on its way out must not end the level too
   EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this);
 }
 
@@ -51,14 +50,12 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::Start() {
-  if (Instance.get() != this) return;  // a duplicate on its way out
   // Nothing moves before the first tap.
   SetState(GameState::Pause);
   engine::Time::SetTargetFrameRate(kTargetFrameRate);
 }
 
 void GameManager::Update() {
-  if (Instance.get() != this) return;  // a duplicate on its way out must not pay the key press twice
   if (engine::Input::GetKeyDown(engine::KeyCode::LeftAlt)) AddDeveloperMoney();
 }
 

@@ -30,8 +30,6 @@ void InputManager::Awake() {
 }
 
 void InputManager::Update() {
-  if (Instance.get() != this) return;  // a second hub on its way out reads nothing
-
   // Only the first finger steers; the others are ignored.
   const int touchCount = Input::touchCount();
   const engine::Touch first = touchCount > 0 ? Input::GetTouch(0) : engine::Touch{};

@@ -8,7 +8,17 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+void Component::RunQueuedLifecycle() {
+  if (Engine::Exists()) Engine::Get().FlushLifecycle();
+}
+
+bool Component::CheckAttached(const char* operation) const {
+  if (_gameObject) return true;
+  Debug::LogError(std::string(operation) + " refused: this " + TypeName() + " is not on an object yet");
+  return false;
+}
+
+Transform& Component::transform() const { return gameObject().transform(); }
 
 const std::string& Component::name() const {
   static const std::string kDetached;
@@ -22,20 +32,24 @@ bool Component::isActiveAndEnabled() const {
 bool Component::CompareTag(const std::string& tag) const { return _gameObject && _gameObject->CompareTag(tag); }
 
 void Behaviour::SetEnabled(bool value) {
+  if (!CheckAttached("SetEnabled")) return;
   if (_enabled == value) return;
   _enabled = value;
-  if (gameObject().alive() && Engine::Exists()) Engine::Get().SyncLifecycle(gameObject());
+  if (_gameObject->alive() && Engine::Exists()) Engine::Get().SyncLifecycle(*_gameObject);
 }
 
 uint64_t Behaviour::StartRoutine(float seconds, std::function<void()> action) {
+  if (!CheckAttached("StartRoutine")) return 0;
   return Engine::Get().AddRoutine(*this, seconds, false, false, std::move(action));
 }
 
 uint64_t Behaviour::StartRoutineUnscaled(float seconds, std::function<void()> action) {
+  if (!CheckAttached("StartRoutineUnscaled")) return 0;
   return Engine::Get().AddRoutine(*this, seconds, true, false, std::move(action));
 }
 
 uint64_t Behaviour::StartRoutineEndOfFrame(std::function<void()> action) {
+  if (!CheckAttached("StartRoutineEndOfFrame")) return 0;
   return Engine::Get().AddRoutine(*this, 0.0f, false, true, std::move(action));
 }
 

@@ -7,6 +7,7 @@
 // component without an Update costs nothing per frame; contact news goes only
 // to objects with a component that overrides the matching hook.
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,8 +48,17 @@ class Component : public Object {
   Component(const Component& other) : Object(other) {}
   ~Component() override;
 
-  GameObject& gameObject() const { return *_gameObject; }
+  // The object the component is on. A component made by Create and not yet
+  // added has none (see attached()); these two may only be asked once it has.
+  GameObject& gameObject() const {
+    assert(_gameObject && "the component is not on an object yet");
+    return *_gameObject;
+  }
   Transform& transform() const;
+  // False for a component made by Create and not yet added to an object: the
+  // calls that reach the object (SetEnabled, StartRoutine, GetComponent...) are
+  // then refused with a log line.
+  bool attached() const { return _gameObject != nullptr; }
   const std::string& name() const override;
   // The component's registered type name (the class name for engine and game components).
   virtual const char* TypeName() const { return "Component"; }
@@ -103,6 +113,9 @@ class Component : public Object {
   bool started() const { return _started; }
 
  protected:
+  // True when the component is on an object; otherwise logs that `operation`
+  // is refused.
+  bool CheckAttached(const char* operation) const;
   // Behaviour overrides this; a plain component is always enabled.
   virtual bool EnabledFlag() const { return true; }
 
@@ -128,18 +141,26 @@ class Component : public Object {
 
   friend class RunningScope;
   static inline Component* s_running = nullptr;
+  static inline bool s_lifecycleQueued = false;  // hook work waits for the outermost scope to close
+  // Runs the life-cycle work that hooks queued (Engine::FlushLifecycle).
+  static void RunQueuedLifecycle();
 };
 
-// Marks `component` as the running one (Component::Running) for its lifetime;
-// scopes nest, and the previous one is restored on the way out.
+// Marks `component` (never null) as the running one (Component::Running) for
+// its lifetime; scopes nest, and the previous one is restored on the way out.
+// While any scope is open, the life-cycle work a hook starts (adding,
+// activating, reparenting, enabling) waits; it runs, in order, when the
+// outermost scope closes.
 class RunningScope {
  public:
   explicit RunningScope(Component* component) : _previous(Component::s_running) {
+    assert(component && "a running scope names the component whose code runs");
     Component::s_running = component;
   }
-  ~RunningScope() { Component::s_running = _previous; }
-  // Marks another component as running, within the same scope.
-  void Switch(Component* component) { Component::s_running = component; }
+  ~RunningScope() {
+    Component::s_running = _previous;
+    if (!_previous && Component::s_lifecycleQueued) Component::RunQueuedLifecycle();
+  }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -82,7 +83,9 @@ Engine::Engine(const EngineConfig& config) : _config(config) {
 }
 
 Engine::~Engine() {
-  // Everything goes, surviving objects too, with the usual hooks.
+  // Everything goes, surviving objects too, with the usual hooks; what a hook
+  // makes on the way out goes as well.
+  for (Scene* scene : _scenes) scene->_unloading = true;
   for (Scene* scene : _scenes) UnloadScene(*scene);
   ProcessDestroyQueue();
   _objects.clear();
@@ -103,12 +106,21 @@ std::string Engine::AssetPath(const std::string& relative) const {
 // The frame
 
 void Engine::Step(float realDeltaTime) {
+  if (!std::isfinite(realDeltaTime)) {
+    Debug::LogError("A frame time must be a finite number of seconds, not " + std::to_string(realDeltaTime) +
+                    "; the frame counts as 0");
+    realDeltaTime = 0.0f;
+  }
   if (realDeltaTime < 0.0f) realDeltaTime = 0.0f;
   TimeState& t = _time;
   t.frameCount++;
   t.unscaledDeltaTime = realDeltaTime;
   t.unscaledTime += realDeltaTime;
-  const float scaled = std::min(realDeltaTime, t.maximumDeltaTime) * t.timeScale;
+  // The cap applies to game time, after the scale: a sped-up frame runs a
+  // bounded number of fixed steps.
+  float scaled = realDeltaTime * t.timeScale;
+  if (std::isnan(scaled)) scaled = 0.0f;
+  scaled = std::min(scaled, t.maximumDeltaTime);
   t.deltaTime = scaled;
   t.time += scaled;
 
@@ -159,14 +171,12 @@ void Engine::RunHook(HookList& list, int32_t Component::*slot, void (Component::
   // Components added during the pass wait for the next one.
   const size_t count = list.items.size();
   constexpr size_t kAhead = 8;  // components live all over the heap: fetch their vtables early
-  // One scope for the pass: a hook that runs others inside it restores its own
-  // component on the way out, so only the pointer needs setting per component.
-  RunningScope running(nullptr);
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
     Component* c = list.items[i];
     if (!c) continue;
-    running.Switch(c);
+    // Its own scope: the work this hook starts runs as soon as it returns.
+    RunningScope running(c);
     (c->*hook)();
   }
   if (list.dirty) Compact(list, slot);
@@ -185,6 +195,7 @@ void Engine::Compact(HookList& list, int32_t Component::*slot) {
 }
 
 void Engine::AddToHookLists(Component& c) {
+  if (c._destroyQueued || c._gameObject->_destroyQueued) return;
   auto add = [&](HookList& list, int32_t Component::*slot, uint32_t bit) {
     if (!(c._hooks & bit) || c.*slot >= 0) return;
     c.*slot = static_cast<int32_t>(list.items.size());
@@ -213,7 +224,7 @@ void Engine::RunStarts() {
     Component* c = _startQueue[i].get();
     if (!c) continue;
     c->_startQueued = false;
-    if (c->_started || !c->_enabledNotified || c->_destroyQueued) continue;
+    if (c->_started || !c->_enabledNotified || c->_destroyQueued || c->_gameObject->_destroyQueued) continue;
     c->_started = true;
     {
       RunningScope running(c);
@@ -270,16 +281,23 @@ void Engine::SyncLifecycle(GameObject& object) {
     }
     return;
   }
-  // Hooks may activate other objects: each nesting level has its own list,
-  // kept between calls so that switching pooled objects on and off allocates nothing.
-  const size_t level = _syncDepth++;
-  if (_syncScratch.size() <= level) _syncScratch.emplace_back();
-  _syncScratch[level].clear();
-  CollectActivation(object, _syncScratch[level]);
-  for (size_t i = 0; i < _syncScratch[level].size(); ++i)
-    if (GameObject* go = _syncScratch[level][i].get()) DispatchHooks(*go);
-  _syncScratch[level].clear();
-  --_syncDepth;
+  CollectActivation(object, _pendingHooks);
+  Component::s_lifecycleQueued = true;
+  FlushLifecycle();
+}
+
+void Engine::FlushLifecycle() {
+  if (_flushing || HookRunning()) return;
+  // The list is kept between calls, so that switching pooled objects on and
+  // off allocates nothing; hooks below append to it and run after.
+  _flushing = true;
+  for (size_t i = 0; i < _pendingHooks.size(); ++i) {
+    Ref<GameObject> ref = _pendingHooks[i];
+    if (GameObject* go = ref.get()) DispatchHooks(*go);
+  }
+  _pendingHooks.clear();
+  Component::s_lifecycleQueued = false;
+  _flushing = false;
 }
 
 void Engine::CollectActivation(GameObject& object, std::vector<Ref<GameObject>>& out) {
@@ -308,9 +326,10 @@ void Engine::DispatchHooks(GameObject& object) {
       Awaken(c);
       if (!object.alive()) return;
     }
-    // Awake may have changed the object's state: read it again.
+    // Awake may have changed the flags: read them again.
     const bool run = object._activeInHierarchy && c.EnabledFlag() && c._awoken;
-    if (run && !c._enabledNotified && !c._destroyQueued) {
+    const bool doomed = c._destroyQueued || object._destroyQueued;
+    if (run && !c._enabledNotified && !doomed) {
       Enable(c);
     } else if (!run && c._enabledNotified) {
       Disable(c);
@@ -333,11 +352,10 @@ void Engine::EndSceneBuild() {
   }
   for (auto& ref : built)
     if (GameObject* go = ref.get()) go->_pendingBuildSync = false;
-  std::vector<Ref<GameObject>> touched;
   for (auto& ref : tops)
-    if (GameObject* go = ref.get()) CollectActivation(*go, touched);
-  for (auto& ref : touched)
-    if (GameObject* go = ref.get()) DispatchHooks(*go);
+    if (GameObject* go = ref.get()) CollectActivation(*go, _pendingHooks);
+  Component::s_lifecycleQueued = true;
+  FlushLifecycle();
 }
 
 // ---------------------------------------------------------------------------
@@ -347,13 +365,20 @@ void Engine::QueueDestroy(Object& object) {
   if (auto* go = dynamic_cast<GameObject*>(&object)) {
     if (go->_destroyQueued) return;
     go->_destroyQueued = true;
+    // No further per-frame hooks, from this moment on.
+    for (auto& c : go->_components) RemoveFromHookLists(*c);
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    if (!c->attached()) {
+      Debug::LogError(std::string("Destroy refused: this ") + c->TypeName() + " is not on an object yet");
+      return;
+    }
     if (dynamic_cast<Transform*>(c)) {
       Debug::LogError("A Transform cannot be destroyed on its own; destroy its object", &c->gameObject());
       return;
     }
     if (c->_destroyQueued) return;
     c->_destroyQueued = true;
+    RemoveFromHookLists(*c);
   }
   _destroyQueue.emplace_back(&object);
 }
@@ -362,6 +387,10 @@ void Engine::DestroyNow(Object& object) {
   if (auto* go = dynamic_cast<GameObject*>(&object)) {
     DestroyObjectTree(*go);
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    if (!c->attached()) {
+      Debug::LogError(std::string("Destroy refused: this ") + c->TypeName() + " is not on an object yet");
+      return;
+    }
     if (dynamic_cast<Transform*>(c)) return;
     DestroyComponentNow(*c);
   }
@@ -379,6 +408,7 @@ void Engine::ProcessDestroyQueue() {
 
 void Engine::DestroyComponentNow(Component& c) {
   GameObject& go = c.gameObject();
+  HoldLifecycle();
   c._destroyQueued = true;
   if (c._enabledNotified) Disable(c);
   if (c._awoken) {
@@ -387,60 +417,109 @@ void Engine::DestroyComponentNow(Component& c) {
   }
   if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
   RemoveFromHookLists(c);
+  c.Invalidate();
   auto& comps = go._components;
   auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
-  if (it != comps.end()) comps.erase(it);
+  std::unique_ptr<Component> owned;
+  if (it != comps.end()) {
+    owned = std::move(*it);
+    comps.erase(it);
+  }
   go._componentHooks = 0;
   for (const auto& other : comps) go._componentHooks |= other->hookBits();
+  owned.reset();
+  ReleaseLifecycle();
+}
+
+// Visits `object` and then its children as they are after each visit (a visit
+// may move children out or make new ones), each object once per stage.
+template <class Visit>
+void Engine::WalkTeardown(GameObject& object, uint8_t stage, Visit& visit) {
+  if (object._teardownStage < stage) visit(object);
+  auto& children = object.transform()._children;
+  size_t i = 0;
+  for (;;) {
+    while (i < children.size() && children[i]->gameObject()._teardownStage >= stage) ++i;
+    if (i == children.size()) {
+      // A visit may have put a child before the place we have reached.
+      i = 0;
+      while (i < children.size() && children[i]->gameObject()._teardownStage >= stage) ++i;
+      if (i == children.size()) return;
+    }
+    WalkTeardown(children[i]->gameObject(), stage, visit);
+  }
 }
 
 void Engine::DestroyObjectTree(GameObject& root) {
-  // Collect first: hooks below may reshape the hierarchy.
-  std::vector<Ref<GameObject>> tree;
-  root.Visit(true, [&](const GameObject& g) {
-    tree.emplace_back(const_cast<GameObject*>(&g));
-    return true;
-  });
-  for (auto& ref : tree)
-    if (GameObject* g = ref.get()) g->_destroyQueued = true;
-  // OnDisable for everything that was running, parents first.
-  for (auto& ref : tree) {
-    GameObject* g = ref.get();
-    if (!g) continue;
-    g->_activeInHierarchy = false;
-    StopRoutines(*g);
-    for (size_t i = 0; i < g->_components.size(); ++i) {
-      Component& c = *g->_components[i];
+  // The hooks below may reshape the hierarchy, so every pass reads it as it is
+  // then. What a hook sets going waits until the whole tree has been handled.
+  HoldLifecycle();
+  struct Marked {
+    Ref<GameObject> object;
+    bool wasQueued;  // Destroy was called on it, not only on an ancestor
+  };
+  std::vector<Marked> marked;
+  bool ran = false;
+  auto disable = [&](GameObject& g) {
+    g._teardownStage = 1;
+    marked.push_back({Ref<GameObject>(&g), g._destroyQueued});
+    g._destroyQueued = true;
+    g._activeInHierarchy = false;
+    StopRoutines(g);
+    for (size_t i = 0; i < g._components.size(); ++i) {
+      Component& c = *g._components[i];
+      RemoveFromHookLists(c);
       if (c._enabledNotified) Disable(c);
     }
-  }
-  for (auto& ref : tree) {
-    GameObject* g = ref.get();
-    if (!g) continue;
-    for (size_t i = 0; i < g->_components.size(); ++i) {
-      Component& c = *g->_components[i];
-      RemoveFromHookLists(c);
+  };
+  auto destroy = [&](GameObject& g) {
+    if (g._teardownStage < 1) disable(g);
+    g._teardownStage = 2;
+    ran = true;
+    for (size_t i = 0; i < g._components.size(); ++i) {
+      Component& c = *g._components[i];
+      if (c._enabledNotified) Disable(c);  // switched on again in the meantime, if at all
       if (c._awoken) {
         c._awoken = false;
         RunningScope running(&c);
         c.OnDestroy();
       }
     }
+  };
+  // OnDisable for everything that was running, parents first; then OnDestroy,
+  // again parents first, until a pass finds nothing new in the tree.
+  WalkTeardown(root, 1, disable);
+  do {
+    ran = false;
+    WalkTeardown(root, 2, destroy);
+  } while (ran);
+
+  // The tree as it stands now goes; whatever was moved out of it stays.
+  std::vector<GameObject*> tree;
+  root.Visit(true, [&](const GameObject& g) {
+    tree.push_back(const_cast<GameObject*>(&g));
+    const_cast<GameObject&>(g)._teardownStage = 3;
+    return true;
+  });
+  Transform& t = root.transform();
+  if (Transform* p = t.parent()) {
+    auto& v = p->_children;
+    v.erase(std::remove(v.begin(), v.end(), &t), v.end());
+    t._parent = nullptr;
+  } else if (root._scene) {
+    root._scene->RemoveRoot(root);
   }
-  // Detach from the parent or the scene, then free children first.
-  if (root.alive()) {
-    Transform& t = root.transform();
-    if (Transform* p = t.parent()) {
-      auto& v = p->_children;
-      v.erase(std::remove(v.begin(), v.end(), &t), v.end());
-      t._parent = nullptr;
-    } else if (root._scene) {
-      auto& roots = root._scene->mutableRoots();
-      roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
-    }
+  for (Marked& m : marked) {
+    GameObject* g = m.object.get();
+    if (!g || g->_teardownStage == 3) continue;
+    g->_teardownStage = 0;
+    if (!m.wasQueued) g->_destroyQueued = false;
   }
-  for (auto it = tree.rbegin(); it != tree.rend(); ++it)
-    if (GameObject* g = it->get()) ReleaseObject(*g);
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) ReleaseObject(**it);
+  // Survivors take up their new place: switched on again where it is active.
+  for (Marked& m : marked)
+    if (GameObject* g = m.object.get()) SyncLifecycle(*g);
+  ReleaseLifecycle();
 }
 
 void Engine::ReleaseObject(GameObject& object) {
@@ -527,11 +606,18 @@ void Engine::SetSceneBuilder(const std::string& path, SceneManager::Builder buil
 void Engine::SetDefaultSceneBuilder(SceneManager::Builder builder) { _defaultSceneBuilder = std::move(builder); }
 
 void Engine::UnloadScene(Scene& scene) {
+  // Objects that the teardown's hooks make in this scene are marked at once
+  // (GameObject::Create) and go in the next round.
+  const bool wasUnloading = scene._unloading;
+  scene._unloading = true;
   std::vector<Ref<GameObject>> roots;
-  for (GameObject* go : scene._roots) roots.emplace_back(go);
-  for (auto& r : roots)
-    if (GameObject* go = r.get()) DestroyObjectTree(*go);
-  ProcessDestroyQueue();
+  while (!scene.rootObjects().empty()) {
+    roots.assign(scene._roots.begin(), scene._roots.end());
+    for (auto& r : roots)
+      if (GameObject* go = r.get()) DestroyObjectTree(*go);
+    ProcessDestroyQueue();
+  }
+  scene._unloading = wasUnloading;
 }
 
 void Engine::LoadSceneNow(int buildIndex) {

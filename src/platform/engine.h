@@ -12,6 +12,15 @@
 //  5. Every LateUpdate; each system's AfterLateUpdate (cameras follow);
 //     end-of-frame routines; each system's Render.
 //  6. Deferred destruction; a requested scene load is carried out here.
+//
+// Time: maximumDeltaTime caps the scaled frame time, so a long or sped-up frame
+// runs at most maximumDeltaTime / fixedDeltaTime fixed steps. A frame time that
+// is not a finite number is refused with a log line and counts as 0; inside a
+// fixed step, Time::time reads the step's own time (fixedTime).
+//
+// The life-cycle rules (the order of the hooks, what waits while a hook runs,
+// how destruction follows the hierarchy, what survives a scene load) are in
+// game_object.h.
 
 #include <cstdint>
 #include <functional>
@@ -82,7 +91,11 @@ class Engine {
 
   // --- object bookkeeping used by GameObject / Component ------------------
   void Adopt(std::unique_ptr<GameObject> object);
+  // Brings the object's subtree's flags up to date at once and sends the hooks
+  // that follow from them, or queues those while a hook runs.
   void SyncLifecycle(GameObject& object);
+  // Sends the queued hooks, in order, unless a hook is running.
+  void FlushLifecycle();
   void QueueDestroy(Object& object);
   void DestroyNow(Object& object);
   void BeginSceneBuild();
@@ -139,6 +152,11 @@ class Engine {
 
   void CollectActivation(GameObject& object, std::vector<Ref<GameObject>>& out);
   void DispatchHooks(GameObject& object);
+  bool HookRunning() const { return Component::s_running != nullptr || _lifecycleHold > 0; }
+  void HoldLifecycle() { ++_lifecycleHold; }
+  void ReleaseLifecycle() {
+    if (--_lifecycleHold == 0) FlushLifecycle();
+  }
   void Awaken(Component& c);
   void Enable(Component& c);
   void Disable(Component& c);
@@ -150,6 +168,8 @@ class Engine {
   void RunRoutines(bool endOfFrame);
   void ProcessDestroyQueue();
   void DestroyObjectTree(GameObject& object);
+  template <class Visit>
+  void WalkTeardown(GameObject& object, uint8_t stage, Visit& visit);
   void DestroyComponentNow(Component& c);
   void ReleaseObject(GameObject& object);
   void UnloadScene(Scene& scene);
@@ -179,8 +199,9 @@ class Engine {
   uint64_t _nextRoutineId = 1;
   int _sceneBuildDepth = 0;
   std::vector<Ref<GameObject>> _builtDuringScene;
-  std::vector<std::vector<Ref<GameObject>>> _syncScratch;  // one list per nesting level
-  size_t _syncDepth = 0;
+  std::vector<Ref<GameObject>> _pendingHooks;  // objects whose hooks wait, in order
+  int _lifecycleHold = 0;                      // > 0: the engine itself is sending hooks
+  bool _flushing = false;
   double _fixedAccumulator = 0.0;
 
   static Engine* s_instance;

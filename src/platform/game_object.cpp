@@ -34,8 +34,11 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     parent->_children.push_back(go->_transform);
   } else {
     go->_scene = &engine.activeScene();
-    go->_scene->mutableRoots().push_back(go);
+    go->_scene->AddRoot(*go);
   }
+  // Made in a scene on its way out (by a hook of the teardown): it goes too,
+  // without ever waking.
+  if (go->_scene && go->_scene->_unloading) engine.QueueDestroy(*go);
   engine.SyncLifecycle(*go);
   return go;
 }
@@ -57,9 +60,8 @@ void GameObject::SetActive(bool value) {
 }
 
 bool GameObject::survivesSceneLoads() const {
-  const Transform* t = _transform;
-  while (t->parent()) t = t->parent();
-  return t->gameObject()._dontDestroyOnLoad;
+  // Every object of a tree is in its root's scene.
+  return _scene && _scene == &SceneManager::DontDestroyOnLoadScene();
 }
 
 Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component) {
@@ -122,13 +124,10 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
 void DontDestroyOnLoad(GameObject& object) {
   Transform* root = object.transform().root();
   GameObject& go = root->gameObject();
-  if (go._dontDestroyOnLoad) return;
-  go._dontDestroyOnLoad = true;
   Scene& surviving = SceneManager::DontDestroyOnLoadScene();
   if (go.scene() == &surviving) return;
-  auto& roots = go.scene()->mutableRoots();
-  roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
-  surviving.mutableRoots().push_back(&go);
+  if (go.scene()) go.scene()->RemoveRoot(go);
+  surviving.AddRoot(go);
   go.Visit(true, [&](const GameObject& g) {
     const_cast<GameObject&>(g)._scene = &surviving;
     return true;

@@ -5,14 +5,34 @@
 // Life cycle (the game relies on this order):
 //  1. When an object is, or first becomes, active in the hierarchy, each of its
 //     components in turn gets Awake and then, when enabled, OnEnable. While a
-//     whole scene is being built, these are held back until every object of the
-//     scene exists.
+//     whole scene (or a copy) is being built, these are held back until every
+//     object of it exists, so all of them have them before any Start.
 //  2. Start runs once per component just before its first Update (at the start
 //     of the next frame for objects made during a frame), only while enabled.
 //  3. Activating / deactivating cascades to the children: OnEnable / OnDisable
-//     for each enabled component whose activeInHierarchy changes.
+//     for each enabled component whose activeInHierarchy changes. The flags
+//     (activeSelf, activeInHierarchy, enabled, the hierarchy) change at once.
 //  4. Destroy takes effect at the end of the frame: OnDisable, then OnDestroy,
 //     children too; after that every Ref to the object or its components is empty.
+//  5. An object made, activated or given a component outside any hook gets its
+//     Awake / OnEnable before that call returns.
+//  6. Hooks never nest for one component: its Awake returns before its OnEnable
+//     runs. The hooks that a hook's work calls for (adding a component,
+//     activating, reparenting, enabling) wait until the running hook returns,
+//     then run in the order the work was done.
+//  7. Once an object or a component is marked for destruction its components
+//     get no further OnEnable, Start, Update, FixedUpdate or LateUpdate.
+//  8. Destruction follows the hierarchy as it stands after each OnDisable and
+//     OnDestroy: an object moved out of the dying tree in one of them survives
+//     (and is switched on again if its new place is active); one made under the
+//     dying tree, or moved into it, dies with it.
+//
+// Scene loads: an object survives a load exactly when it sits in the surviving
+// scene (survivesSceneLoads). DontDestroyOnLoad moves the object's root there;
+// parenting under an object of another scene moves the object, with its
+// children, into that scene, and a child taken out to the root stays in the
+// scene it was in. Objects made while a scene is being torn down for a load
+// are destroyed with it and never run a hook.
 
 #include <memory>
 #include <string>
@@ -66,7 +86,7 @@ class GameObject final : public Object {
   Transform& transform() { return *_transform; }
   const Transform& transform() const { return *_transform; }
   Scene* scene() const { return _scene; }
-  // True once DontDestroyOnLoad has been called on the object's root.
+  // True when the object sits in the surviving scene (see the notes above).
   bool survivesSceneLoads() const;
 
   // --- components ------------------------------------------------------
@@ -166,15 +186,16 @@ class GameObject final : public Object {
   bool _activeSelf = true;
   bool _activeInHierarchy = false;  // set when the object joins its scene
   bool _destroyQueued = false;
-  bool _dontDestroyOnLoad = false;
   bool _pendingBuildSync = false;
+  uint8_t _teardownStage = 0;  // how far the destruction of its tree has got with it
   size_t _engineSlot = 0;
+  size_t _rootSlot = 0;  // its place in the scene's root list while it is a root
   Transform* _transform = nullptr;  // also the first entry of _components
   std::vector<std::unique_ptr<Component>> _components;
   Scene* _scene = nullptr;
 };
 
-// Keeps the root of `object` alive across scene loads.
+// Moves the root of `object`, with all its children, into the surviving scene.
 void DontDestroyOnLoad(GameObject& object);
 
 // Every live component of type T in the open scenes, in hierarchy order.
@@ -209,14 +230,17 @@ T* FindObjectOfType(bool includeInactive) {
 namespace engine {
 template <class T>
 T* Component::GetComponent() const {
+  if (!CheckAttached("GetComponent")) return nullptr;
   return _gameObject->GetComponent<T>();
 }
 template <class T>
 T* Component::GetComponentInParent(bool includeInactive) const {
+  if (!CheckAttached("GetComponentInParent")) return nullptr;
   return _gameObject->GetComponentInParent<T>(includeInactive);
 }
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
+  if (!CheckAttached("GetComponentInChildren")) return nullptr;
   return _gameObject->GetComponentInChildren<T>(includeInactive);
 }
 }  // namespace engine

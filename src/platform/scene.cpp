@@ -77,6 +77,46 @@ bool BuildSettings::Load(const std::string& path, BuildSettings& out, std::strin
   return true;
 }
 
+const std::vector<GameObject*>& Scene::rootObjects() const {
+  CloseUp();
+  return _roots;
+}
+
+std::vector<GameObject*>& Scene::mutableRoots() {
+  CloseUp();
+  _slotsStale = true;
+  return _roots;
+}
+
+void Scene::AddRoot(GameObject& root) {
+  root._rootSlot = _roots.size();
+  _roots.push_back(&root);
+}
+
+void Scene::RemoveRoot(GameObject& root) {
+  if (_slotsStale) {
+    CloseUp();
+    for (size_t i = 0; i < _roots.size(); ++i) _roots[i]->_rootSlot = i;
+    _slotsStale = false;
+  }
+  const size_t slot = root._rootSlot;
+  if (slot >= _roots.size() || _roots[slot] != &root) return;
+  _roots[slot] = nullptr;
+  ++_holes;
+}
+
+void Scene::CloseUp() const {
+  if (_holes == 0 || _walks > 0) return;
+  size_t out = 0;
+  for (GameObject* root : _roots) {
+    if (!root) continue;
+    root->_rootSlot = out;
+    _roots[out++] = root;
+  }
+  _roots.resize(out);
+  _holes = 0;
+}
+
 int LayerMask::NameToLayer(const std::string& name) {
   const auto& layers = Engine::Get().buildSettings().layers;
   for (size_t i = 0; i < layers.size(); ++i)
@@ -117,8 +157,12 @@ Scene& SceneManager::DontDestroyOnLoadScene() { return Engine::Get().survivingSc
 void SceneManager::ForEachRoot(const std::function<void(GameObject&)>& fn) {
   Engine& e = Engine::Get();
   for (Scene* scene : {&e.activeScene(), &e.survivingScene()}) {
-    const auto& roots = scene->rootObjects();
-    for (size_t i = 0; i < roots.size(); ++i) fn(*roots[i]);
+    scene->CloseUp();
+    // A root that goes while we walk leaves an empty slot, closed up afterwards.
+    ++scene->_walks;
+    for (size_t i = 0; i < scene->_roots.size(); ++i)
+      if (GameObject* root = scene->_roots[i]) fn(*root);
+    --scene->_walks;
   }
 }
 

@@ -26,20 +26,32 @@ class Scene {
   // Position in the build list; -1 for the scene that holds surviving objects.
   int buildIndex() const { return _buildIndex; }
   bool isLoaded() const { return _loaded; }
-  const std::vector<GameObject*>& rootObjects() const { return _roots; }
-  // Engine internal: the root list in sibling order.
-  std::vector<GameObject*>& mutableRoots() { return _roots; }
+  // The root objects in sibling order.
+  const std::vector<GameObject*>& rootObjects() const;
+  // Engine internal: the root list in sibling order, for reordering in place.
+  std::vector<GameObject*>& mutableRoots();
+
+  // Engine internal. Each root knows its slot in the list, so taking one out
+  // is constant time: the slot is emptied and the list closed up, order kept,
+  // in one pass the next time it is read. Destroying many roots stays linear.
+  void AddRoot(GameObject& root);
+  void RemoveRoot(GameObject& root);
 
  private:
   friend class SceneManager;
   friend class GameObject;
   friend class Transform;
   friend class Engine;
+  void CloseUp() const;
   std::string _name;
   std::string _path;
   int _buildIndex = -1;
   bool _loaded = false;
-  std::vector<GameObject*> _roots;  // in sibling order
+  bool _unloading = false;  // its objects are being destroyed for a scene load
+  mutable std::vector<GameObject*> _roots;  // in sibling order; null where a root left
+  mutable size_t _holes = 0;                // empty slots in _roots
+  mutable bool _slotsStale = false;         // _roots was reordered from outside
+  int _walks = 0;                           // ForEachRoot walks in progress: no closing up
 };
 
 // What assets/build.json says.

@@ -14,7 +14,7 @@ struct TimeState {
   double fixedTime = 0.0;           // scaled seconds at the current fixed step
   float timeScale = 1.0f;           // 0 holds scaled time; unscaled time goes on
   float fixedDeltaTime = 0.02f;     // seconds per fixed step
-  float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame is cut to this for game time
+  float maximumDeltaTime = 1.0f / 3.0f;  // seconds of game time a frame may advance at most (after the scale)
   int frameCount = 0;               // frames started since start-up
   int targetFrameRate = -1;         // a request the desktop app honours; -1 for the platform default
   bool inFixedStep = false;
@@ -24,14 +24,16 @@ class Time {
  public:
   static float deltaTime();
   static float unscaledDeltaTime();
+  // Scaled seconds since start-up; inside FixedUpdate, the fixed step's time.
   static float time();
   static float unscaledTime();
   static float realtimeSinceStartup();
   static float fixedDeltaTime();
+  // A value that is not a positive finite number is refused (logged).
   static void SetFixedDeltaTime(float seconds);
   static float fixedTime();
   static float timeScale();
-  // Negative values are refused (logged) and leave the scale as it is.
+  // Negative or non-finite values are refused (logged) and leave the scale as it is.
   static void SetTimeScale(float scale);
   static int frameCount();
   static int targetFrameRate();

@@ -28,7 +28,9 @@ int Transform::GetSiblingIndex() const {
     auto& v = _parent->_children;
     return static_cast<int>(std::find(v.begin(), v.end(), this) - v.begin());
   }
-  auto& roots = SiblingsOf(const_cast<Transform&>(*this));
+  const Scene* scene = gameObject().scene();
+  if (!scene) return 0;
+  auto& roots = scene->rootObjects();
   return static_cast<int>(std::find(roots.begin(), roots.end(), &gameObject()) - roots.begin());
 }
 
@@ -98,8 +100,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto& v = _parent->_children;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
   } else if (go._scene) {
-    auto& roots = go._scene->mutableRoots();
-    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+    go._scene->RemoveRoot(go);
   }
   _parent = parent;
   ++s_hierarchyVersion;
@@ -111,7 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       return true;
     });
   } else if (go._scene) {
-    go._scene->mutableRoots().push_back(&go);
+    go._scene->AddRoot(go);
   }
 
   if (worldPositionStays) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
 #include "engine_fixture.h"
 #include "platform/engine.h"
 
@@ -94,6 +99,75 @@ TEST_F(TimeTest, FixedStepsFollowScaledTime) {
   Time::SetTimeScale(-1.0f);
   EXPECT_EQ(Time::timeScale(), 0.0f);
   EXPECT_TRUE(log.Contains("time scale"));
+}
+
+class FixedCounter : public Behaviour {
+ public:
+  int steps = 0;
+  std::vector<float> times;  // Time::time() in each FixedUpdate
+  void FixedUpdate() override {
+    ++steps;
+    times.push_back(Time::time());
+  }
+};
+
+TEST_F(TimeTest, TheFrameCapAppliesToGameTimeSoASpedUpFrameRunsBoundedSteps) {
+  auto* f = GameObject::Create("f")->AddComponent<FixedCounter>();
+  Step(1, 0.0f);
+  Time::SetTimeScale(100.0f);
+  Step(1, 0.5f);
+  const TimeState& t = engine().time();
+  EXPECT_FLOAT_EQ(Time::deltaTime(), t.maximumDeltaTime);
+  EXPECT_EQ(f->steps, static_cast<int>(t.maximumDeltaTime / t.fixedDeltaTime));
+  // Unscaled time still reads the real frame.
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.5f);
+}
+
+TEST_F(TimeTest, InsideAFixedStepTimeReadsTheStepsOwnTime) {
+  auto* f = GameObject::Create("f")->AddComponent<FixedCounter>();
+  Step(1, 0.0f);
+  Step(1, 0.05f);  // two steps, at 0.02 and 0.04, in a frame that ends at 0.05
+  ASSERT_EQ(f->times.size(), 2u);
+  EXPECT_NEAR(f->times[0], 0.02f, 1e-6f);
+  EXPECT_NEAR(f->times[1], 0.04f, 1e-6f);
+  EXPECT_NEAR(Time::time(), 0.05f, 1e-6f);
+}
+
+TEST_F(TimeTest, ValuesTheClockCannotUseAreRefusedAndTheClockGoesOn) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void()> feed;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"infinite time scale", [&] { Time::SetTimeScale(inf); }, "time scale"},
+      {"time scale not a number", [&] { Time::SetTimeScale(nan); }, "time scale"},
+      {"negative time scale", [&] { Time::SetTimeScale(-2.0f); }, "time scale"},
+      {"fixed step not a number", [&] { Time::SetFixedDeltaTime(nan); }, "fixed step"},
+      {"infinite fixed step", [&] { Time::SetFixedDeltaTime(inf); }, "fixed step"},
+      {"infinite frame time", [&] { Step(1, inf); }, "frame time"},
+      {"frame time not a number", [&] { Step(1, nan); }, "frame time"},
+  };
+  auto* f = GameObject::Create("f")->AddComponent<FixedCounter>();
+  Time::SetTimeScale(0.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    const double before = engine().time().time;
+    c.feed();
+    EXPECT_EQ(log.Count(c.logged), 1);
+    EXPECT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_EQ(Time::fixedDeltaTime(), 0.02f);
+    EXPECT_EQ(engine().time().time, before);  // a refused frame adds nothing
+    f->steps = 0;
+    Step(6, 1.0f / 60.0f);  // 0.05 s of game time
+    EXPECT_TRUE(std::isfinite(Time::time()));
+    EXPECT_TRUE(std::isfinite(Time::unscaledTime()));
+    EXPECT_GE(f->steps, 2);
+    EXPECT_LE(f->steps, 3);
+  }
 }
 
 TEST_F(TimeTest, InputEdgesLastOneFrame) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "platform/log.h"
@@ -681,7 +682,9 @@ void TweenManager::Invoke(const Slot& slot, const std::function<void()>& action)
   ++_callbackDepth;
   // What the callback starts belongs to the tween's owner, as if that owner's
   // own hook had started it.
-  RunningScope running(slot.owner.get());
+  // A tween without an owner runs its callback as code outside any hook does.
+  std::optional<RunningScope> running;
+  if (Component* owner = slot.owner.get()) running.emplace(owner);
   action();
   --_callbackDepth;
 }
