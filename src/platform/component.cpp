@@ -8,10 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-void Component::RunQueuedLifecycle() {
-  if (Engine::Exists()) Engine::Get().FlushLifecycle();
-}
-
 bool Component::CheckAttached(const char* operation) const {
   if (_gameObject) return true;
   Debug::LogError(std::string(operation) + " refused: this " + TypeName() + " is not on an object yet");

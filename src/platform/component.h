@@ -141,26 +141,17 @@ class Component : public Object {
 
   friend class RunningScope;
   static inline Component* s_running = nullptr;
-  static inline bool s_lifecycleQueued = false;  // hook work waits for the outermost scope to close
-  // Runs the life-cycle work that hooks queued (Engine::FlushLifecycle).
-  static void RunQueuedLifecycle();
 };
 
 // Marks `component` (never null) as the running one (Component::Running) for
 // its lifetime; scopes nest, and the previous one is restored on the way out.
-// While any scope is open, the life-cycle work a hook starts (adding,
-// activating, reparenting, enabling) waits; it runs, in order, when the
-// outermost scope closes.
 class RunningScope {
  public:
   explicit RunningScope(Component* component) : _previous(Component::s_running) {
     assert(component && "a running scope names the component whose code runs");
     Component::s_running = component;
   }
-  ~RunningScope() {
-    Component::s_running = _previous;
-    if (!_previous && Component::s_lifecycleQueued) Component::RunQueuedLifecycle();
-  }
+  ~RunningScope() { Component::s_running = _previous; }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;
 

@@ -244,31 +244,42 @@ void Engine::Adopt(std::unique_ptr<GameObject> object) {
 }
 
 void Engine::Awaken(Component& c) {
+  HoldLifecycle();
   c._awoken = true;
-  RunningScope running(&c);
-  c.Awake();
+  {
+    RunningScope running(&c);
+    c.Awake();
+  }
+  ReleaseLifecycle();
 }
 
 void Engine::Enable(Component& c) {
+  HoldLifecycle();
   c._enabledNotified = true;
   {
     RunningScope running(&c);
     c.OnEnable();
   }
-  if (!c.alive() || !c._enabledNotified) return;
-  if (c._started) {
-    AddToHookLists(c);
-  } else if (!c._startQueued) {
-    c._startQueued = true;
-    _startQueue.emplace_back(&c);
+  if (c.alive() && c._enabledNotified) {
+    if (c._started) {
+      AddToHookLists(c);
+    } else if (!c._startQueued) {
+      c._startQueued = true;
+      _startQueue.emplace_back(&c);
+    }
   }
+  ReleaseLifecycle();
 }
 
 void Engine::Disable(Component& c) {
+  HoldLifecycle();
   c._enabledNotified = false;
   RemoveFromHookLists(c);
-  RunningScope running(&c);
-  c.OnDisable();
+  {
+    RunningScope running(&c);
+    c.OnDisable();
+  }
+  ReleaseLifecycle();
 }
 
 void Engine::SyncLifecycle(GameObject& object) {
@@ -282,7 +293,6 @@ void Engine::SyncLifecycle(GameObject& object) {
     return;
   }
   CollectActivation(object, _pendingHooks);
-  Component::s_lifecycleQueued = true;
   FlushLifecycle();
 }
 
@@ -296,7 +306,6 @@ void Engine::FlushLifecycle() {
     if (GameObject* go = ref.get()) DispatchHooks(*go);
   }
   _pendingHooks.clear();
-  Component::s_lifecycleQueued = false;
   _flushing = false;
 }
 
@@ -354,7 +363,6 @@ void Engine::EndSceneBuild() {
     if (GameObject* go = ref.get()) go->_pendingBuildSync = false;
   for (auto& ref : tops)
     if (GameObject* go = ref.get()) CollectActivation(*go, _pendingHooks);
-  Component::s_lifecycleQueued = true;
   FlushLifecycle();
 }
 

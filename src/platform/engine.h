@@ -152,7 +152,9 @@ class Engine {
 
   void CollectActivation(GameObject& object, std::vector<Ref<GameObject>>& out);
   void DispatchHooks(GameObject& object);
-  bool HookRunning() const { return Component::s_running != nullptr || _lifecycleHold > 0; }
+  // True while a life-cycle hook runs (or the engine sends them): new life-cycle
+  // work waits in _pendingHooks until the outermost one returns.
+  bool HookRunning() const { return _lifecycleHold > 0; }
   void HoldLifecycle() { ++_lifecycleHold; }
   void ReleaseLifecycle() {
     if (--_lifecycleHold == 0) FlushLifecycle();

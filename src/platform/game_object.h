@@ -14,12 +14,16 @@
 //     (activeSelf, activeInHierarchy, enabled, the hierarchy) change at once.
 //  4. Destroy takes effect at the end of the frame: OnDisable, then OnDestroy,
 //     children too; after that every Ref to the object or its components is empty.
-//  5. An object made, activated or given a component outside any hook gets its
-//     Awake / OnEnable before that call returns.
-//  6. Hooks never nest for one component: its Awake returns before its OnEnable
-//     runs. The hooks that a hook's work calls for (adding a component,
-//     activating, reparenting, enabling) wait until the running hook returns,
-//     then run in the order the work was done.
+//  5. An object made, activated or given a component outside the life-cycle
+//     hooks (in Start, Update, FixedUpdate, LateUpdate, a routine, a contact
+//     callback, a tween callback, a button click, or outside any hook) gets its
+//     Awake / OnEnable before that call returns, so a spawner can set up what it
+//     just switched on.
+//  6. Life-cycle hooks never nest for one component: its Awake returns before
+//     its OnEnable runs. The hooks that work done inside Awake, OnEnable,
+//     OnDisable or OnDestroy calls for (adding a component, activating,
+//     reparenting, enabling) wait until that hook returns, then run in the
+//     order the work was done.
 //  7. Once an object or a component is marked for destruction its components
 //     get no further OnEnable, Start, Update, FixedUpdate or LateUpdate.
 //  8. Destruction follows the hierarchy as it stands after each OnDisable and

@@ -268,7 +268,7 @@ struct ReentryCase {
 
 class ReentryTest : public LifecycleTest, public testing::WithParamInterface<ReentryCase> {};
 
-TEST_P(ReentryTest, WorkStartedInAHookWaitsUntilTheHookReturns) {
+TEST_P(ReentryTest, WorkStartedInALifecycleHookWaitsUntilTheHookReturns) {
   GameObject* go = GameObject::Create("o");
   go->SetActive(false);
   Probe* a = go->AddComponent<Probe>("a");
@@ -306,11 +306,13 @@ const ReentryCase kReentryCases[] = {
     {"OnEnableSwitchesItsOwnObjectOff",
      [](GameObject&, Probe& a) { a.inEnable = [](Probe& self) { self.gameObject().SetActive(false); }; },
      {"a.Awake>", "a.Awake<", "a.OnEnable>", "a.OnEnable<", "a.OnDisable"}},
+    // Outside the life-cycle hooks a made object wakes at once, so its maker
+    // can set it up right after (a spawner placing what it switched on).
     {"UpdateMakesAnObject",
      [](GameObject&, Probe& a) {
        a.inUpdate = [](Probe&) { GameObject::Create("n")->AddComponent<Recorder>("n"); };
      },
-     {"a.Awake>", "a.Awake<", "a.OnEnable>", "a.OnEnable<", "a.Update>", "a.Update<", "n.Awake", "n.OnEnable"}},
+     {"a.Awake>", "a.Awake<", "a.OnEnable>", "a.OnEnable<", "a.Update>", "n.Awake", "n.OnEnable", "a.Update<"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hooks, ReentryTest, testing::ValuesIn(kReentryCases),
