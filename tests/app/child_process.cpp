@@ -28,10 +28,10 @@ bool Named(const std::string& entry, const std::string& name) {
 }
 }  // namespace
 
-ChildResult RunChild(const ChildSpec& spec) {
+ChildResult RunChild(const ChildSpec& request) {
   const TempDir files;
   const std::string in = files.path() + "/in", out = files.path() + "/out", err = files.path() + "/err";
-  std::ofstream(in, std::ios::binary) << spec.input;
+  std::ofstream(in, std::ios::binary) << request.input;
 
   // Everything the child needs is made before the fork: after it, only calls
   // that are safe in a forked child.
@@ -39,15 +39,15 @@ ChildResult RunChild(const ChildSpec& spec) {
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const std::string& name : spec.unsetEnv) replaced = replaced || Named(entry, name);
-    for (const std::string& set : spec.setEnv) replaced = replaced || Named(entry, set.substr(0, set.find('=')));
+    for (const std::string& name : request.unsetEnv) replaced = replaced || Named(entry, name);
+    for (const std::string& set : request.setEnv) replaced = replaced || Named(entry, set.substr(0, set.find('=')));
     if (!replaced) env.push_back(entry);
   }
-  env.insert(env.end(), spec.setEnv.begin(), spec.setEnv.end());
+  env.insert(env.end(), request.setEnv.begin(), request.setEnv.end());
   std::vector<char*> envp, argv;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : request.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
   const pid_t child = ::fork();
@@ -59,7 +59,7 @@ ChildResult RunChild(const ChildSpec& spec) {
     ::dup2(fdIn, 0);
     ::dup2(fdOut, 1);
     ::dup2(fdErr, 2);
-    if (!spec.workingDir.empty() && ::chdir(spec.workingDir.c_str()) != 0) ::_exit(126);
+    if (!request.workingDir.empty() && ::chdir(request.workingDir.c_str()) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
@@ -67,7 +67,7 @@ ChildResult RunChild(const ChildSpec& spec) {
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child) {
     result.status = 126;
-    result.err = std::string("cannot run ") + spec.argv[0] + ": " + std::strerror(errno);
+    result.err = std::string("cannot run ") + request.argv[0] + ": " + std::strerror(errno);
     return result;
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);

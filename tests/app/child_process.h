@@ -21,7 +21,7 @@ struct ChildSpec {
   std::string workingDir;                // empty: the test's own
 };
 
-ChildResult RunChild(const ChildSpec& spec);
+ChildResult RunChild(const ChildSpec& request);
 
 // The built sharkgame and the source tree it was built from.
 std::string SharkgameBinary();

@@ -38,12 +38,12 @@ TEST(ProgramTest, EveryToolWorksWhenTheTemporaryFolderIsMissing) {
       {"progression", {"progression", "start", "1,2,3", "next"}, 0, "open 1\nopen 2\n"},
   };
   for (const Case& c : cases) {
-    ChildSpec spec;
-    spec.argv = {SharkgameBinary()};
-    spec.argv.insert(spec.argv.end(), c.args.begin(), c.args.end());
-    spec.setEnv = {"TMPDIR=/nonexistent"};
-    spec.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
-    const ChildResult r = RunChild(spec);
+    ChildSpec request;
+    request.argv = {SharkgameBinary()};
+    request.argv.insert(request.argv.end(), c.args.begin(), c.args.end());
+    request.setEnv = {"TMPDIR=/nonexistent"};
+    request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const ChildResult r = RunChild(request);
     EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
     EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.name << ": " << r.out;
   }

@@ -59,12 +59,12 @@ TEST(ReadmeTest, EveryCommandItShowsRunsAsWritten) {
     std::string line = command;
     for (size_t at = line.find("./run.sh"); at != std::string::npos; at = line.find("./run.sh", at + program.size()))
       line.replace(at, std::string("./run.sh").size(), program);
-    ChildSpec spec;
-    spec.argv = {"/bin/sh", "-c", line};
-    spec.workingDir = testing_support::SourceDir();
-    spec.setEnv = {"XDG_DATA_HOME=" + data.path()};
-    spec.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
-    const ChildResult r = testing_support::RunChild(spec);
+    ChildSpec request;
+    request.argv = {"/bin/sh", "-c", line};
+    request.workingDir = testing_support::SourceDir();
+    request.setEnv = {"XDG_DATA_HOME=" + data.path()};
+    request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const ChildResult r = testing_support::RunChild(request);
     EXPECT_EQ(r.status, 0) << command << "\n" << r.err;
   }
 }
