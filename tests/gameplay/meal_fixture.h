@@ -101,6 +101,7 @@ class MealTest : public EngineTest {
     ownPrey = shark->AddComponent<game::GetEatenController>();
     ownPrey->eatableType = game::GetEatenController::EatableType::Shark;
     ownPrey->pointsRequiredToEat = eatPoints;
+    shark->AddComponent<game::PoolObjectController>();
     evolution = shark->AddComponent<game::EvolutionController>();
     for (int i = 0; i < 3; ++i) evolution->bodyInfos.push_back({forms[static_cast<size_t>(i)], 3 * i});
     evolution->_eatPointsGathered = eatPoints;
