@@ -1,0 +1,39 @@
+#pragma once
+// PoolObjectController: on every pooled prey. Each time the prey comes out of
+// its pool it is made eatable again; once eaten it is put back together and
+// returned to its spawner, or destroyed when it has none.
+
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace game {
+
+class GetEatenController;
+class ObjectToMultiplePieces;
+class PoolObjectSpawner;
+
+class PoolObjectController : public engine::Behaviour {
+ public:
+  // Colliders on, no longer being eaten.
+  void NewlySpawnedFromPoolActions();
+  void ResetAndDespawn();
+  // Puts a broken prey back together.
+  void ResetObjectForPooling();
+  // To the spawner's pool, or destroyed without a spawner.
+  void DespawnToPool();
+
+  // The spawner found among the parents when the prey was enabled; null when none.
+  PoolObjectSpawner* Spawner() const { return _poolObjectSpawner.get(); }
+
+  const char* TypeName() const override { return "PoolObjectController"; }
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  engine::Ref<GetEatenController> _getEatenController;
+  engine::Ref<ObjectToMultiplePieces> _objectToMultiplePieces;
+  engine::Ref<PoolObjectSpawner> _poolObjectSpawner;
+  bool _reportedMissingPrey = false;
+};
+
+}  // namespace game
