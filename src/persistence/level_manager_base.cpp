@@ -100,8 +100,10 @@ void LevelManagerBase::DeactivateAllLevels() {
 
 std::string LevelManagerBase::CreateLevelOrderText() {
   // Entries are values here, so the order cannot list one entry twice; two
-  // entries with the same ID are two entries and both stay.
+  // entries with the same ID are two entries and both stay. The order becomes
+  // a list of its own: one saved before no longer follows it.
   _levelOrderText.clear();
+  levelOrder = LevelOrderList(levelOrder.Items());
   for (size_t i = 0; i < levelOrder.size(); ++i) {
     if (i > 0) _levelOrderText += ',';
     _levelOrderText += std::to_string(levelOrder[i].LevelID);
@@ -298,7 +300,9 @@ void LevelManagerBase::CheckLevelChangesAndChangeLevel(bool openLevelImmediately
     return;
   }
 
-  const std::vector<LevelOrderIndex> previousOrder = GetLevelOrderFromSaveData();
+  // The saved list itself; holding it keeps it alive should the saved order
+  // become the current one below.
+  const LevelOrderList previousOrder = GetLevelOrderFromSaveData();
   ClearNewOrOrderChangedLevelsFromSaveData();
 
   if (AreLevelOrdersEqual(levelOrder, previousOrder)) {
@@ -366,7 +370,7 @@ void LevelManagerBase::ChangeToNextLevel(bool changeLevelImmediately) {
 
   const int32_t lastRandom = GetLastRandomLevelID();
   const int32_t previous = GetPreviousLevelID();
-  const std::vector<int32_t> pending = GetNewOrOrderChangedLevels();
+  const std::vector<int32_t>& pending = GetNewOrOrderChangedLevels();
   const bool excluding = !excludedLevelIDsAfterGameFinished.empty();
   const int32_t lastInOrder = levelOrder.back().LevelID;
   int32_t next = 0;

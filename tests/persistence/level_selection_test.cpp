@@ -148,6 +148,28 @@ TEST_F(LevelSelectionTest, TheFirstStartOpensTheFirstLevelAndStoresTheOrder) {
   EXPECT_EQ(stored->levelOrder.size(), 3u);
 }
 
+// The selection makes the saved order the manager's own list: an order read
+// back from its text form afterwards is the saved one, and the next save
+// stores it.
+TEST_F(LevelSelectionTest, TheSavedOrderFollowsTheOrderReadFromItsText) {
+  const auto ids = [](const std::vector<LevelOrderIndex>& order) {
+    std::vector<int32_t> out;
+    for (const LevelOrderIndex& entry : order) out.push_back(entry.LevelID);
+    return out;
+  };
+  StartGame("1_Bay,2,3");
+  manager->UpdateLevelOrderText("3,1_Bay,2");
+  manager->UpdateLevelOrderFromLevelOrderText();
+  EXPECT_EQ(ids(saved().levelOrder), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_TRUE(saved().levelOrder.IsSameList(manager->LevelOrder()));
+
+  Next();
+  const auto stored = SaveManager::ReadStored(engine::Prefs::GetString(SaveManager::kSaveKey));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(ids(stored->levelOrder), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_EQ(stored->levelOrder[1].LevelName, std::optional<std::string>("Bay"));
+}
+
 TEST_F(LevelSelectionTest, ANewLevelAheadOfThePlayerIsPlayedThenTheFirstPassEnds) {
   Play({"start 1,2,3", N, N, "start 4,1,2,3"}, {});
   EXPECT_EQ(manager->CurrentLevelID(), 3);

@@ -95,17 +95,18 @@ void HeadlessPublisherSdk::Append(const std::string& event, const int* level) {
     Debug::LogError("Publisher SDK: cannot append to " + _path + ": it is not a regular file");
     return;
   }
-  size_t written = 0;
-  while (written < text.size()) {
+  int error = 0;
+  for (size_t written = 0; written < text.size();) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
     written += static_cast<size_t>(n);
   }
-  const int writeError = written < text.size() ? errno : 0;
-  if (::close(fd) != 0 || writeError != 0 || written < text.size())
-    Debug::LogError("Publisher SDK: cannot append to " + _path + ": " +
-                    std::strerror(writeError != 0 ? writeError : EIO));
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) Debug::LogError("Publisher SDK: cannot append to " + _path + ": " + std::strerror(error));
 }
 
 }  // namespace engine
