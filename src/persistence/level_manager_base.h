@@ -112,9 +112,29 @@ class LevelManagerBase : public engine::Behaviour {
   // there when it is excluded.
   int32_t NonExcludedFrom(int position);
   int32_t ByCounterRule();
-  // Settles on `id`: the marks, opening when asked, the order as the saved
-  // one, then SaveData().
-  void Settle(int32_t id, bool markLast, bool markRandom, bool open);
+  // The level after `id` going round the order (the first one after the
+  // last), the first non-excluded one from there when that one is excluded.
+  int32_t NextInTheRound(int32_t id);
+
+  // Which saved marks a chosen level also becomes: `last` the saved
+  // lastLevelID (the level reached along the order), `random` the saved
+  // lastRandomLevelID (the level chosen after the first pass).
+  struct Marks {
+    bool last = false;
+    bool random = false;
+  };
+  // Makes `id` the current level and sets the marks.
+  void MakeCurrent(int32_t id, Marks marks);
+  // The end of the start-up choice: makes `id` current, opens it when `open`,
+  // keeps the order as the saved one and stores.
+  void SettleOn(int32_t id, Marks marks, bool open);
+  // The end of a move to the next level: makes `id` current, stores, then
+  // opens it when `open`.
+  void MoveOn(int32_t id, Marks marks, bool open);
+  // A start from `id` with nothing played before it (the start level, a first
+  // start): `id` is the last and the previous level, the order is saved and
+  // stored, then `id` becomes current and opens when `open`.
+  void BeginWith(int32_t id, bool open);
   bool GuardEmptyOrder(const char* what);
 
   std::vector<engine::Ref<Level>> _levels;

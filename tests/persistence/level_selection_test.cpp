@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"FirstPassThenTheOnlyOtherLevel", {}, {"start 1,2,3", N, N, N}, {1, 2, 3, 1}},
         Scenario{"ReturnToStartSkipsExcludedLevels", ReturnToStart({1}), {"start 1,2,3", N, N, N, N, N}, {1, 2, 3, 2, 3, 2}},
         Scenario{"ExclusionsOnlyCountAfterTheFirstPass", Excluding({2}), {"start 1,2,3", N, N, N, N, N}, {1, 2, 3, 1, 3, 1}},
+        Scenario{"ReturnToStartCountsExclusionsOnlyAfterTheFirstPass", ReturnToStart({2}), {"start 1,2,3", N, N, N, N},
+                 {1, 2, 3, 1, 3}},
         Scenario{"AnUnchangedOrderReopensTheLevel", {}, {"start 1,2,3", N, "start 1,2,3", N}, {1, 2, 2, 3}},
         Scenario{"ALevelAppendedAtTheEndFollows", {}, {"start 1,2,3", N, N, "start 1,2,3,4", N}, {1, 2, 3, 3, 4}},
         Scenario{"ALevelInsertedAheadIsPlayedNext", {}, {"start 1,2,3", N, N, "start 4,1,2,3", N}, {1, 2, 3, 3, 4}},
