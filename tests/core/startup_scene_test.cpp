@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +73,8 @@ struct RootOrder {
   bool reversed;
   int rotation;  // the root objects moved this many places to the front
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const RootOrder& c, std::ostream* os) { *os << c.name; }
 
 class StartupSceneOrderTest : public testing_support::EngineTest, public testing::WithParamInterface<RootOrder> {
  protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -100,6 +101,8 @@ struct Scenario {
   std::vector<std::string> steps;
   std::vector<int32_t> opens;
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.name; }
 
 class Progression : public LevelSelectionTest, public ::testing::WithParamInterface<Scenario> {};
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine_fixture.h"
@@ -87,6 +88,8 @@ struct WriteCase {
   std::function<void(SaveManager&)> op;
   bool writes;
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveManagerWrites : public SaveManagerTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -219,6 +222,8 @@ struct UnreadableCase {
   std::function<std::string()> stored;
   const char* reason;
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableSave : public SaveManagerTest, public ::testing::WithParamInterface<UnreadableCase> {};
 

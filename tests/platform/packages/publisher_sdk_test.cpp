@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,8 @@ struct PlantedPath {
   const char* reason;
   const char* elsewhereAfter;  // what the other file holds afterwards; null: it does not exist
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const PlantedPath& c, std::ostream* os) { *os << c.name; }
 
 const PlantedPath kPlantedPaths[] = {
     {"LinkToAFile",
