@@ -12,6 +12,7 @@
 //       {{"Play", &TweenAnimation::Play}});
 //   static const engine::EnumRegistration<LoopType> kRegisterLoopType(
 //       "LoopType", {{"Restart", 0}, {"Yoyo", 1}});
+//   static const engine::EnumRegistration<GameState> kRegisterGameState("GameState", kGameStateMembers);
 //   static const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo(
 //       "UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) { v.Field("levelCosts", r.levelCosts); });
 //
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/serialization/enum_table.h"
 #include "platform/serialization/field_visitor.h"
 
 namespace engine {
@@ -116,6 +118,15 @@ class EnumRegistration {
     auto info = std::make_unique<EnumInfo>();
     info->name = name;
     for (const auto& [member, value] : members) info->members.emplace_back(member, value);
+    Registry::Add(std::move(info), typeid(E));
+  }
+  // The members of the enum's own table (enum_table.h), in table order.
+  template <std::size_t N>
+  EnumRegistration(const char* name, const EnumMember<E> (&members)[N]) {
+    auto info = std::make_unique<EnumInfo>();
+    info->name = name;
+    for (const EnumMember<E>& member : members)
+      info->members.emplace_back(member.name, static_cast<int64_t>(member.value));
     Registry::Add(std::move(info), typeid(E));
   }
 };
