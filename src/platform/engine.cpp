@@ -242,7 +242,7 @@ void Engine::RunStarts() {
 // Life cycle
 
 void Engine::Adopt(std::unique_ptr<GameObject> object) {
-  object->_engineSlot = _objects.size();
+  object->_engineSlot = static_cast<uint32_t>(_objects.size());
   _objects.push_back(std::move(object));
 }
 
@@ -542,7 +542,7 @@ void Engine::ReleaseObject(GameObject& object) {
   std::unique_ptr<GameObject> owned = std::move(_objects[slot]);
   if (slot + 1 != _objects.size()) {
     _objects[slot] = std::move(_objects.back());
-    _objects[slot]->_engineSlot = slot;
+    _objects[slot]->_engineSlot = static_cast<uint32_t>(slot);
   }
   _objects.pop_back();
   owned.reset();
