@@ -201,6 +201,10 @@ TEST_F(ScriptedRunTest, BadFilesAndFramesAreRefusedBeforeTheRun) {
        "sharkgame: --dump-at 11 is after the run's last frame (10)"},
       {"scene", {"--scene", "FILE"}, R"({"objects": [{"name": 3}]})", 1, "FILE: /objects/0/name: "},
       {"no scene", {"--scene", "FILE-missing"}, "", 1, "FILE-missing: "},
+      // Private state is printed, never read: a file cannot set it.
+      {"scene with state", {"--scene", "FILE"},
+       R"({"objects": [{"name": "A", "components": [{"type": "MoveForward", "state": {"_boostDurationLeft": 9}}]}]})", 1,
+       "FILE: /objects/0/components/0/state: unknown field 'state'"},
   };
   for (const Refused& c : cases) {
     const std::string file = Write("refused.txt", c.content);
