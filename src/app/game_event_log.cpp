@@ -1,5 +1,6 @@
 #include "app/game_event_log.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,9 @@
 
 namespace app {
 
+namespace {
+
+// The shortest decimal form (0.1 as 0.1, 2 as 2), the same on every run.
 std::string FloatText(float value) {
   if (std::isnan(value)) return "\"NaN\"";
   if (std::isinf(value)) return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
@@ -16,8 +20,6 @@ std::string FloatText(float value) {
   const auto res = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, res.ptr);
 }
-
-namespace {
 
 using namespace game;
 

@@ -31,7 +31,4 @@ class GameEventLog {
   std::vector<std::unique_ptr<Ear>> _ears;
 };
 
-// A float in its shortest decimal form (0.1 as 0.1, 2 as 2), the same on every run.
-std::string FloatText(float value);
-
 }  // namespace app

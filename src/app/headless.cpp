@@ -150,18 +150,30 @@ class ScriptPlayer {
 
   void Click(const ScriptLine& line) {
     engine::GameObject* go = Find(line.path);
-    if (!go) return engine::Debug::LogWarning(Where(line) + "click " + line.path + ": no object at that path");
+    if (!go) {
+      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": no object at that path");
+      return;
+    }
     engine::Button* button = go->GetComponent<engine::Button>();
-    if (!button) return engine::Debug::LogWarning(Where(line) + "click " + line.path + ": the object has no Button", go);
-    if (!button->IsInteractable())
-      return engine::Debug::LogWarning(Where(line) + "click " + line.path + ": the button is not interactable", go);
+    if (!button) {
+      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": the object has no Button", go);
+      return;
+    }
+    // What a press on a locked button does: nothing.
+    if (!button->IsInteractable()) {
+      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": the button is not interactable", go);
+      return;
+    }
     button->onClick.Invoke();
   }
 
   void Call(const ScriptLine& line) {
-    const std::string what = "call " + line.path + " " + line.component + " " + line.operation;
+    const std::string what = "call " + Printable(line.path) + " " + line.component + " " + Printable(line.operation);
     engine::GameObject* go = Find(line.path);
-    if (!go) return engine::Debug::LogWarning(Where(line) + what + ": no object at that path");
+    if (!go) {
+      engine::Debug::LogWarning(Where(line) + what + ": no object at that path");
+      return;
+    }
     const engine::ComponentInfo* info = engine::Registry::FindComponent(line.component);
     engine::Component* target = nullptr;
     for (engine::Component* c : go->GetComponents<engine::Component>())
@@ -169,12 +181,15 @@ class ScriptPlayer {
         target = c;
         break;
       }
-    if (!target) return engine::Debug::LogWarning(Where(line) + what + ": the object has no " + line.component, go);
+    if (!target) {
+      engine::Debug::LogWarning(Where(line) + what + ": the object has no " + line.component, go);
+      return;
+    }
     const engine::ComponentInfo::Operation* op = engine::Registry::FindOperation(*target, line.operation);
-    if (!op)
-      return engine::Debug::LogWarning(Where(line) + what + ": " + line.component + " has no operation " +
-                                           line.operation,
-                                       go);
+    if (!op) {
+      engine::Debug::LogWarning(Where(line) + what + ": " + line.component + " has no operation " + line.operation, go);
+      return;
+    }
     op->run(*target);
   }
 

@@ -35,6 +35,8 @@ const char* const kScript = R"(# the locked button first: nothing may come of it
 14 up
 16 call Shark MoveForward Boost
 17 call Nowhere MoveForward Boost
+17 call Canvas MoveForward Boost
+17 call Shark MoveForward Fly
 18 key-down LeftAlt   # the developer money
 19 key-up LeftAlt
 )";
@@ -131,8 +133,11 @@ TEST_F(ScriptedRunTest, ClicksCallsPointerAndKeysDriveTheLevel) {
   // LeftAlt, held from frame 18, credits the developer money in that frame.
   EXPECT_NE(run.out.find("frame=18 time=0.300 event=UpdateMoneyAmountText payload={}\n"), std::string::npos)
       << run.out;
-  // A path that leads nowhere costs one line and the run goes on.
-  EXPECT_TRUE(Logged(run, "frame 17: call Nowhere MoveForward Boost: no object at that path"));
+  // What is not there costs one line each and the run goes on.
+  for (const char* line : {"frame 17: call Nowhere MoveForward Boost: no object at that path",
+                           "frame 17: call Canvas MoveForward Boost: the object has no MoveForward",
+                           "frame 17: call Shark MoveForward Fly: MoveForward has no operation Fly"})
+    EXPECT_TRUE(Logged(run, line)) << line;
 
   const json before = DumpOf(run.out, 15), after = DumpOf(run.out, 16);
   EXPECT_EQ(before["time"], 0.25);
