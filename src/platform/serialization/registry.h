@@ -16,6 +16,12 @@
 //   static const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo(
 //       "UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) { v.Field("levelCosts", r.levelCosts); });
 //
+// A last, optional, visitor after the operations lists private state
+// (underscore fields) for the dumps of a running game: a static member of the
+// class, since only the class sees that state. It is only ever read: files
+// never set it and copies never take it, since a copy starts its own life from
+// the designer's fields.
+//
 // A record type registered this way is also a data asset type: a field
 // std::shared_ptr<UpgradeDataHolder> is given as {"asset": "data/upgrades.json"}.
 
@@ -48,6 +54,8 @@ struct ComponentInfo {
   std::function<void(FieldVisitor&, Component&)> visit;
   std::function<bool(const Component&)> isInstance;
   std::vector<Operation> operations;
+  // Private state, read-only; empty when the class registers none.
+  std::function<void(FieldVisitor&, Component&)> visitState;
 
   // The bindable operation `name`, or null.
   const Operation* FindOperation(const std::string& name) const;
@@ -96,11 +104,13 @@ class ComponentRegistration {
  public:
   using Visit = void (*)(FieldVisitor&, T&);
   ComponentRegistration(const char* name, Visit visit = nullptr,
-                        std::initializer_list<std::pair<const char*, void (T::*)()>> operations = {}) {
-    auto info = std::make_unique<ComponentInfo>(ComponentInfo{name, typeid(T), {}, {}, {}, {}});
+                        std::initializer_list<std::pair<const char*, void (T::*)()>> operations = {},
+                        Visit state = nullptr) {
+    auto info = std::make_unique<ComponentInfo>(ComponentInfo{name, typeid(T), {}, {}, {}, {}, {}});
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info->make = [] { return std::unique_ptr<Component>(Component::Create<T>()); };
     if (visit) info->visit = [visit](FieldVisitor& v, Component& c) { visit(v, static_cast<T&>(c)); };
+    if (state) info->visitState = [state](FieldVisitor& v, Component& c) { state(v, static_cast<T&>(c)); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     for (const auto& op : operations) {
       void (T::*member)() = op.second;
