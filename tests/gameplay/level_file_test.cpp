@@ -176,4 +176,18 @@ TEST_F(LevelFileTest, ADragSteersTheSharkIntoPreyOffItsCourse) {
   EXPECT_TRUE(ateSwimmer);
 }
 
+TEST_F(LevelFileTest, OnlyTheMouthTakesPreyNotTheRadarsWiderReach) {
+  Run(1);
+  GameObject* fish = GameObject::Find("FishNear")->GetComponent<game::PoolObjectSpawner>()->SpawnedGameObject();
+  ASSERT_TRUE(fish);
+  // Beside the shark: inside the radar's reach, far from the mouth.
+  fish->transform().SetPosition({5.0f, 0.0f, 0.0f});
+  Run(10);
+  EXPECT_TRUE(meals.empty()) << "the radar's contacts reached the eating side";
+  fish->transform().SetPosition({0.0f, 0.0f, 1.5f});
+  Run(10);
+  ASSERT_EQ(meals.size(), 1u);
+  EXPECT_EQ(meals[0].prey, "Fish(Clone)");
+}
+
 }  // namespace
