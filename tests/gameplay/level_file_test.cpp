@@ -136,6 +136,9 @@ TEST_F(LevelFileTest, ATapStartsTheSwimAndTheBayFeedsTheShark) {
   for (const auto& p : money.paid) paid.push_back(p.amount);
   EXPECT_EQ(paid, (std::vector<int>{10, 10, 10, 40}));
   EXPECT_EQ(log.Count("Path Complete"), 2);
+  // A part the level lacks (a marker, a bone, a pool, an animator) says so in the log.
+  for (const auto& entry : log.entries())
+    EXPECT_EQ(entry.level, engine::LogLevel::Info) << entry.context << ": " << entry.message;
 }
 
 TEST_F(LevelFileTest, AnEatenPreysSpawnPointFillsAgainOnlyOffScreen) {
