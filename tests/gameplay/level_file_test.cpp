@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,6 +178,13 @@ TEST_F(LevelFileTest, ADragSteersTheSharkIntoPreyOffItsCourse) {
   bool ateSwimmer = false;
   for (const Meal& m : meals) ateSwimmer |= m.prey == "SwimmingHuman(Clone)";
   EXPECT_TRUE(ateSwimmer);
+
+  // The turn dies away under angular drag while the shark swims on straight.
+  Run(600);
+  const engine::Vector3 at = shark->transform().position();
+  const engine::Quaternion facing = shark->transform().rotation();
+  EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z)) << "lost at frame " << frame;
+  EXPECT_TRUE(std::isfinite(facing.w) && std::isfinite(facing.y));
 }
 
 TEST_F(LevelFileTest, OnlyTheMouthTakesPreyNotTheRadarsWiderReach) {
