@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "gameplay/eating_controller.h"
 #include "gameplay/get_eaten_controller.h"
 #include "gameplay/meal_fixture.h"
+#include "gameplay/continuous_looper.h"
+#include "gameplay/object_to_multiple_pieces.h"
 #include "platform/game_object.h"
 #include "platform/rendering/renderer.h"
 #include "platform/scene.h"
@@ -48,10 +51,10 @@ class LevelFileTest : public testing_support::EngineTest {
     ++frame;
     engine::InputState& in = engine().input();
     const engine::Vector2 centre{engine().screen().width * 0.5f, engine().screen().height * 0.5f};
-    if (frame == kTapFrame) {
+    if (tap && frame == kTapFrame) {
       in.SetMousePosition(centre);
       in.SetMouseButton(0, true);
-    } else if (frame == kTapFrame + 1) {
+    } else if (tap && frame == kTapFrame + 1) {
       in.SetMouseButton(0, false);
     }
     if (drag && frame >= drag->from && frame <= drag->to) {
@@ -79,14 +82,13 @@ class LevelFileTest : public testing_support::EngineTest {
         if (parent && parent->gameObject().name() == "Mouth") meal.carried = true;
       }
     }
-    for (auto* prey : engine::FindObjectsOfType<game::GetEatenController>()) {
-      engine::Transform* hull = prey->transform().Find("Hull");
-      engine::Transform* bow = prey->transform().Find("Pieces/Bow");
-      if (hull && bow && !hull->gameObject().activeSelf() && bow->gameObject().activeInHierarchy()) boatBroken = true;
+    for (auto* breakable : engine::FindObjectsOfType<game::ObjectToMultiplePieces>()) {
+      const auto& pieces = breakable->toEnable;
+      if (!pieces.empty() && pieces[0] && pieces[0]->activeSelf()) broken.insert(breakable->gameObject().name());
     }
     engine::SceneManager::ForEachRoot([this](GameObject& root) {
       for (auto* t : root.GetComponentsInChildren<engine::Transform>())
-        if (t->gameObject().name() == "Skeleton(Clone)") sawSkeleton = true;
+        if (t->gameObject().name() == "Skeleton(Clone)" && t->gameObject().activeSelf()) ++skeletonFrames;
     });
   }
 
@@ -99,6 +101,7 @@ class LevelFileTest : public testing_support::EngineTest {
     int from, to;
     float pixelsPerFrame;
   };
+  bool tap = true;
   std::optional<Drag> drag;
   int frame = 0;
   GameObject* shark = nullptr;
@@ -106,8 +109,8 @@ class LevelFileTest : public testing_support::EngineTest {
   testing_support::MoneyRecorder money;
   std::vector<Meal> meals;
   bool wasEating = false;
-  bool boatBroken = false;
-  bool sawSkeleton = false;
+  std::set<std::string> broken;  // breakables seen in pieces
+  int skeletonFrames = 0;        // frames times skeletons out
 };
 
 TEST_F(LevelFileTest, ATapStartsTheSwimAndTheBayFeedsTheShark) {
@@ -129,8 +132,8 @@ TEST_F(LevelFileTest, ATapStartsTheSwimAndTheBayFeedsTheShark) {
   EXPECT_GT(meals[2].highestLeap, 2.0f) << "a dive leaps out of the water";
   EXPECT_EQ(meals[3].prey, "Boat(Clone)");
   EXPECT_FALSE(meals[3].carried) << "a boat is wrecked where it is, never carried";
-  EXPECT_TRUE(boatBroken);
-  EXPECT_TRUE(sawSkeleton) << "an eaten fish leaves its skeleton";
+  EXPECT_TRUE(broken.count("Boat(Clone)"));
+  EXPECT_GT(skeletonFrames, 0) << "an eaten fish leaves its skeleton";
 
   // Each meal pays by the prey's points: 10 for a fish or a swimmer, 40 for a boat.
   std::vector<int> paid;
@@ -199,6 +202,48 @@ TEST_F(LevelFileTest, OnlyTheMouthTakesPreyNotTheRadarsWiderReach) {
   Run(10);
   ASSERT_EQ(meals.size(), 1u);
   EXPECT_EQ(meals[0].prey, "Fish(Clone)");
+}
+
+// Every kind of prey the bay holds, brought to the waiting shark's mouth in
+// turn: how it is eaten, what it leaves and what it pays.
+TEST_F(LevelFileTest, EachPreyOfTheBayIsEatenByItsKind) {
+  struct Case {
+    const char* spawnPoint;
+    bool dive;
+    bool carried;
+    bool breaks;
+    bool leavesSkeleton;
+    int money;
+  };
+  const Case cases[] = {
+      {"FishNear", false, true, false, true, 10},     {"SwimmerAhead", true, true, true, false, 10},
+      {"PierMan", true, true, true, false, 10},       {"SurfSpot", true, true, true, false, 15},
+      {"BoatLane", true, false, true, false, 40},     {"RivalDen", true, true, false, true, 25},
+  };
+  tap = false;  // the shark waits where it is, between its dives
+  Run(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spawnPoint);
+    GameObject* prey = GameObject::Find(c.spawnPoint)->GetComponent<game::PoolObjectSpawner>()->SpawnedGameObject();
+    ASSERT_TRUE(prey);
+    if (auto* looper = prey->GetComponent<game::ContinuousLooper>()) looper->StopLoop();
+    meals.clear();
+    broken.clear();
+    skeletonFrames = 0;
+    const size_t paidBefore = money.paid.size();
+    const int pathsBefore = log.Count("Path Complete");
+    prey->transform().SetPosition(shark->transform().position() + shark->transform().forward() * 1.5f);
+    Run(300);  // past every delay: the break, the skeleton, the return at meal delay + 3 s
+    ASSERT_EQ(meals.size(), 1u);
+    EXPECT_EQ(meals[0].prey, prey->name());
+    EXPECT_EQ(log.Count("Path Complete") - pathsBefore, c.dive ? 1 : 0);
+    EXPECT_EQ(meals[0].carried, c.carried);
+    EXPECT_EQ(broken.count(prey->name()) == 1, c.breaks);
+    EXPECT_EQ(skeletonFrames > 0, c.leavesSkeleton);
+    ASSERT_EQ(money.paid.size(), paidBefore + 1);
+    EXPECT_EQ(money.paid.back().amount, c.money);
+    EXPECT_FALSE(prey->activeSelf()) << "back in its pool";
+  }
 }
 
 }  // namespace
