@@ -71,6 +71,8 @@ namespace {
 constexpr long long kMaxFrames = 100000000;
 // A key text is a phrase; a larger file was not meant as one.
 constexpr size_t kMaxKeyFileBytes = 4096;
+// A script of a whole level is a few thousand lines.
+constexpr size_t kMaxScriptBytes = 16u << 20;
 
 const char* const kDescription =
     "sharkgame " SHARKGAME_VERSION ": a shark eats its way through the sea.\n\n"
@@ -133,6 +135,19 @@ std::string ReadKeyFile(const std::string& path) {
   return text;
 }
 
+// The script is checked whole before anything runs, so that a typo on its
+// last line does not cost a long run.
+std::vector<ScriptLine> ReadInputScript(const std::string& path) {
+  if (path.empty()) throw UsageError{"--input needs a file"};
+  std::string text;
+  const engine::ReadResult read = engine::ReadRegularFile(path, kMaxScriptBytes, text);
+  if (!read.ok()) throw UsageError{"--input " + path + ": " + read.reason};
+  std::vector<ScriptLine> script;
+  std::string error;
+  if (!ParseInputScript(text, path, script, error)) throw UsageError{error};
+  return script;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine line;
   Options& o = line.options;
@@ -186,6 +201,21 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
+  CLI::Option* sceneOption = root.add_option("--scene", o.scene, "start from this scene file instead of the build list's first (headless)")
+      ->type_name("FILE");
+  std::string inputFile;
+  CLI::Option* inputOption =
+      root.add_option("--input", inputFile,
+                      "play the timed inputs of FILE, lines 'FRAME ACTION ARGS' (see README.md; headless)")
+          ->type_name("FILE");
+  std::vector<std::string> dumps;
+  root.add_option("--dump-at", dumps, "print the objects after frame N as one line of JSON (may be repeated; headless)")
+      ->type_name("N")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  root.add_flag("--events", o.events, "print a line for each game event raised (headless)");
+
   for (auto& [name, command] : Commands()) {
     CLI::App* sub = root.add_subcommand(name, command.description);
     sub->footer("The options of sharkgame --help are understood here too.");
@@ -211,6 +241,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     throw UsageError{Unknown(*chosen, extras.front())};
 
   for (const std::string& tap : taps) o.tapAt.push_back(static_cast<int>(ParseCount(tap, "--tap-at", kMaxFrames)));
+  for (const std::string& dump : dumps)
+    o.dumpAt.push_back(static_cast<int>(ParseCount(dump, "--dump-at", kMaxFrames)));
+  if (inputOption->count() > 0) o.script = ReadInputScript(inputFile);
+  if (sceneOption->count() > 0 && o.scene.empty()) throw UsageError{"--scene needs a file"};
   if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
   if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);
@@ -222,7 +256,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   game::Helper::SetHash(o.keyText);
 
   if (chosen == &root) {
-    if (DesktopRunner())
+    if (DesktopRunner() && !o.scripted())
       if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
     return RunHeadless(o, out, err);
   }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/input_script.h"
+
 namespace CLI {
 class App;
 }
@@ -27,6 +29,14 @@ struct Options {
   std::optional<std::string> keyText;
   std::vector<int> tapAt;       // --tap-at N (repeatable): a headless tap in frame N
   bool headless = false;        // --headless: no window even with a display
+  std::string scene;            // --scene FILE: the scene to start from instead of the build list's first
+  std::vector<ScriptLine> script;  // --input FILE, read and checked
+  std::vector<int> dumpAt;      // --dump-at N (repeatable): print the hierarchy after frame N
+  bool events = false;          // --events: print each game event as it is raised
+
+  // A run that a script drives or whose lines are read by a program; it is
+  // played headless, as only that run is the same on every machine.
+  bool scripted() const { return !scene.empty() || !script.empty() || !dumpAt.empty() || events; }
 };
 
 // A bad command line: one line of text for stderr, exit status 2.

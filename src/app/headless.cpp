@@ -1,10 +1,21 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "app/app.h"
+#include "app/game_event_log.h"
 #include "core/game_events.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/packages/joystick.h"
+#include "platform/serialization/registry.h"
+#include "platform/serialization/scene_file.h"
+#include "platform/ui/button.h"
 
 namespace app {
 
@@ -22,25 +33,233 @@ struct StateReport {
   }
 };
 
-// A tap is a finger (and the mouse button) down in its frame and up in the next,
-// in the middle of the screen.
-void ApplyTaps(const std::vector<int>& taps, int frame, engine::Engine& e) {
-  const engine::Vector2 centre{e.screen().width * 0.5f, e.screen().height * 0.5f};
-  engine::InputState& input = e.input();
-  for (int tap : taps) {
-    if (frame == tap) {
-      input.SetMousePosition(centre);
-      input.SetMouseButton(0, true);
-      input.SetTouches({engine::Touch{0, centre, {0.0f, 0.0f}, engine::TouchPhase::Began}});
-    } else if (frame == tap + 1) {
-      input.SetMouseButton(0, false);
-      input.SetTouches({engine::Touch{0, centre, {0.0f, 0.0f}, engine::TouchPhase::Ended}});
+// Game time in milliseconds, the same text on every run.
+std::string Seconds(double t) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.3f", t);
+  return buf;
+}
+
+std::vector<engine::GameObject*> Roots() {
+  std::vector<engine::GameObject*> roots;
+  engine::SceneManager::ForEachRoot([&](engine::GameObject& go) { roots.push_back(&go); });
+  return roots;
+}
+
+// The object at `path` from the scene's roots, as a scene file's reference
+// names it; the first of siblings that share a name.
+engine::GameObject* Find(const std::string& path) {
+  std::vector<engine::GameObject*> level = Roots();
+  engine::GameObject* found = nullptr;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string name = path.substr(at, slash - at);
+    const auto it = std::find_if(level.begin(), level.end(), [&](engine::GameObject* go) { return go->name() == name; });
+    if (it == level.end()) return nullptr;
+    found = *it;
+    level.clear();
+    for (engine::Transform* child : found->transform().children()) level.push_back(&child->gameObject());
+    at = slash + 1;
+  }
+  return found;
+}
+
+// What a script changes between frames: the pointer's place and whether it is
+// held (a finger and the mouse's first button together, as a tap always was).
+class ScriptPlayer {
+ public:
+  ScriptPlayer(std::vector<ScriptLine> lines, engine::Engine& e) : _lines(std::move(lines)), _e(e) {}
+
+  // Applies what the script says for `frame`, before that frame runs.
+  void Apply(int frame) {
+    _pressedThisFrame = false;
+    _frameStart = _at;
+    for (; _next < _lines.size() && _lines[_next].frame <= frame; ++_next) {
+      const ScriptLine& line = _lines[_next];
+      if (line.frame < frame) continue;
+      try {
+        Run(line);
+      } catch (const std::exception& ex) {
+        engine::Debug::LogError("frame " + std::to_string(frame) + ": line " + std::to_string(line.line) +
+                                " failed: " + ex.what());
+      }
     }
   }
+
+ private:
+  void Run(const ScriptLine& line) {
+    engine::InputState& input = _e.input();
+    switch (line.action) {
+      case ScriptAction::Down: Press(line.point); break;
+      case ScriptAction::Move: MoveTo(line.point); break;
+      case ScriptAction::Up: Release(); break;
+      case ScriptAction::Tap: Press(line.point); break;  // its release was queued for the next frame
+      case ScriptAction::KeyDown: input.SetKey(line.key, true); break;
+      case ScriptAction::KeyUp: input.SetKey(line.key, false); break;
+      case ScriptAction::Joystick: Steer(line); break;
+      case ScriptAction::Click: Click(line); break;
+      case ScriptAction::Call: Call(line); break;
+    }
+  }
+
+  void Press(const engine::Vector2& at) {
+    _held = true;
+    _at = at;
+    _pressedThisFrame = true;
+    engine::InputState& input = _e.input();
+    input.SetMousePosition(at);
+    input.SetMouseButton(0, true);
+    input.SetTouches({engine::Touch{0, at, {0.0f, 0.0f}, engine::TouchPhase::Began}});
+  }
+
+  void MoveTo(const engine::Vector2& at) {
+    engine::InputState& input = _e.input();
+    input.SetMousePosition(at);
+    _at = at;
+    if (!_held) return;
+    // A finger that came down in this frame is still beginning; one that was
+    // down already has moved since the frame before.
+    if (_pressedThisFrame)
+      input.SetTouches({engine::Touch{0, at, {0.0f, 0.0f}, engine::TouchPhase::Began}});
+    else
+      input.SetTouches({engine::Touch{0, at, at - _frameStart, engine::TouchPhase::Moved}});
+  }
+
+  void Release() {
+    if (!_held) return;
+    _held = false;
+    engine::InputState& input = _e.input();
+    input.SetMouseButton(0, false);
+    input.SetTouches({engine::Touch{0, _at, {0.0f, 0.0f}, engine::TouchPhase::Ended}});
+  }
+
+  std::string Where(const ScriptLine& line) const {
+    return "frame " + std::to_string(line.frame) + ": ";
+  }
+
+  void Steer(const ScriptLine& line) {
+    for (engine::GameObject* root : Roots())
+      if (engine::Joystick* stick = root->GetComponentInChildren<engine::Joystick>()) {
+        stick->SetInput(line.point);
+        return;
+      }
+    engine::Debug::LogWarning(Where(line) + "joystick: no active Joystick in the scene");
+  }
+
+  void Click(const ScriptLine& line) {
+    engine::GameObject* go = Find(line.path);
+    if (!go) {
+      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": no object at that path");
+      return;
+    }
+    engine::Button* button = go->GetComponent<engine::Button>();
+    if (!button) {
+      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": the object has no Button", go);
+      return;
+    }
+    // What a press on a locked button does: nothing.
+    if (!button->IsInteractable()) {
+      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": the button is not interactable", go);
+      return;
+    }
+    button->onClick.Invoke();
+  }
+
+  void Call(const ScriptLine& line) {
+    const std::string what = "call " + Printable(line.path) + " " + line.component + " " + Printable(line.operation);
+    engine::GameObject* go = Find(line.path);
+    if (!go) {
+      engine::Debug::LogWarning(Where(line) + what + ": no object at that path");
+      return;
+    }
+    const engine::ComponentInfo* info = engine::Registry::FindComponent(line.component);
+    engine::Component* target = nullptr;
+    for (engine::Component* c : go->GetComponents<engine::Component>())
+      if (info && info->isInstance(*c)) {
+        target = c;
+        break;
+      }
+    if (!target) {
+      engine::Debug::LogWarning(Where(line) + what + ": the object has no " + line.component, go);
+      return;
+    }
+    const engine::ComponentInfo::Operation* op = engine::Registry::FindOperation(*target, line.operation);
+    if (!op) {
+      engine::Debug::LogWarning(Where(line) + what + ": " + line.component + " has no operation " + line.operation, go);
+      return;
+    }
+    op->run(*target);
+  }
+
+  std::vector<ScriptLine> _lines;
+  engine::Engine& _e;
+  size_t _next = 0;
+  bool _held = false;
+  engine::Vector2 _at{0.0f};          // where the pointer is
+  engine::Vector2 _frameStart{0.0f};  // where it was when the frame began
+  bool _pressedThisFrame = false;
+};
+
+// The script with the --tap-at taps in it, each tap's release one frame later
+// and before anything else of that frame, so that a tap reads as it always has.
+std::vector<ScriptLine> FullScript(const Options& options, engine::Engine& e) {
+  struct Entry {
+    ScriptLine line;
+    int rank;  // within a frame: releases of taps, then --tap-at, then the file
+  };
+  std::vector<Entry> entries;
+  const engine::Vector2 centre{e.screen().width * 0.5f, e.screen().height * 0.5f};
+  for (int frame : options.tapAt) {
+    ScriptLine tap;
+    tap.frame = frame;
+    tap.action = ScriptAction::Tap;
+    tap.point = centre;
+    entries.push_back({tap, 1});
+  }
+  for (const ScriptLine& line : options.script) entries.push_back({line, 2});
+  for (size_t i = 0, n = entries.size(); i < n; ++i)
+    if (entries[i].line.action == ScriptAction::Tap) {
+      ScriptLine up = entries[i].line;
+      up.frame += 1;
+      up.action = ScriptAction::Up;
+      entries.push_back({up, 0});
+    }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.line.frame != b.line.frame ? a.line.frame < b.line.frame : a.rank < b.rank;
+  });
+  std::vector<ScriptLine> lines;
+  for (Entry& entry : entries) lines.push_back(std::move(entry.line));
+  return lines;
+}
+
+void Dump(int frame, engine::Engine& e, std::ostream& out) {
+  nlohmann::ordered_json line;
+  line["frame"] = frame;
+  line["time"] = std::round(e.time().time * 1000.0) / 1000.0;
+  line["objects"] = engine::DumpLiveObjects(Roots());
+  out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+}
+
+// The build index --scene plays: the file's own place in the build list, or
+// else the first scene's, which the file stands in for.
+int SceneIndexFor(const std::string& file, const engine::Engine& e) {
+  std::error_code ec;
+  const std::vector<std::string>& scenes = e.buildSettings().scenes;
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (std::filesystem::equivalent(file, e.AssetPath(scenes[i]), ec)) return static_cast<int>(i);
+  return 0;
 }
 }  // namespace
 
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+  const int frames = options.frames.value_or(kDefaultFrames);
+  for (int dump : options.dumpAt)
+    if (dump > frames)
+      throw UsageError{"--dump-at " + std::to_string(dump) + " is after the run's last frame (" +
+                       std::to_string(frames) + ")"};
+
   engine::EngineConfig config;
   config.dataDir = options.dataDir;
   config.seed = options.seed.value_or(1);
@@ -51,27 +270,60 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     engine::Engine::Shutdown();
     return 1;
   }
-  StateReport report{out, e};
-  auto& stateChanged = game::EventManager::Get<game::GameStateChanged>();
-  stateChanged.AddListener<&StateReport::Changed>(&report);
-  engine::SceneManager::LoadSceneNow(0);
+  int startIndex = 0;
+  if (!options.scene.empty()) {
+    // Checked first, so that a refused file says so once and nothing runs.
+    if (const std::string error = engine::CheckSceneFile(options.scene, options.scene); !error.empty()) {
+      err << Printable(error) << "\n";
+      engine::Engine::Shutdown();
+      return 1;
+    }
+    startIndex = SceneIndexFor(options.scene, e);
+    engine::SceneManager::SetBuilder(
+        e.buildSettings().scenes[static_cast<size_t>(startIndex)], [file = options.scene](engine::Scene&) {
+          const engine::SceneFileResult r = engine::LoadSceneFile(file, file);
+          if (!r.ok) engine::Debug::LogError(r.error);
+          return r.ok;
+        });
+  }
 
-  const int frames = options.frames.value_or(kDefaultFrames);
+  // With lines for programs on stdout, the report for people goes to stderr.
+  const bool machineLines = options.events || !options.dumpAt.empty();
+  std::ostream& report = machineLines ? err : out;
+  StateReport stateReport{report, e};
+  auto& stateChanged = game::EventManager::Get<game::GameStateChanged>();
+  stateChanged.AddListener<&StateReport::Changed>(&stateReport);
+  // The frame a script's line belongs to: its inputs and calls come before
+  // the frame's step and are reported with it.
+  int frame = 0;
+  std::unique_ptr<GameEventLog> events;
+  if (options.events)
+    events = std::make_unique<GameEventLog>([&](std::string_view name, const std::string& payload) {
+      out << "frame=" << frame << " time=" << Seconds(e.time().time) << " event=" << name << " payload=" << payload
+          << "\n";
+    });
+  engine::SceneManager::LoadSceneNow(startIndex);
+  if (std::find(options.dumpAt.begin(), options.dumpAt.end(), 0) != options.dumpAt.end()) Dump(0, e, out);
+
+  ScriptPlayer player(FullScript(options, e), e);
   int nextReport = 1;
   for (int i = 0; i < frames; ++i) {
     // Frames count from 1, as Time::frameCount does.
-    ApplyTaps(options.tapAt, e.time().frameCount + 1, e);
+    frame = e.time().frameCount + 1;
+    player.Apply(frame);
     e.Step(kFrameStep);
+    if (std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end()) Dump(frame, e, out);
     const double t = e.time().unscaledTime;
     if (t + 1e-6 >= nextReport) {
-      out << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
-          << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
+      report << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
+             << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
       ++nextReport;
     }
   }
-  out << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, "
-      << e.time().time << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
-  stateChanged.RemoveListener<&StateReport::Changed>(&report);
+  report << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, " << e.time().time
+         << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
+  events.reset();
+  stateChanged.RemoveListener<&StateReport::Changed>(&stateReport);
   // A run whose progress could not be kept must not look like a good one.
   const engine::KeyValueStore& store = e.store();
   const bool saved = store.writable() && store.failedFlushes() == 0;

@@ -5,23 +5,12 @@
 namespace game {
 
 const char* ToString(GameState state) {
-  switch (state) {
-    case GameState::Play: return "Play";
-    case GameState::Pause: return "Pause";
-    case GameState::Success: return "Success";
-    case GameState::GameFinished: return "GameFinished";
-    case GameState::EndingStarted: return "EndingStarted";
-    case GameState::EndingProcess: return "EndingProcess";
-    case GameState::Failed: return "Failed";
-  }
-  return "?";
+  const char* name = engine::EnumName(kGameStateMembers, state);
+  return name ? name : "?";
 }
 
-
 namespace {
-const engine::EnumRegistration<GameState> kRegisterGameState(
-    "GameState", {{"Play", 0}, {"Pause", 1}, {"Success", 2}, {"GameFinished", 3}, {"EndingStarted", 4},
-                  {"EndingProcess", 5}, {"Failed", 6}});
+const engine::EnumRegistration<GameState> kRegisterGameState("GameState", kGameStateMembers);
 }  // namespace
 
 }  // namespace game

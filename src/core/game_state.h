@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/serialization/enum_table.h"
+
 namespace game {
 
 // What the running level is doing. Scene data and saved logs carry the values.
@@ -12,6 +14,13 @@ enum class GameState : int32_t {
   EndingStarted = 4,  // an ending runs its delay
   EndingProcess = 5,  // never entered; the state setter still reacts to it
   Failed = 6,         // never entered; the state setter still reacts to it
+};
+
+// The members' names, for logs and scene files alike.
+inline constexpr engine::EnumMember<GameState> kGameStateMembers[] = {
+    {GameState::Play, "Play"}, {GameState::Pause, "Pause"}, {GameState::Success, "Success"},
+    {GameState::GameFinished, "GameFinished"}, {GameState::EndingStarted, "EndingStarted"},
+    {GameState::EndingProcess, "EndingProcess"}, {GameState::Failed, "Failed"},
 };
 
 const char* ToString(GameState state);

@@ -41,6 +41,10 @@ void BreakObjectOnCollision::Break() {
     if (body) body->isKinematic = false;
 }
 
+void BreakObjectOnCollision::VisitState(engine::FieldVisitor& v, BreakObjectOnCollision& c) {
+  v.Field("_rigidbodies", c._rigidbodies);
+}
+
 namespace {
 const engine::ComponentRegistration<BreakObjectOnCollision> kRegisterBreakObjectOnCollision(
     "BreakObjectOnCollision",
@@ -49,7 +53,8 @@ const engine::ComponentRegistration<BreakObjectOnCollision> kRegisterBreakObject
       v.Field("parentOfFractures", c.parentOfFractures);
       v.Field("otherObjectSpeedNeededToBreak", c.otherObjectSpeedNeededToBreak);
     },
-    {{"Break", &BreakObjectOnCollision::Break}});
+    {{"Break", &BreakObjectOnCollision::Break}},
+    &BreakObjectOnCollision::VisitState);
 }  // namespace
 
 }  // namespace game

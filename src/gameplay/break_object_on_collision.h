@@ -10,6 +10,10 @@
 #include "platform/ref.h"
 #include "platform/rendering/renderer.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class BreakObjectOnCollision : public engine::Behaviour {
@@ -20,6 +24,9 @@ class BreakObjectOnCollision : public engine::Behaviour {
 
   // Hides the intact object and lets physics take the parts.
   void Break();
+
+  // Private state for the dumps of a running game; read-only.
+  static void VisitState(engine::FieldVisitor& v, BreakObjectOnCollision& c);
 
   const char* TypeName() const override { return "BreakObjectOnCollision"; }
   void Awake() override;

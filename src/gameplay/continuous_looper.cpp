@@ -68,6 +68,13 @@ void ContinuousLooper::StopLoop() {
   if (_loopTween.IsActive()) _loopTween.Kill();
 }
 
+void ContinuousLooper::VisitState(engine::FieldVisitor& v, ContinuousLooper& c) {
+  // Whether the route runs is what a reader of the tween wants to know.
+  v.Property<bool>("_loopTween", [&c] { return c._loopTween.IsActive(); }, [](bool) {});
+  v.Field("_loopPoints", c._loopPoints);
+  v.Field("_loopPointPositions", c._loopPointPositions);
+}
+
 namespace {
 const engine::ComponentRegistration<ContinuousLooper> kRegisterContinuousLooper(
     "ContinuousLooper",
@@ -75,7 +82,8 @@ const engine::ComponentRegistration<ContinuousLooper> kRegisterContinuousLooper(
       v.Field("loopPointsParent", c.loopPointsParent);
       v.Field("speed", c.speed);
     },
-    {{"StartLoop", &ContinuousLooper::StartLoop}, {"StopLoop", &ContinuousLooper::StopLoop}});
+    {{"StartLoop", &ContinuousLooper::StartLoop}, {"StopLoop", &ContinuousLooper::StopLoop}},
+    &ContinuousLooper::VisitState);
 }  // namespace
 
 }  // namespace game

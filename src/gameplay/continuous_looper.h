@@ -10,6 +10,10 @@
 #include "platform/transform.h"
 #include "platform/tween/tween.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class ContinuousLooper : public engine::Behaviour {
@@ -25,6 +29,9 @@ class ContinuousLooper : public engine::Behaviour {
   // The running route tween (inert when none); eaten prey stops by killing it.
   const engine::Tween& LoopTween() const { return _loopTween; }
   const std::vector<engine::Ref<engine::Transform>>& LoopPoints() const { return _loopPoints; }
+
+  // Private state for the dumps of a running game; read-only.
+  static void VisitState(engine::FieldVisitor& v, ContinuousLooper& c);
 
   const char* TypeName() const override { return "ContinuousLooper"; }
   void Awake() override;

@@ -135,6 +135,15 @@ void MoveForward::Update() {
   }
 }
 
+void MoveForward::VisitState(engine::FieldVisitor& v, MoveForward& c) {
+  v.Field("initialSpeed", c.initialSpeed);
+  v.Field("_slowDownDurationLeft", c._slowDownDurationLeft);
+  v.Field("_boostDurationLeft", c._boostDurationLeft);
+  v.Field("_animationsHandler", c._animationsHandler);
+  v.Field("_rigidbody", c._rigidbody);
+  v.Field("_subscribed", c._subscribed);
+}
+
 namespace {
 const engine::ComponentRegistration<MoveForward> kRegisterMoveForward(
     "MoveForward",
@@ -151,7 +160,8 @@ const engine::ComponentRegistration<MoveForward> kRegisterMoveForward(
       v.Field("moveToTransformForward", c.moveToTransformForward);
       v.Field("moveOnlyWhilePressed", c.moveOnlyWhilePressed);
     },
-    {{"Boost", &MoveForward::Boost}, {"StopBoost", &MoveForward::StopBoost}});
+    {{"Boost", &MoveForward::Boost}, {"StopBoost", &MoveForward::StopBoost}},
+    &MoveForward::VisitState);
 }  // namespace
 
 }  // namespace game

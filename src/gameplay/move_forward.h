@@ -8,6 +8,10 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ref.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class AnimationsHandler;
@@ -40,6 +44,9 @@ class MoveForward : public engine::Behaviour {
   float InitialSpeed() const { return initialSpeed; }
   float slowDownDurationLeft() const { return _slowDownDurationLeft; }
   float boostDurationLeft() const { return _boostDurationLeft; }
+
+  // Private state for the dumps of a running game; read-only.
+  static void VisitState(engine::FieldVisitor& v, MoveForward& c);
 
   const char* TypeName() const override { return "MoveForward"; }
   void Awake() override;

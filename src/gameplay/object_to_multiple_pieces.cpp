@@ -120,6 +120,11 @@ void ObjectToMultiplePieces::ResetDestruction() {
   }
 }
 
+void ObjectToMultiplePieces::VisitState(engine::FieldVisitor& v, ObjectToMultiplePieces& c) {
+  v.Field("_initialPoses", c._initialPoses);
+  v.Field("_initialRots", c._initialRots);
+}
+
 namespace {
 const engine::ComponentRegistration<ObjectToMultiplePieces> kRegisterObjectToMultiplePieces(
     "ObjectToMultiplePieces",
@@ -136,7 +141,8 @@ const engine::ComponentRegistration<ObjectToMultiplePieces> kRegisterObjectToMul
       v.Field("enableRigidbodies", c.enableRigidbodies);
     },
     {{"ToMultiplePieces", &ObjectToMultiplePieces::ToMultiplePieces},
-     {"ResetDestruction", &ObjectToMultiplePieces::ResetDestruction}});
+     {"ResetDestruction", &ObjectToMultiplePieces::ResetDestruction}},
+    &ObjectToMultiplePieces::VisitState);
 }  // namespace
 
 }  // namespace game

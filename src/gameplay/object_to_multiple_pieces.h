@@ -14,6 +14,10 @@
 #include "platform/rendering/particle_system.h"
 #include "pooling/pools.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class ObjectToMultiplePieces : public engine::Behaviour {
@@ -34,6 +38,9 @@ class ObjectToMultiplePieces : public engine::Behaviour {
   void ToMultiplePieces();
   // Puts the pieces back in their recorded places and shows the intact visuals.
   void ResetDestruction();
+
+  // Private state for the dumps of a running game; read-only.
+  static void VisitState(engine::FieldVisitor& v, ObjectToMultiplePieces& c);
 
   const char* TypeName() const override { return "ObjectToMultiplePieces"; }
   void Awake() override;

@@ -103,6 +103,14 @@ void SharkMovementController::Update() {
   }
 }
 
+void SharkMovementController::VisitState(engine::FieldVisitor& v, SharkMovementController& c) {
+  v.Field("_inputEnabled", c._inputEnabled);
+  v.Field("_steeringInfo", c._steeringInfo);
+  v.Field("_lastTurningTime", c._lastTurningTime);
+  v.Field("_animationsHandler", c._animationsHandler);
+  v.Field("_rigidbody", c._rigidbody);
+}
+
 namespace {
 const engine::ComponentRegistration<SharkMovementController> kRegisterSharkMovementController(
     "SharkMovementController",
@@ -119,7 +127,8 @@ const engine::ComponentRegistration<SharkMovementController> kRegisterSharkMovem
      {"DisableInput", &SharkMovementController::DisableInput},
      {"EnableJoystickMovement", &SharkMovementController::EnableJoystickMovement},
      {"DisableJoystickMovement", &SharkMovementController::DisableJoystickMovement},
-     {"ResetSteeringInfo", &SharkMovementController::ResetSteeringInfo}});
+     {"ResetSteeringInfo", &SharkMovementController::ResetSteeringInfo}},
+    &SharkMovementController::VisitState);
 }  // namespace
 
 }  // namespace game

@@ -11,6 +11,10 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ref.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class AnimationsHandler;
@@ -51,6 +55,9 @@ class SharkMovementController : public engine::Behaviour {
   SteeringInfo steeringInfo() const { return _steeringInfo; }
   // Game time (seconds) of the last input that came while the body was turning.
   float lastTurningTime() const { return _lastTurningTime; }
+
+  // Private state for the dumps of a running game; read-only.
+  static void VisitState(engine::FieldVisitor& v, SharkMovementController& c);
 
   const char* TypeName() const override { return "SharkMovementController"; }
   void Awake() override;

@@ -39,8 +39,8 @@ void LevelManager::AddNewOrOrderChangedLevels(const std::vector<int32_t>& levelI
       if (!Holds(s->newOrOrderChangedLevels, id)) s->newOrOrderChangedLevels.push_back(id);
 }
 
-void LevelManager::SetLevelOrder(const std::vector<LevelOrderIndex>& order) {
-  if (SaveState* s = Saved()) s->levelOrder = order;
+void LevelManager::SetLevelOrder(const LevelOrderList& order) {
+  if (SaveState* s = Saved()) s->levelOrder = order;  // shares the list
 }
 
 void LevelManager::SetLastLevelID(int32_t id) {
@@ -64,9 +64,10 @@ void LevelManager::SetIsFirstPlay() {
   if (SaveState* s = Saved()) s->isFirstPlay = false;
 }
 
-std::vector<LevelOrderIndex> LevelManager::GetLevelOrderFromSaveData() {
-  SaveState* s = Saved();
-  return s ? s->levelOrder : std::vector<LevelOrderIndex>();
+LevelOrderList& LevelManager::GetLevelOrderFromSaveData() {
+  if (SaveState* s = Saved()) return s->levelOrder;
+  _unsavedOrder = LevelOrderList();
+  return _unsavedOrder;
 }
 
 int32_t LevelManager::GetLastRandomLevelID() {
@@ -84,9 +85,10 @@ int32_t LevelManager::GetPreviousLevelID() {
   return s ? s->previousLevelID : 0;
 }
 
-std::vector<int32_t> LevelManager::GetNewOrOrderChangedLevels() {
-  SaveState* s = Saved();
-  return s ? s->newOrOrderChangedLevels : std::vector<int32_t>();
+std::vector<int32_t>& LevelManager::GetNewOrOrderChangedLevels() {
+  if (SaveState* s = Saved()) return s->newOrOrderChangedLevels;
+  _unsavedLevels.clear();
+  return _unsavedLevels;
 }
 
 int32_t LevelManager::GetLevelCounter() {
@@ -126,7 +128,7 @@ namespace {
 const engine::ComponentRegistration<LevelManager> kRegisterLevelManager(
     "LevelManager",
     [](engine::FieldVisitor& v, LevelManager& c) {
-      v.Field("levelOrder", c.levelOrder);
+      v.Field("levelOrder", c.levelOrder.Items());
       v.Field("levelsContainer", c.levelsContainer);
       v.Field("startLevelID", c.startLevelID);
       v.Field("startWithStartLevel", c.startWithStartLevel);

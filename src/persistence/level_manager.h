@@ -18,17 +18,17 @@ class LevelManager : public LevelManagerBase {
 
  protected:
   void AddNewOrOrderChangedLevels(const std::vector<int32_t>& levelIDs) override;
-  void SetLevelOrder(const std::vector<LevelOrderIndex>& order) override;
+  void SetLevelOrder(const LevelOrderList& order) override;
   void SetLastLevelID(int32_t id) override;
   void SetPreviousLevelID(int32_t id) override;
   void SetLastRandomLevelID(int32_t id) override;
   bool IsFirstPlay() override;
   void SetIsFirstPlay() override;
-  std::vector<LevelOrderIndex> GetLevelOrderFromSaveData() override;
+  LevelOrderList& GetLevelOrderFromSaveData() override;
   int32_t GetLastRandomLevelID() override;
   int32_t GetLastLevelID() override;
   int32_t GetPreviousLevelID() override;
-  std::vector<int32_t> GetNewOrOrderChangedLevels() override;
+  std::vector<int32_t>& GetNewOrOrderChangedLevels() override;
   int32_t GetLevelCounter() override;
   void IncreaseLevelCounter() override;
   bool IsLevelCompleted(int32_t id) override;
@@ -37,6 +37,12 @@ class LevelManager : public LevelManagerBase {
   void RemoveLevelFromNewOrOrderChangedLevels(int32_t id) override;
   void SaveData() override;
   bool HasSaveData() override;
+
+ private:
+  // What the list getters hand out while there is no store: empty, and no
+  // store's list.
+  LevelOrderList _unsavedOrder;
+  std::vector<int32_t> _unsavedLevels;
 };
 
 }  // namespace game

@@ -100,8 +100,10 @@ void LevelManagerBase::DeactivateAllLevels() {
 
 std::string LevelManagerBase::CreateLevelOrderText() {
   // Entries are values here, so the order cannot list one entry twice; two
-  // entries with the same ID are two entries and both stay.
+  // entries with the same ID are two entries and both stay. The order becomes
+  // a list of its own: one saved before no longer follows it.
   _levelOrderText.clear();
+  levelOrder = LevelOrderList(levelOrder.Items());
   for (size_t i = 0; i < levelOrder.size(); ++i) {
     if (i > 0) _levelOrderText += ',';
     _levelOrderText += std::to_string(levelOrder[i].LevelID);
@@ -262,13 +264,36 @@ bool LevelManagerBase::OpenLastLevelIfPossible(bool openLevelImmediately,
   return true;
 }
 
-void LevelManagerBase::Settle(int32_t id, bool markLast, bool markRandom, bool open) {
+int32_t LevelManagerBase::NextInTheRound(int32_t id) {
+  return NonExcludedFrom(id == levelOrder.back().LevelID ? 0 : FirstPosition(id) + 1);
+}
+
+void LevelManagerBase::MakeCurrent(int32_t id, Marks marks) {
   _currentLevelID = id;
-  if (markLast) SetLastLevelID(id);
-  if (markRandom) SetLastRandomLevelID(id);
+  if (marks.last) SetLastLevelID(id);
+  if (marks.random) SetLastRandomLevelID(id);
+}
+
+void LevelManagerBase::SettleOn(int32_t id, Marks marks, bool open) {
+  MakeCurrent(id, marks);
   if (open) OpenCurrentLevel();
   SetLevelOrder(levelOrder);
   SaveData();
+}
+
+void LevelManagerBase::MoveOn(int32_t id, Marks marks, bool open) {
+  MakeCurrent(id, marks);
+  SaveData();
+  if (open) OpenCurrentLevel();
+}
+
+void LevelManagerBase::BeginWith(int32_t id, bool open) {
+  SetLastLevelID(id);
+  SetPreviousLevelID(id);
+  SetLevelOrder(levelOrder);
+  SaveData();
+  _currentLevelID = id;
+  if (open) OpenCurrentLevel();
 }
 
 // --- the two entry operations ------------------------------------------------------------
@@ -276,29 +301,20 @@ void LevelManagerBase::Settle(int32_t id, bool markLast, bool markRandom, bool o
 void LevelManagerBase::CheckLevelChangesAndChangeLevel(bool openLevelImmediately) {
   if (!HasSaveData()) return;
   if (startWithStartLevel) {
-    SetLastLevelID(startLevelID);
-    SetPreviousLevelID(startLevelID);
-    SetLevelOrder(levelOrder);
-    SaveData();
-    _currentLevelID = startLevelID;
-    OpenCurrentLevel();
+    BeginWith(startLevelID, true);  // whatever the caller asked: this level is the game
     return;
   }
   if (GuardEmptyOrder("the start-up selection")) return;
 
   if (IsFirstPlay()) {
     SetIsFirstPlay();
-    const int32_t first = levelOrder.front().LevelID;
-    SetLastLevelID(first);
-    SetPreviousLevelID(first);
-    SetLevelOrder(levelOrder);
-    SaveData();
-    _currentLevelID = first;
-    if (openLevelImmediately) OpenCurrentLevel();
+    BeginWith(levelOrder.front().LevelID, openLevelImmediately);
     return;
   }
 
-  const std::vector<LevelOrderIndex> previousOrder = GetLevelOrderFromSaveData();
+  // The saved list itself; holding it keeps it alive should the saved order
+  // become the current one below.
+  const LevelOrderList previousOrder = GetLevelOrderFromSaveData();
   ClearNewOrOrderChangedLevelsFromSaveData();
 
   if (AreLevelOrdersEqual(levelOrder, previousOrder)) {
@@ -315,44 +331,49 @@ void LevelManagerBase::CheckLevelChangesAndChangeLevel(bool openLevelImmediately
     return;
   }
 
+  const bool open = openLevelImmediately;
   const bool firstPass = lastRandom < 0;
   const auto& pending = _tempLevelOrderForNewlyAddedOrNotPlayedLevels;
   if (!firstPass && !returnToStartWhenGameFinished) {
+    // Pending levels first, then the level last chosen, else a new choice.
     CheckNewlyAddedOrNotPlayedLevelsAndSave(-1);
     if (!pending.empty()) {
-      Settle(pending.front(), false, true, openLevelImmediately);
+      SettleOn(pending.front(), {.random = true}, open);
     } else if (FirstPosition(lastRandom) >= 0) {
-      Settle(lastRandom, false, true, openLevelImmediately);
+      SettleOn(lastRandom, {.random = true}, open);
     } else if (!excludedLevelIDsAfterGameFinished.empty()) {
-      Settle(GetRandomLevelID(), false, true, openLevelImmediately);
+      SettleOn(GetRandomLevelID(), {.random = true}, open);
     } else {
       const int at = engine::Random::Range(0, static_cast<int>(levelOrder.size()));
-      Settle(levelOrder[static_cast<size_t>(at)].LevelID, false, true, openLevelImmediately);
+      SettleOn(levelOrder[static_cast<size_t>(at)].LevelID, {.random = true}, open);
     }
   } else if (!firstPass) {
+    // Going round the order: the counter places the player in the saved
+    // order's round when the order did not shrink.
     if (!previousOrder.empty() && levelOrder.size() >= previousOrder.size()) {
       const int32_t n = static_cast<int32_t>(previousOrder.size());
       const int32_t r = GetLevelCounter() % n;
-      Settle(NonExcludedFrom(r > 0 ? r - 1 : n - 1), false, true, openLevelImmediately);
+      SettleOn(NonExcludedFrom(r > 0 ? r - 1 : n - 1), {.random = true}, open);
     } else {
-      Settle(ByCounterRule(), false, true, openLevelImmediately);
+      SettleOn(ByCounterRule(), {.random = true}, open);
     }
   } else if (!returnToStartWhenGameFinished) {
     const int32_t last = GetLastLevelID();
     const int lastAt = FirstPosition(last);
     if (lastAt >= 0) {
+      // Stay on the level; the unplayed ones now ahead of it come next.
       CheckNewlyAddedOrNotPlayedLevelsAndSave(lastAt);
-      Settle(last, false, false, openLevelImmediately);
+      SettleOn(last, {}, open);
     } else {
       CheckNewlyAddedOrNotPlayedLevelsAndSave(-1);
       if (!pending.empty()) {
-        Settle(pending.front(), true, false, openLevelImmediately);
+        SettleOn(pending.front(), {.last = true}, open);
       } else {
-        Settle(GetRandomLevelID(), false, true, openLevelImmediately);
+        SettleOn(GetRandomLevelID(), {.random = true}, open);  // nothing left: the first pass ends
       }
     }
   } else {
-    Settle(ByCounterRule(), false, false, openLevelImmediately);
+    SettleOn(ByCounterRule(), {}, open);
   }
 }
 
@@ -366,66 +387,39 @@ void LevelManagerBase::ChangeToNextLevel(bool changeLevelImmediately) {
 
   const int32_t lastRandom = GetLastRandomLevelID();
   const int32_t previous = GetPreviousLevelID();
-  const std::vector<int32_t> pending = GetNewOrOrderChangedLevels();
-  const bool excluding = !excludedLevelIDsAfterGameFinished.empty();
-  const int32_t lastInOrder = levelOrder.back().LevelID;
-  int32_t next = 0;
+  const std::vector<int32_t>& pending = GetNewOrOrderChangedLevels();
+  const bool open = changeLevelImmediately;
+  SetPreviousLevelID(current);
 
   if (lastRandom >= 0) {
-    SetPreviousLevelID(current);
     if (returnToStartWhenGameFinished) {
-      if (current == lastInOrder) {
-        next = excluding ? GetFirstNonExcludedLevelID(0) : levelOrder.front().LevelID;
-      } else {
-        const int at = FirstPosition(current) + 1;
-        next = excluding ? GetFirstNonExcludedLevelID(at) : levelOrder[static_cast<size_t>(at)].LevelID;
-      }
-      _currentLevelID = next;
-      SetLastRandomLevelID(next);
-      SetLastLevelID(next);
+      MoveOn(NextInTheRound(current), {.last = true, .random = true}, open);
     } else {
-      next = !pending.empty() ? pending.front() : GetRandomLevelID(current);
-      _currentLevelID = next;
-      SetLastRandomLevelID(next);
+      MoveOn(!pending.empty() ? pending.front() : GetRandomLevelID(current), {.random = true}, open);
     }
-  } else if (!pending.empty()) {
-    SetPreviousLevelID(current);
-    next = pending.front();
-    _currentLevelID = next;
-    SetLastLevelID(next);
-  } else if (current == lastInOrder) {
-    SetPreviousLevelID(current);
-    if (!returnToStartWhenGameFinished) {
-      next = GetRandomLevelID(previous);
-      _currentLevelID = next;
-      SetLastRandomLevelID(next);
-    } else {
-      next = excluding ? GetFirstNonExcludedLevelID(0) : levelOrder.front().LevelID;
-      _currentLevelID = next;
-      SetLastLevelID(next);
-      SetLastRandomLevelID(next);
-    }
-  } else {
-    size_t at = static_cast<size_t>(FirstPosition(current) + 1);
-    if (!returnToStartWhenGameFinished) {
-      while (at < levelOrder.size() && IsLevelCompleted(levelOrder[at].LevelID)) ++at;
-      if (at >= levelOrder.size()) {
-        SetPreviousLevelID(current);
-        next = GetRandomLevelID(previous);
-        _currentLevelID = next;
-        SetLastRandomLevelID(next);
-        SaveData();
-        if (changeLevelImmediately) OpenCurrentLevel();
-        return;
-      }
-    }
-    SetPreviousLevelID(current);
-    next = levelOrder[at].LevelID;
-    _currentLevelID = next;
-    SetLastLevelID(next);
+    return;
   }
-  SaveData();
-  if (changeLevelImmediately) OpenCurrentLevel();
+  if (!pending.empty()) {
+    MoveOn(pending.front(), {.last = true}, open);
+    return;
+  }
+  if (current == levelOrder.back().LevelID) {  // the first pass is complete
+    if (returnToStartWhenGameFinished) {
+      MoveOn(NextInTheRound(current), {.last = true, .random = true}, open);
+    } else {
+      MoveOn(GetRandomLevelID(previous), {.random = true}, open);
+    }
+    return;
+  }
+  size_t at = static_cast<size_t>(FirstPosition(current) + 1);
+  if (!returnToStartWhenGameFinished) {
+    while (at < levelOrder.size() && IsLevelCompleted(levelOrder[at].LevelID)) ++at;
+    if (at >= levelOrder.size()) {  // no uncompleted level follows: the first pass ends
+      MoveOn(GetRandomLevelID(previous), {.random = true}, open);
+      return;
+    }
+  }
+  MoveOn(levelOrder[at].LevelID, {.last = true}, open);
 }
 
 namespace {

@@ -24,7 +24,7 @@ namespace game {
 
 class LevelManagerBase : public engine::Behaviour {
  public:
-  std::vector<LevelOrderIndex> levelOrder;           // the order the levels are meant to be played in
+  LevelOrderList levelOrder;                         // the order the levels are meant to be played in
   engine::Ref<engine::Transform> levelsContainer;    // where the Level objects are; default: own transform
   int32_t startLevelID = 0;                          // opened at every start-up with startWithStartLevel
   bool startWithStartLevel = false;
@@ -37,7 +37,7 @@ class LevelManagerBase : public engine::Behaviour {
   int32_t CurrentLevelID() const { return _currentLevelID; }
   const std::string& LevelOrderText() const { return _levelOrderText; }
   const std::vector<engine::Ref<Level>>& Levels() const { return _levels; }
-  const std::vector<LevelOrderIndex>& LevelOrder() const { return levelOrder; }
+  const LevelOrderList& LevelOrder() const { return levelOrder; }
 
   // --- registry and order ---------------------------------------------------------
   // Activates the current level's root object (others off) and, with
@@ -82,17 +82,19 @@ class LevelManagerBase : public engine::Behaviour {
  protected:
   // --- save-data hooks ------------------------------------------------------------
   virtual void AddNewOrOrderChangedLevels(const std::vector<int32_t>& levelIDs) = 0;
-  virtual void SetLevelOrder(const std::vector<LevelOrderIndex>& order) = 0;
+  // Makes the saved order `order` itself, the same list, not a copy.
+  virtual void SetLevelOrder(const LevelOrderList& order) = 0;
   virtual void SetLastLevelID(int32_t id) = 0;
   virtual void SetPreviousLevelID(int32_t id) = 0;
   virtual void SetLastRandomLevelID(int32_t id) = 0;
   virtual bool IsFirstPlay() = 0;
   virtual void SetIsFirstPlay() = 0;
-  virtual std::vector<LevelOrderIndex> GetLevelOrderFromSaveData() = 0;
+  // The saved lists themselves, not copies.
+  virtual LevelOrderList& GetLevelOrderFromSaveData() = 0;
   virtual int32_t GetLastRandomLevelID() = 0;
   virtual int32_t GetLastLevelID() = 0;
   virtual int32_t GetPreviousLevelID() = 0;
-  virtual std::vector<int32_t> GetNewOrOrderChangedLevels() = 0;
+  virtual std::vector<int32_t>& GetNewOrOrderChangedLevels() = 0;
   virtual int32_t GetLevelCounter() = 0;
   virtual void IncreaseLevelCounter() = 0;
   virtual bool IsLevelCompleted(int32_t id) = 0;
@@ -110,9 +112,29 @@ class LevelManagerBase : public engine::Behaviour {
   // there when it is excluded.
   int32_t NonExcludedFrom(int position);
   int32_t ByCounterRule();
-  // Settles on `id`: the marks, opening when asked, the order as the saved
-  // one, then SaveData().
-  void Settle(int32_t id, bool markLast, bool markRandom, bool open);
+  // The level after `id` going round the order (the first one after the
+  // last), the first non-excluded one from there when that one is excluded.
+  int32_t NextInTheRound(int32_t id);
+
+  // Which saved marks a chosen level also becomes: `last` the saved
+  // lastLevelID (the level reached along the order), `random` the saved
+  // lastRandomLevelID (the level chosen after the first pass).
+  struct Marks {
+    bool last = false;
+    bool random = false;
+  };
+  // Makes `id` the current level and sets the marks.
+  void MakeCurrent(int32_t id, Marks marks);
+  // The end of the start-up choice: makes `id` current, opens it when `open`,
+  // keeps the order as the saved one and stores.
+  void SettleOn(int32_t id, Marks marks, bool open);
+  // The end of a move to the next level: makes `id` current, stores, then
+  // opens it when `open`.
+  void MoveOn(int32_t id, Marks marks, bool open);
+  // A start from `id` with nothing played before it (the start level, a first
+  // start): `id` is the last and the previous level, the order is saved and
+  // stored, then `id` becomes current and opens when `open`.
+  void BeginWith(int32_t id, bool open);
   bool GuardEmptyOrder(const char* what);
 
   std::vector<engine::Ref<Level>> _levels;

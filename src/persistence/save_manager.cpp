@@ -160,7 +160,7 @@ void SaveManager::ClearNewOrOrderChangedLevels() {
 void SaveManager::SetNewLevelOrder(const std::vector<LevelOrderIndex>& levelOrder) {
   // A copy first: the argument may be the record's own list.
   std::vector<LevelOrderIndex> entries = levelOrder;
-  state.levelOrder = std::move(entries);
+  state.levelOrder.Items() = std::move(entries);  // the same list: who shares it sees the new order
   Save();
 }
 

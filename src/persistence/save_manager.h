@@ -59,7 +59,7 @@ class SaveManager : public engine::Behaviour {
 
   // The live lists of the record.
   std::vector<int32_t>& GetNewOrOrderChangedLevels() { return state.newOrOrderChangedLevels; }
-  std::vector<LevelOrderIndex>& GetLevelOrder() { return state.levelOrder; }
+  std::vector<LevelOrderIndex>& GetLevelOrder() { return state.levelOrder.Items(); }
 
   void RemoveLevelFromNewOrOrderChangedLevels(int32_t levelID);
   void AddLevelsToNewOrOrderChangedLevels(const std::vector<int32_t>& levelIDs);

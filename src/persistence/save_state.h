@@ -20,7 +20,7 @@ struct SaveState {
   int32_t lastRandomLevelID = 0;      // negative during the first pass through the order
   int32_t levelCounter = 0;           // number of the level being played, from 1
   std::vector<int32_t> newOrOrderChangedLevels;  // new or moved levels, played next
-  std::vector<LevelOrderIndex> levelOrder;       // the order at the last selection
+  LevelOrderList levelOrder;                     // the order at the last selection
   std::vector<int32_t> completedLevels;          // each at most once
   std::optional<std::string> levelOrderText;     // carried along; nothing sets it
   bool isTutorialShown = false;                  // carried along; read nowhere
@@ -43,7 +43,7 @@ struct SaveState {
     v("lastRandomLevelID", self.lastRandomLevelID);
     v("levelCounter", self.levelCounter);
     v("newOrOrderChangedLevels", self.newOrOrderChangedLevels);
-    v("levelOrder", self.levelOrder);
+    v("levelOrder", self.levelOrder.Items());
     v("completedLevels", self.completedLevels);
     v("levelOrderText", self.levelOrderText);
     v("isTutorialShown", self.isTutorialShown);

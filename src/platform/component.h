@@ -143,15 +143,16 @@ class Component : public Object {
   static inline Component* s_running = nullptr;
 };
 
-// Marks `component` (never null) as the running one (Component::Running) for
+// Marks `component` as the running one (Component::Running) for
 // its lifetime; scopes nest, and the previous one is restored on the way out.
 class RunningScope {
  public:
   explicit RunningScope(Component* component) : _previous(Component::s_running) {
-    assert(component && "a running scope names the component whose code runs");
     Component::s_running = component;
   }
   ~RunningScope() { Component::s_running = _previous; }
+  // Names another component as the running one, for a pass over many.
+  void Switch(Component* component) const { Component::s_running = component; }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;
 

@@ -171,12 +171,15 @@ void Engine::RunHook(HookList& list, int32_t Component::*slot, void (Component::
   // Components added during the pass wait for the next one.
   const size_t count = list.items.size();
   constexpr size_t kAhead = 8;  // components live all over the heap: fetch their vtables early
+  // One scope for the pass, pointed at each component in turn: a hook that
+  // runs others inside it (an object it makes waking up) restores it on the
+  // way out.
+  const RunningScope running(nullptr);
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
     Component* c = list.items[i];
     if (!c) continue;
-    // Its own scope: the work this hook starts runs as soon as it returns.
-    RunningScope running(c);
+    running.Switch(c);
     (c->*hook)();
   }
   if (list.dirty) Compact(list, slot);
@@ -239,7 +242,7 @@ void Engine::RunStarts() {
 // Life cycle
 
 void Engine::Adopt(std::unique_ptr<GameObject> object) {
-  object->_engineSlot = _objects.size();
+  object->_engineSlot = static_cast<uint32_t>(_objects.size());
   _objects.push_back(std::move(object));
 }
 
@@ -539,7 +542,7 @@ void Engine::ReleaseObject(GameObject& object) {
   std::unique_ptr<GameObject> owned = std::move(_objects[slot]);
   if (slot + 1 != _objects.size()) {
     _objects[slot] = std::move(_objects.back());
-    _objects[slot]->_engineSlot = slot;
+    _objects[slot]->_engineSlot = static_cast<uint32_t>(slot);
   }
   _objects.pop_back();
   owned.reset();

@@ -192,8 +192,8 @@ class GameObject final : public Object {
   bool _destroyQueued = false;
   bool _pendingBuildSync = false;
   uint8_t _teardownStage = 0;  // how far the destruction of its tree has got with it
-  size_t _engineSlot = 0;
-  size_t _rootSlot = 0;  // its place in the scene's root list while it is a root
+  uint32_t _engineSlot = 0;  // its place in the engine's object list
+  uint32_t _rootSlot = 0;    // its place in the scene's root list while it is a root
   Transform* _transform = nullptr;  // also the first entry of _components
   std::vector<std::unique_ptr<Component>> _components;
   Scene* _scene = nullptr;

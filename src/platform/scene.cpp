@@ -89,14 +89,14 @@ std::vector<GameObject*>& Scene::mutableRoots() {
 }
 
 void Scene::AddRoot(GameObject& root) {
-  root._rootSlot = _roots.size();
+  root._rootSlot = static_cast<uint32_t>(_roots.size());
   _roots.push_back(&root);
 }
 
 void Scene::RemoveRoot(GameObject& root) {
   if (_slotsStale) {
     CloseUp();
-    for (size_t i = 0; i < _roots.size(); ++i) _roots[i]->_rootSlot = i;
+    for (size_t i = 0; i < _roots.size(); ++i) _roots[i]->_rootSlot = static_cast<uint32_t>(i);
     _slotsStale = false;
   }
   const size_t slot = root._rootSlot;
@@ -110,7 +110,7 @@ void Scene::CloseUp() const {
   size_t out = 0;
   for (GameObject* root : _roots) {
     if (!root) continue;
-    root->_rootSlot = out;
+    root->_rootSlot = static_cast<uint32_t>(out);
     _roots[out++] = root;
   }
   _roots.resize(out);

@@ -86,6 +86,7 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class PhysicsWorld;  // fetches the fields below ahead of its pass over the colliders
   // What moving and placing a root object reads comes first and close together.
   Transform* _parent = nullptr;           // owned by the engine; kept in step with _children
   Vector3 _localPosition{0.0f};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/serialization/enum_table.h"
 
 namespace game {
 
@@ -44,6 +45,22 @@ class Pools : public engine::Behaviour {
     IceBoat = 345,
     Yacht = 350,
     IceIsland = 355,
+  };
+
+  // The members' names, for logs and scene files alike.
+  static constexpr engine::EnumMember<Types> kTypesMembers[] = {
+      {Types::Example, "Example"}, {Types::PopUpMoneyText, "PopUpMoneyText"}, {Types::HumanGirl1, "HumanGirl1"},
+      {Types::HumanGirl2, "HumanGirl2"}, {Types::HumanGirl3, "HumanGirl3"}, {Types::HumanMan1, "HumanMan1"},
+      {Types::HumanMan2, "HumanMan2"}, {Types::HumanMan3, "HumanMan3"},
+      {Types::BloodContinuousParticle, "BloodContinuousParticle"}, {Types::MiniFish, "MiniFish"},
+      {Types::IceMiniFish, "IceMiniFish"}, {Types::IceMiniFishGreen, "IceMiniFishGreen"},
+      {Types::MiniArowanaFish, "MiniArowanaFish"}, {Types::BlueBiggerFish, "BlueBiggerFish"},
+      {Types::Turtle, "Turtle"}, {Types::Penguin, "Penguin"}, {Types::Seal, "Seal"}, {Types::Orca, "Orca"},
+      {Types::FishBone, "FishBone"}, {Types::SurfBoardWithGirl, "SurfBoardWithGirl"},
+      {Types::SurfBoardWithMan, "SurfBoardWithMan"}, {Types::BearWithIce, "BearWithIce"}, {Types::Canoe, "Canoe"},
+      {Types::Boat, "Boat"}, {Types::FishingBoat, "FishingBoat"}, {Types::CruiseShip, "CruiseShip"},
+      {Types::Island, "Island"}, {Types::CargoShip, "CargoShip"}, {Types::IceFishingBoat, "IceFishingBoat"},
+      {Types::IceBoat, "IceBoat"}, {Types::Yacht, "Yacht"}, {Types::IceIsland, "IceIsland"},
   };
 
   const char* TypeName() const override { return "Pools"; }

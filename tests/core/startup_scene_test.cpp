@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,7 +13,10 @@
 #include "core/game_manager.h"
 #include "engine_fixture.h"
 #include "input/input_manager.h"
+#include "persistence/level_manager.h"
 #include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/serialization/scene_file.h"
 #include "ui/ui_manager.h"
 
 using namespace game;
@@ -57,5 +65,54 @@ TEST_F(StartupSceneTest, UpgradeTablesComeFromTheirDataFile) {
   // A first start makes a save; nothing else is worth a line.
   for (const auto& entry : log.entries()) EXPECT_EQ(entry.message, "No save file found, creating a new one!");
 }
+
+// The start-up objects wake in file order; which of them is listed first must
+// not decide whether the first level opens.
+struct RootOrder {
+  const char* name;
+  bool reversed;
+  int rotation;  // the root objects moved this many places to the front
+};
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const RootOrder& c, std::ostream* os) { *os << c.name; }
+
+class StartupSceneOrderTest : public testing_support::EngineTest, public testing::WithParamInterface<RootOrder> {
+ protected:
+  std::string Reordered() {
+    std::ifstream in(engine().AssetPath("scenes/Startup.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json scene = nlohmann::json::parse(text.str());
+    auto& roots = scene.at("objects");
+    if (GetParam().reversed) std::reverse(roots.begin(), roots.end());
+    std::rotate(roots.begin(), roots.begin() + GetParam().rotation % static_cast<int>(roots.size()), roots.end());
+    return scene.dump();
+  }
+};
+
+TEST_P(StartupSceneOrderTest, TheFirstLevelOpensWhateverTheOrderOfTheManagers) {
+  const std::string scene = Reordered();
+  engine::SceneManager::SetBuilder("scenes/Startup.json", [scene](engine::Scene&) {
+    const engine::SceneFileResult made = engine::LoadSceneText(scene, "Startup.json");
+    EXPECT_TRUE(made.ok) << made.error;
+    return made.ok;
+  });
+  engine::SceneManager::LoadSceneNow(0);
+  ASSERT_TRUE(LevelManager::Instance) << "the scene did not load";
+
+  Step();
+  EXPECT_EQ(LevelManager::Instance->CurrentLevelID(), 1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 1);
+  EXPECT_TRUE(UIManager::Instance && InputManager::Instance) << "the first level did not open";
+  EXPECT_FALSE(log.Contains("there is no LevelManager")) << "the SDK answered before the level manager woke";
+}
+
+const RootOrder kRootOrders[] = {
+    {"AsShipped", false, 0}, {"Reversed", true, 0},   {"RotatedByOne", false, 1},
+    {"RotatedByTwo", false, 2}, {"RotatedByThree", false, 3}, {"RotatedByFour", false, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Startup, StartupSceneOrderTest, testing::ValuesIn(kRootOrders),
+                         [](const testing::TestParamInfo<RootOrder>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -100,6 +101,8 @@ struct Scenario {
   std::vector<std::string> steps;
   std::vector<int32_t> opens;
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.name; }
 
 class Progression : public LevelSelectionTest, public ::testing::WithParamInterface<Scenario> {};
 
@@ -117,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"FirstPassThenTheOnlyOtherLevel", {}, {"start 1,2,3", N, N, N}, {1, 2, 3, 1}},
         Scenario{"ReturnToStartSkipsExcludedLevels", ReturnToStart({1}), {"start 1,2,3", N, N, N, N, N}, {1, 2, 3, 2, 3, 2}},
         Scenario{"ExclusionsOnlyCountAfterTheFirstPass", Excluding({2}), {"start 1,2,3", N, N, N, N, N}, {1, 2, 3, 1, 3, 1}},
+        Scenario{"ReturnToStartCountsExclusionsOnlyAfterTheFirstPass", ReturnToStart({2}), {"start 1,2,3", N, N, N, N},
+                 {1, 2, 3, 1, 3}},
         Scenario{"AnUnchangedOrderReopensTheLevel", {}, {"start 1,2,3", N, "start 1,2,3", N}, {1, 2, 2, 3}},
         Scenario{"ALevelAppendedAtTheEndFollows", {}, {"start 1,2,3", N, N, "start 1,2,3,4", N}, {1, 2, 3, 3, 4}},
         Scenario{"ALevelInsertedAheadIsPlayedNext", {}, {"start 1,2,3", N, N, "start 4,1,2,3", N}, {1, 2, 3, 3, 4}},
@@ -146,6 +151,28 @@ TEST_F(LevelSelectionTest, TheFirstStartOpensTheFirstLevelAndStoresTheOrder) {
   ASSERT_TRUE(stored);
   EXPECT_FALSE(stored->isFirstPlay);
   EXPECT_EQ(stored->levelOrder.size(), 3u);
+}
+
+// The selection makes the saved order the manager's own list: an order read
+// back from its text form afterwards is the saved one, and the next save
+// stores it.
+TEST_F(LevelSelectionTest, TheSavedOrderFollowsTheOrderReadFromItsText) {
+  const auto ids = [](const std::vector<LevelOrderIndex>& order) {
+    std::vector<int32_t> out;
+    for (const LevelOrderIndex& entry : order) out.push_back(entry.LevelID);
+    return out;
+  };
+  StartGame("1_Bay,2,3");
+  manager->UpdateLevelOrderText("3,1_Bay,2");
+  manager->UpdateLevelOrderFromLevelOrderText();
+  EXPECT_EQ(ids(saved().levelOrder), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_TRUE(saved().levelOrder.IsSameList(manager->LevelOrder()));
+
+  Next();
+  const auto stored = SaveManager::ReadStored(engine::Prefs::GetString(SaveManager::kSaveKey));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(ids(stored->levelOrder), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_EQ(stored->levelOrder[1].LevelName, std::optional<std::string>("Bay"));
 }
 
 TEST_F(LevelSelectionTest, ANewLevelAheadOfThePlayerIsPlayedThenTheFirstPassEnds) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,8 @@ struct ReadCase {
   bool reads;
   std::string canonical;  // what it reads as, written back out (when it reads)
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Doc(const std::string& body, const std::string& root = "<SaveState>") {
   return "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n" + root + body + "</SaveState>";

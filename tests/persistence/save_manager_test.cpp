@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -105,6 +106,8 @@ struct WriteCase {
   std::function<void(SaveManager&)> op;
   bool writes;
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveManagerWrites : public SaveManagerTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -237,6 +240,8 @@ struct UnreadableCase {
   std::function<std::string()> stored;
   const char* reason;
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableSave : public SaveManagerTest, public ::testing::WithParamInterface<UnreadableCase> {};
 

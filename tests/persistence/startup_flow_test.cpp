@@ -42,8 +42,10 @@ TEST_F(StartupFlowTest, AFirstRunMakesASaveAndOpensTheFirstLevel) {
   engine::SceneManager::LoadSceneNow(0);
   EXPECT_EQ(log.Count("No save file found, creating a new one!"), 1);
   ASSERT_TRUE(LevelManager::Instance);
+  EXPECT_EQ(LevelManager::Instance->CurrentLevelID(), 0) << "the SDK answers on the next frame at the earliest";
+  Step();
   EXPECT_EQ(LevelManager::Instance->CurrentLevelID(), 1);
-  Step(2);
+  Step();
   EXPECT_EQ(ActiveScene(), "scenes/Level1.json");
   ASSERT_TRUE(SaveManager::Instance);
   EXPECT_FALSE(SaveManager::Instance->IsFirstPlay()) << "the level scene's store reads what start-up stored";

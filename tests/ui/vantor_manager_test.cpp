@@ -72,9 +72,11 @@ TEST_F(VantorManagerTest, TheReadySignalOpensTheFirstLevelAndNothingBefore) {
   EXPECT_FALSE(SaveManager::Instance->IsFirstPlay());
 }
 
-TEST_F(VantorManagerTest, TheHeadlessSdkIsReadyAtOnce) {
+TEST_F(VantorManagerTest, TheHeadlessSdkIsReadyOnTheNextFrame) {
   LevelManager* levels = MakeStoreAndLevels();
   GameObject::Create("VantorManager")->AddComponent<VantorManager>();
+  EXPECT_EQ(levels->CurrentLevelID(), 0);
+  Step();
   EXPECT_EQ(levels->CurrentLevelID(), 4);
   std::ifstream analytics(_dataDir.path() + "/analytics.jsonl");
   std::string first, second;
@@ -101,6 +103,7 @@ TEST_F(VantorManagerTest, AReadySignalAfterTheManagerIsGoneDoesNothing) {
 
 TEST_F(VantorManagerTest, WithoutALevelManagerTheSignalIsLogged) {
   GameObject::Create("VantorManager")->AddComponent<VantorManager>();
+  Step();
   EXPECT_TRUE(log.Contains("VantorManager: there is no LevelManager to open the level"));
 }
 

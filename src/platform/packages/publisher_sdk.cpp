@@ -1,7 +1,12 @@
 #include "platform/packages/publisher_sdk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
@@ -14,6 +19,9 @@ namespace {
 class PublisherSdkSystem final : public EngineSystem {
  public:
   std::unique_ptr<PublisherSdk> sdk;
+  void AfterUpdate() override {
+    if (sdk) sdk->OnFrame();
+  }
 };
 const SystemRegistration<PublisherSdkSystem> kRegister(910);
 }  // namespace
@@ -45,8 +53,12 @@ void HeadlessPublisherSdk::AddReadyListener(std::function<void()> listener) {
 void HeadlessPublisherSdk::Initialize() {
   if (_initialized) return;
   _initialized = true;
+  _initializedOnFrame = Time::frameCount();
   Append("initialize", nullptr);
-  if (_readyOnInitialize) SignalReady();
+}
+
+void HeadlessPublisherSdk::OnFrame() {
+  if (_readyOnInitialize && _initialized && Time::frameCount() > _initializedOnFrame) SignalReady();
 }
 
 void HeadlessPublisherSdk::SignalReady() {
@@ -66,10 +78,35 @@ void HeadlessPublisherSdk::NotifyLevelCompleted(int levelNumber) { Append("level
 void HeadlessPublisherSdk::Append(const std::string& event, const int* level) {
   nlohmann::json line = {{"event", event}, {"frame", Time::frameCount()}, {"time", Time::unscaledTime()}};
   if (level) line["level"] = *level;
-  std::ofstream out(_path, std::ios::app | std::ios::binary);
-  if (out) out << line.dump() << '\n';
-  out.flush();
-  if (!out) Debug::LogError("Publisher SDK: cannot append to " + _path);
+  const std::string text = line.dump() + '\n';
+
+  // The data folder is the player's: a link planted there must not make the
+  // game append to a file elsewhere, and a FIFO must not stall the frame.
+  const int fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    Debug::LogError("Publisher SDK: cannot append to " + _path + ": " +
+                    (error == ELOOP ? std::string("it is a symbolic link") : std::strerror(error)));
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    Debug::LogError("Publisher SDK: cannot append to " + _path + ": it is not a regular file");
+    return;
+  }
+  int error = 0;
+  for (size_t written = 0; written < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) Debug::LogError("Publisher SDK: cannot append to " + _path + ": " + std::strerror(error));
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // The publisher's SDK (analytics and advertising). The game needs four calls of
-// it; the engine holds one implementation. The headless one is ready at once and
-// writes every notification as one JSON line to analytics.jsonl in the data
-// folder, so a run's analytics can be read back after it ends.
+// it; the engine holds one implementation. The headless one reports ready on the
+// frame after Initialize, as a real SDK answers at the earliest, and writes
+// every notification as one JSON line to analytics.jsonl in the data folder, so
+// a run's analytics can be read back after it ends.
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ class PublisherSdk {
   virtual void NotifyLevelStarted(int levelNumber) = 0;
   // The player finished level number `levelNumber`.
   virtual void NotifyLevelCompleted(int levelNumber) = 0;
+  // Once a frame, after Update: an SDK hands the game the answers that came in
+  // since the last frame here, never from inside a call the game made.
+  virtual void OnFrame() {}
 
   // The engine's SDK (headless unless a front end installed another).
   static PublisherSdk& Get();
@@ -34,7 +38,9 @@ class HeadlessPublisherSdk final : public PublisherSdk {
  public:
   // Lines go to `path`; empty: analytics.jsonl in the engine's data folder.
   // With `readyOnInitialize` false the SDK stays unready until SignalReady, as a
-  // phone without a network would.
+  // phone without a network would; otherwise it is ready on the first frame
+  // after Initialize, once every object of a scene that initialises it in a
+  // hook has woken, whatever their order in the scene file.
   explicit HeadlessPublisherSdk(std::string path = "", bool readyOnInitialize = true);
 
   // Reports ready now (once), calling the listeners in the order they were added.
@@ -45,17 +51,20 @@ class HeadlessPublisherSdk final : public PublisherSdk {
   bool isReady() const override { return _ready; }
   void NotifyLevelStarted(int levelNumber) override;
   void NotifyLevelCompleted(int levelNumber) override;
+  void OnFrame() override;
 
   const std::string& path() const { return _path; }
 
  private:
-  // Appends one line; a file that cannot be written is logged and the game goes on.
+  // Appends one line; a file that cannot be written, a symbolic link or
+  // anything but a regular file is logged and the game goes on.
   void Append(const std::string& event, const int* level);
 
   std::string _path;
   bool _readyOnInitialize;
   bool _initialized = false;
   bool _ready = false;
+  int _initializedOnFrame = -1;  // the frame Initialize ran in; ready from the one after
   std::vector<std::function<void()>> _listeners;
 };
 

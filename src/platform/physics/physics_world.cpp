@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,19 @@
 namespace engine {
 
 namespace {
+// Asks for the cache lines that hold the fields `first` through `last`, the
+// ones a pass is about to read: named, so the fetch follows the class's layout
+// wherever its fields move. The stretch fits in one line, so wherever the
+// object starts it spans at most two: the one of its first byte and the one of
+// its last.
+template <class First, class Last>
+void FetchFields(const First& first, const Last& last) {
+  const char* from = reinterpret_cast<const char*>(&first);
+  const char* to = reinterpret_cast<const char*>(&last) + sizeof(Last) - 1;
+  assert(to >= from && to - from < 64);
+  __builtin_prefetch(from);
+  __builtin_prefetch(to);
+}
 
 // After input, before the tweens and cameras that read where things ended up.
 const SystemRegistration<PhysicsWorld> kRegisterPhysics(100);
@@ -295,16 +309,14 @@ void PhysicsWorld::Sync(bool step, float dt) {
   constexpr size_t kAhead = 12;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
-      // The fields read sit past each object's header, 64 to 128 bytes in;
-      // objects are not line-aligned, so ask for both ends of that stretch.
       const Proxy& a = _proxies[i + kAhead];
-      auto fetch = [](const void* object) {
-        __builtin_prefetch(static_cast<const char*>(object) + 64);
-        __builtin_prefetch(static_cast<const char*>(object) + 124);
-      };
-      fetch(a.collider);
-      fetch(a.transform);
-      if (step && a.body) fetch(a.body);
+      if (a.flags & kSphere) {
+        FetchFields(a.collider->isTrigger, static_cast<const SphereCollider*>(a.collider)->radius);
+      } else {
+        FetchFields(a.collider->isTrigger, a.collider->center);
+      }
+      FetchFields(a.transform->_parent, a.transform->localRotation());
+      if (step && a.body) FetchFields(a.body->velocity, a.body->_slot);
     }
     Proxy& p = _proxies[i];
     if (step && p.body) {
@@ -572,29 +584,18 @@ void PhysicsWorld::ResolveSolids() {
 // Callbacks
 
 void PhysicsWorld::Dispatch() {
-  // Each callback walks both objects and their components, all over the
-  // heap. Fetch ahead in stages, each reading only what the stage before
-  // brought in: the colliders, then their objects, then the objects' lists of
-  // components, then the components themselves.
+  // Each callback walks both objects' components, all over the heap. Fetch
+  // ahead in two stages, the second reading only what the first brought in:
+  // the objects' lists of components, then the components themselves.
   const size_t count = _events.size();
-  auto stage = [this, count](size_t k, int level) {
+  auto stage = [this, count](size_t k, bool components) {
     if (k >= count) return;
     for (const Collider* c : {_events[k].a, _events[k].b}) {
       if (!c) continue;
-      // Only the lines that are read: the collider's link to its object,
-      // and the object's hooks and active flag.
-      if (level == 0) {
-        __builtin_prefetch(reinterpret_cast<const char*>(c) + 24);
-        continue;
-      }
       const GameObject& go = c->gameObject();
-      if (level == 1) {
-        __builtin_prefetch(reinterpret_cast<const char*>(&go) + 88);
-        continue;
-      }
       if ((go.componentHooks() & kHookContacts) == 0) continue;  // its components will not be read
       const auto& comps = go.components();
-      if (level == 2) {
+      if (!components) {
         __builtin_prefetch(comps.data());
         continue;
       }
@@ -604,10 +605,8 @@ void PhysicsWorld::Dispatch() {
   _dispatching = true;
   _removedWhileDispatching = 0;
   for (size_t i = 0; i < _events.size(); ++i) {
-    stage(i + 8, 0);
-    stage(i + 4, 1);
-    stage(i + 2, 2);
-    stage(i + 1, 3);
+    stage(i + 2, false);
+    stage(i + 1, true);
     const EventKind kind = _events[i].kind;
     Collider* a = _events[i].a;
     Collider* b = _events[i].b;

@@ -12,8 +12,15 @@
 //       {{"Play", &TweenAnimation::Play}});
 //   static const engine::EnumRegistration<LoopType> kRegisterLoopType(
 //       "LoopType", {{"Restart", 0}, {"Yoyo", 1}});
+//   static const engine::EnumRegistration<GameState> kRegisterGameState("GameState", kGameStateMembers);
 //   static const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo(
 //       "UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) { v.Field("levelCosts", r.levelCosts); });
+//
+// A last, optional, visitor after the operations lists private state
+// (underscore fields) for the dumps of a running game: a static member of the
+// class, since only the class sees that state. It is only ever read: files
+// never set it and copies never take it, since a copy starts its own life from
+// the designer's fields.
 //
 // A record type registered this way is also a data asset type: a field
 // std::shared_ptr<UpgradeDataHolder> is given as {"asset": "data/upgrades.json"}.
@@ -28,6 +35,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/serialization/enum_table.h"
 #include "platform/serialization/field_visitor.h"
 
 namespace engine {
@@ -46,6 +54,8 @@ struct ComponentInfo {
   std::function<void(FieldVisitor&, Component&)> visit;
   std::function<bool(const Component&)> isInstance;
   std::vector<Operation> operations;
+  // Private state, read-only; empty when the class registers none.
+  std::function<void(FieldVisitor&, Component&)> visitState;
 
   // The bindable operation `name`, or null.
   const Operation* FindOperation(const std::string& name) const;
@@ -94,11 +104,13 @@ class ComponentRegistration {
  public:
   using Visit = void (*)(FieldVisitor&, T&);
   ComponentRegistration(const char* name, Visit visit = nullptr,
-                        std::initializer_list<std::pair<const char*, void (T::*)()>> operations = {}) {
-    auto info = std::make_unique<ComponentInfo>(ComponentInfo{name, typeid(T), {}, {}, {}, {}});
+                        std::initializer_list<std::pair<const char*, void (T::*)()>> operations = {},
+                        Visit state = nullptr) {
+    auto info = std::make_unique<ComponentInfo>(ComponentInfo{name, typeid(T), {}, {}, {}, {}, {}});
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info->make = [] { return std::unique_ptr<Component>(Component::Create<T>()); };
     if (visit) info->visit = [visit](FieldVisitor& v, Component& c) { visit(v, static_cast<T&>(c)); };
+    if (state) info->visitState = [state](FieldVisitor& v, Component& c) { state(v, static_cast<T&>(c)); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     for (const auto& op : operations) {
       void (T::*member)() = op.second;
@@ -116,6 +128,15 @@ class EnumRegistration {
     auto info = std::make_unique<EnumInfo>();
     info->name = name;
     for (const auto& [member, value] : members) info->members.emplace_back(member, value);
+    Registry::Add(std::move(info), typeid(E));
+  }
+  // The members of the enum's own table (enum_table.h), in table order.
+  template <std::size_t N>
+  EnumRegistration(const char* name, const EnumMember<E> (&members)[N]) {
+    auto info = std::make_unique<EnumInfo>();
+    info->name = name;
+    for (const EnumMember<E>& member : members)
+      info->members.emplace_back(member.name, static_cast<int64_t>(member.value));
     Registry::Add(std::move(info), typeid(E));
   }
 };

@@ -149,7 +149,9 @@ ordered_json ValueJson(const FieldType& type, void* value) {
   return nullptr;
 }
 
-ordered_json ObjectJson(const GameObject& go) {
+// `live` adds what only a running game has: each transform's world position
+// and each component's private state.
+ordered_json ObjectJson(const GameObject& go, bool live) {
   ordered_json out;
   out["name"] = go.name();
   out["tag"] = go.tag();
@@ -159,6 +161,7 @@ ordered_json ObjectJson(const GameObject& go) {
   out["transform"] = {{"position", VectorJson<3>(t.localPosition())},
                       {"rotation", EulerJson(t.localRotation())},
                       {"scale", VectorJson<3>(t.localScale())}};
+  if (live) out["transform"]["worldPosition"] = VectorJson<3>(t.position());
   ordered_json components = ordered_json::array();
   for (size_t i = 1; i < go.components().size(); ++i) {
     const Component& c = *go.components()[i];
@@ -166,11 +169,19 @@ ordered_json ObjectJson(const GameObject& go) {
     entry["type"] = TypeNameOf(c);
     if (auto* b = dynamic_cast<const Behaviour*>(&c)) entry["enabled"] = b->enabled();
     entry["fields"] = DumpFields(c);
+    if (live) {
+      if (const ComponentInfo* info = Registry::ComponentOf(c); info && info->visitState) {
+        ordered_json state = ordered_json::object();
+        Dumper d(state);
+        info->visitState(d, const_cast<Component&>(c));
+        entry["state"] = std::move(state);
+      }
+    }
     components.push_back(std::move(entry));
   }
   out["components"] = std::move(components);
   ordered_json children = ordered_json::array();
-  for (const Transform* child : t.children()) children.push_back(ObjectJson(child->gameObject()));
+  for (const Transform* child : t.children()) children.push_back(ObjectJson(child->gameObject(), live));
   out["children"] = std::move(children);
   return out;
 }
@@ -189,8 +200,15 @@ ordered_json DumpFields(const Component& component) {
 ordered_json DumpObjects(const std::vector<GameObject*>& roots) {
   ordered_json objects = ordered_json::array();
   for (const GameObject* go : roots)
-    if (go) objects.push_back(ObjectJson(*go));
+    if (go) objects.push_back(ObjectJson(*go, false));
   return {{"objects", std::move(objects)}};
+}
+
+ordered_json DumpLiveObjects(const std::vector<GameObject*>& roots) {
+  ordered_json objects = ordered_json::array();
+  for (const GameObject* go : roots)
+    if (go) objects.push_back(ObjectJson(*go, true));
+  return objects;
 }
 
 }  // namespace engine

@@ -56,6 +56,11 @@ std::string CheckSceneFile(const std::string& path, const std::string& displayNa
 // The objects in the scene file format with every registered field's value;
 // loading the result makes the same objects again.
 nlohmann::ordered_json DumpObjects(const std::vector<GameObject*>& roots);
+// The objects of a running game as DumpObjects prints them, plus each
+// transform's "worldPosition" and each component's read-only private "state"
+// (where its class registers some): the list itself, for a caller that adds
+// its own context around it.
+nlohmann::ordered_json DumpLiveObjects(const std::vector<GameObject*>& roots);
 // One component's registered fields by name, as the inspector shows them.
 nlohmann::ordered_json DumpFields(const Component& component);
 

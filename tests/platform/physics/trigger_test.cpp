@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/physics/physics_fixture.h"
 
 using namespace engine;
@@ -104,6 +106,8 @@ struct EndCase {
   EndBy how;
   bool ownSideHears;  // the behaviours next to the ended collider still run
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerEndTest : public PhysicsTest, public testing::WithParamInterface<EndCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
 #include "app/app.h"
@@ -268,6 +269,8 @@ struct BadFile {
   const char* text;
   const char* message;  // the whole message, or its start for malformed JSON
 };
+// Test listings show the case by its name, not its bytes.
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
 
 // Every case puts a TestTarget before the fault, so that anything made would show.
 const BadFile kBadFiles[] = {
