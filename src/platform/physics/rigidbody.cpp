@@ -93,9 +93,11 @@ void Rigidbody::Integrate(float dt, const Vector3& gravity, Transform& t) {
     if (t.parent()) t.SetPosition(t.position() + velocity * dt);
     else t.SetLocalPosition(t.localPosition() + velocity * dt);
   }
-  if (!turned && angularVelocity != Vector3(0.0f)) {
-    const float angle = glm::length(angularVelocity) * dt;
-    const Quaternion step = glm::angleAxis(angle, angularVelocity / glm::length(angularVelocity));
+  // A spin worn away by drag can be non-zero with a length that underflows to
+  // 0; its axis would be NaN, and it turns nothing anyway.
+  const float spinRate = glm::length(angularVelocity);
+  if (!turned && spinRate > 0.0f) {
+    const Quaternion step = glm::angleAxis(spinRate * dt, angularVelocity / spinRate);
     t.SetRotation(glm::normalize(step * t.rotation()));
   }
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -89,6 +91,39 @@ TEST_F(PhysicsTest, SpinTurnsAboutTheWorldAxisAndConstraintsFreezeAxes) {
   rb->angularVelocity = {0, 50, 0};
   StepPhysics();
   EXPECT_NEAR(rb->angularVelocity.y, 7.0f, 1e-4f) << "spin is cut to maxAngularVelocity";
+}
+
+// A spin too small for its length to be a float (its squares underflow) turns
+// nothing; it must not turn the pose into NaN either. Angular drag takes every
+// turn there: a steered shark that swims on straight for a dozen seconds.
+TEST_F(PhysicsTest, ASpinThatHasDiedAwayLeavesThePoseAsItWas) {
+  struct Case {
+    const char* name;
+    Vector3 spin;
+    float angularDrag;
+    int steps;
+  };
+  const Case cases[] = {
+      {"a spin below the float range squared", {0, 1e-23f, 0}, 0.0f, 1},
+      {"a tiny spin about two axes", {1e-30f, 0, 1e-30f}, 0.0f, 1},
+      {"a turn that angular drag wore away", {0, 2, 0}, 4.0f, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* go = GameObject::Create("Shark");
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->angularDrag = c.angularDrag;
+    rb->angularVelocity = c.spin;
+    StepPhysics(c.steps);
+    const Quaternion q = go->transform().rotation();
+    EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+    EXPECT_NEAR(glm::length(go->transform().forward()), 1.0f, 1e-4f);
+    if (c.angularDrag == 0.0f) {
+      EXPECT_EQ(go->transform().forward(), Vector3(0, 0, 1));
+    }
+    Object::Destroy(go);
+  }
 }
 
 TEST_F(PhysicsTest, CharacterControllerSlidesAlongWallsAndStandsOnGround) {

@@ -1,0 +1,185 @@
+// The demo bay played by the shipped program from outside, as a tester
+// replays it: the scene, a tap, the shipped drag script, and what the event
+// lines and the hierarchy dumps show of the meals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/child_process.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Event {
+  int frame;
+  std::string name;
+  json payload;
+};
+
+// Frames the dumps are taken after: during the dive for the swimmer ahead,
+// before and after the spawn point of the first fish fills again, while the
+// boat lies in pieces, and after the rival shark was eaten.
+constexpr int kDuringDive = 440;
+constexpr int kBeforeRefill = 580;
+constexpr int kAfterRefill = 600;
+constexpr int kBoatInPieces = 700;
+constexpr int kAfterRival = 1000;
+
+class DemoLevelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const testing_support::TempDir data;
+    testing_support::ChildSpec run;
+    const std::string assets = testing_support::SourceDir() + "/assets/";
+    run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
+                "--scene", assets + "scenes/Bay.json", "--tap-at", "30",
+                "--input", assets + "scripts/bay_drag.txt", "--events", "--frames", "1000"};
+    for (int f : {kDuringDive, kBeforeRefill, kAfterRefill, kBoatInPieces, kAfterRival}) {
+      run.argv.push_back("--dump-at");
+      run.argv.push_back(std::to_string(f));
+    }
+    result = new testing_support::ChildResult(testing_support::RunChild(run));
+    const std::regex eventLine(R"(^frame=(\d+) time=\S+ event=(\w+) payload=(.*)$)");
+    std::istringstream lines(result->out);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (std::regex_match(line, m, eventLine)) {
+        events.push_back({std::stoi(m[1]), m[2], json::parse(m[3].str())});
+      } else if (line.starts_with("{")) {
+        json dump = json::parse(line);
+        const int frame = dump["frame"].get<int>();
+        dumps[frame] = std::move(dump);
+      }
+    }
+  }
+  static void TearDownTestSuite() {
+    delete result;
+    result = nullptr;
+    events.clear();
+    dumps.clear();
+  }
+
+  // The object at `path` (names from the roots, "/" between) in the dump after `frame`.
+  static const json* Object(int frame, const std::string& path) {
+    const auto dump = dumps.find(frame);
+    if (dump == dumps.end()) return nullptr;
+    const json* list = &dump->second["objects"];
+    const json* found = nullptr;
+    std::istringstream names(path);
+    for (std::string name; std::getline(names, name, '/');) {
+      found = nullptr;
+      for (const json& o : *list)
+        if (o["name"] == name) found = &o;
+      if (!found) return nullptr;
+      static const json kNone = json::array();
+      list = found->contains("children") ? &(*found)["children"] : &kNone;
+    }
+    return found;
+  }
+  static bool Active(const json& o) { return o.value("active", true); }
+  static std::vector<float> World(const json& o) { return o["transform"]["worldPosition"].get<std::vector<float>>(); }
+
+  // Whether a world point lies behind the camera's picture plane, so that no
+  // part of the screen shows it.
+  static bool BehindCamera(const json& camera, const std::vector<float>& point) {
+    const std::vector<float> at = World(camera);
+    const auto euler = camera["transform"]["rotation"].get<std::vector<float>>();
+    const float pitch = euler[0] * 3.14159265f / 180.0f, yaw = euler[1] * 3.14159265f / 180.0f;
+    const float forward[3] = {std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+    float ahead = 0.0f;
+    for (int i = 0; i < 3; ++i) ahead += (point[static_cast<size_t>(i)] - at[static_cast<size_t>(i)]) * forward[i];
+    return ahead < 0.0f;
+  }
+
+  static testing_support::ChildResult* result;
+  static std::vector<Event> events;
+  static std::map<int, json> dumps;
+};
+
+testing_support::ChildResult* DemoLevelTest::result = nullptr;
+std::vector<Event> DemoLevelTest::events;
+std::map<int, json> DemoLevelTest::dumps;
+
+TEST_F(DemoLevelTest, TheRunEndsWellWithEveryDumpTaken) {
+  ASSERT_EQ(result->status, 0) << result->err;
+  EXPECT_EQ(dumps.size(), 5u);
+}
+
+// A dive takes the input away for its leap and gives it back as it pays; a
+// bite pays without touching it.
+TEST_F(DemoLevelTest, MealsAreBitesAndDivesEachPaidByThePreysPoints) {
+  std::vector<int> paid;
+  int bites = 0, dives = 0;
+  bool inLeap = false;
+  for (const Event& e : events) {
+    if (e.frame <= 30) continue;  // the pause before the tap
+    if (e.name == "StopUserInput") inLeap = true;
+    if (e.name == "StartUserInput") inLeap = false;
+    if (e.name != "CreateFlyingCurrency") continue;
+    paid.push_back(e.payload["amount"].get<int>());
+    // A dive's money comes in the frame of its StartUserInput, after it.
+    const bool afterLeap = &e != &events.front() && (&e - 1)->name == "StartUserInput" && (&e - 1)->frame == e.frame;
+    ++(afterLeap ? dives : bites);
+    EXPECT_FALSE(inLeap) << "money paid in the middle of a leap at frame " << e.frame;
+  }
+  // Two fish, the swimmer ahead, the boat and, steered by the script, the rival shark.
+  EXPECT_EQ(paid, (std::vector<int>{10, 10, 10, 40, 25}));
+  EXPECT_EQ(bites, 2);
+  EXPECT_EQ(dives, 3);
+}
+
+TEST_F(DemoLevelTest, ADiveLeapsOutOfTheWaterAndAnEatenFishLeavesItsSkeleton) {
+  const json* shark = Object(kDuringDive, "Shark");
+  ASSERT_TRUE(shark);
+  EXPECT_GT(World(*shark)[1], 1.0f) << "the shark is in the air during its dive";
+
+  for (int frame : {kDuringDive, kAfterRival}) {
+    SCOPED_TRACE(frame);
+    const json* bones = Object(frame, "[FishBone]");
+    ASSERT_TRUE(bones);
+    int out = 0;
+    for (const json& skeleton : (*bones)["children"]) out += Active(skeleton) ? 1 : 0;
+    EXPECT_EQ(out, 1) << "the skeleton of the last fish or shark eaten lies in the water";
+  }
+}
+
+TEST_F(DemoLevelTest, TheEatenBoatLiesInPieces) {
+  const json* boat = Object(kBoatInPieces, "Boat(Clone)");
+  ASSERT_TRUE(boat) << "a broken boat leaves its spawn point";
+  const json* hull = Object(kBoatInPieces, "Boat(Clone)/Hull");
+  ASSERT_TRUE(hull);
+  EXPECT_FALSE(Active(*hull));
+  for (const char* piece : {"Bow", "Stern", "Cabin"}) {
+    const json* p = Object(kBoatInPieces, std::string("Boat(Clone)/Pieces/") + piece);
+    ASSERT_TRUE(p) << piece;
+    EXPECT_TRUE(Active(*p)) << piece;
+  }
+}
+
+TEST_F(DemoLevelTest, TheFirstFishsSpawnPointFillsAgainBehindTheCamera) {
+  const json* before = Object(kBeforeRefill, "Spawners/FishNear");
+  const json* after = Object(kAfterRefill, "Spawners/FishNear");
+  ASSERT_TRUE(before && after);
+  EXPECT_TRUE(before->value("children", json::array()).empty()) << "its fish was eaten and taken back";
+  const json* fish = Object(kAfterRefill, "Spawners/FishNear/Fish(Clone)");
+  ASSERT_TRUE(fish);
+  EXPECT_TRUE(Active(*fish));
+  EXPECT_EQ(World(*fish), World(*after));
+  for (int frame : {kBeforeRefill, kAfterRefill}) {
+    const json* camera = Object(frame, "Main Camera");
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(BehindCamera(*camera, World(*after))) << "the point is on screen at frame " << frame;
+  }
+}
+
+}  // namespace
