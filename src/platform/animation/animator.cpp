@@ -10,24 +10,60 @@
 
 namespace engine {
 
+// The enabled animators, in the order they were enabled. An animator joins in
+// OnEnable and leaves in OnDisable (which always comes before it is freed), so
+// the list holds no disabled or dead animator and needs no check per frame.
+// Leaving empties the slot; the list closes up between frames, so enabling and
+// disabling cost the same for one animator as for ten thousand.
+class AnimatorList {
+ public:
+  void Add(Animator& a) {
+    if (Holds(a)) return;
+    a._systemSlot = static_cast<int32_t>(_items.size());
+    _items.push_back(&a);
+  }
+  void Remove(Animator& a) {
+    if (!Holds(a)) return;
+    _items[static_cast<size_t>(a._systemSlot)] = nullptr;
+    a._systemSlot = -1;
+    _holes = true;
+  }
+  // Advances every animator enabled when the pass began; one that a state
+  // change disables is skipped, one it enables waits for the next frame.
+  void Advance(float dt) {
+    Compact();
+    const size_t count = _items.size();
+    for (size_t i = 0; i < count; ++i)
+      if (Animator* a = _items[i]) a->Advance(dt);
+  }
+
+ private:
+  bool Holds(const Animator& a) const {
+    const auto slot = static_cast<size_t>(a._systemSlot);
+    return a._systemSlot >= 0 && slot < _items.size() && _items[slot] == &a;
+  }
+  void Compact() {
+    if (!_holes) return;
+    size_t out = 0;
+    for (Animator* a : _items) {
+      if (!a) continue;
+      a->_systemSlot = static_cast<int32_t>(out);
+      _items[out++] = a;
+    }
+    _items.resize(out);
+    _holes = false;
+  }
+  std::vector<Animator*> _items;
+  bool _holes = false;
+};
+
 namespace {
 
 // Advances every enabled animator after Update, in the order they were enabled.
 class AnimationSystem final : public EngineSystem {
  public:
-  std::vector<Ref<Animator>> animators;
-  void AfterUpdate() override {
-    const float dt = Time::deltaTime();
-    std::erase_if(animators, [](const Ref<Animator>& a) { return !a; });
-    // A state change may enable or disable animators; walk a copy, kept between
-    // frames so that a frame allocates nothing.
-    _running.assign(animators.begin(), animators.end());
-    for (const auto& ref : _running)
-      if (Animator* a = ref.get(); a && a->isActiveAndEnabled()) a->Advance(dt);
-  }
-
- private:
-  std::vector<Ref<Animator>> _running;
+  AnimatorList animators;
+  void AfterUpdate() override { animators.Advance(Time::deltaTime()); }
 };
 const SystemRegistration<AnimationSystem> kRegister(250);
 
@@ -53,13 +89,11 @@ void Animator::OnEnable() {
     _rebindOnEnable = false;
     Rebind();
   }
-  auto& list = Engine::Get().System<AnimationSystem>().animators;
-  if (std::find(list.begin(), list.end(), Ref<Animator>(this)) == list.end()) list.emplace_back(this);
+  Engine::Get().System<AnimationSystem>().animators.Add(*this);
 }
 
 void Animator::OnDisable() {
-  auto& list = Engine::Get().System<AnimationSystem>().animators;
-  std::erase_if(list, [this](const Ref<Animator>& a) { return !a || a.get() == this; });
+  Engine::Get().System<AnimationSystem>().animators.Remove(*this);
   if (!keepAnimatorStateOnDisable) _rebindOnEnable = true;
 }
 

@@ -120,6 +120,9 @@ class Animator final : public Behaviour {
   mutable std::vector<LayerState> _layers;
   mutable std::set<int> _warned;
   mutable bool _rebindOnEnable = false;
+  // Its place in the animation system's list while enabled, else -1.
+  int32_t _systemSlot = -1;
+  friend class AnimatorList;
 };
 
 }  // namespace engine
