@@ -283,7 +283,7 @@ bool Animator::Holds(const AnimatorCondition& c) const {
 }
 
 void Animator::Advance(float deltaTime) {
-  EnsureBound();
+  if (_bound != runtimeAnimatorController) EnsureBound();
   if (!_bound) return;
   const float step = std::isfinite(speed) ? deltaTime * speed : 0.0f;
   for (size_t l = 0; l < _layers.size(); ++l) {
