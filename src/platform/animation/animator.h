@@ -5,6 +5,7 @@
 // a state by name, and changes the playback speed. States advance and
 // transitions are taken once per frame, after Update.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -115,9 +116,37 @@ class Animator final : public Behaviour {
   bool Holds(const AnimatorCondition& c) const;
   void Enter(size_t layer, int state, float normalizedTime);
 
+  // Layer states, the first two inside the animator itself: nearly every
+  // animator has one layer, and the per-frame advance then reads no memory of
+  // its own beyond the animator.
+  class LayerStates {
+   public:
+    size_t size() const { return _count; }
+    void clear() {
+      _count = 0;
+      _more.clear();
+    }
+    void push_back(const LayerState& s) {
+      if (_count < kInline) {
+        _inline[_count] = s;
+      } else {
+        _more.push_back(s);
+      }
+      ++_count;
+    }
+    LayerState& operator[](size_t i) { return i < kInline ? _inline[i] : _more[i - kInline]; }
+    const LayerState& operator[](size_t i) const { return i < kInline ? _inline[i] : _more[i - kInline]; }
+
+   private:
+    static constexpr size_t kInline = 2;
+    std::array<LayerState, kInline> _inline{};
+    std::vector<LayerState> _more;
+    size_t _count = 0;
+  };
+
   mutable std::shared_ptr<const AnimatorController> _bound;
+  mutable LayerStates _layers;
   mutable std::vector<Param> _params;
-  mutable std::vector<LayerState> _layers;
   mutable std::set<int> _warned;
   mutable bool _rebindOnEnable = false;
   // Its place in the animation system's list while enabled, else -1.
