@@ -360,6 +360,15 @@ void EatingController::SwitchToNextSharksMouthTransform() {
   _currentStickMouthTransformIndex = engine::math::WrapAdd(_currentStickMouthTransformIndex, 1);
 }
 
+void EatingController::VisitState(engine::FieldVisitor& v, EatingController& c) {
+  v.Field("_inAnimation", c._inAnimation);
+  v.Field("_currentStickMouthTransformIndex", c._currentStickMouthTransformIndex);
+  v.Field("_currentEaten", c._currentEaten);
+  v.Field("_mealMoney", c._mealMoney);
+  v.Field("_mealPreyPosition", c._mealPreyPosition);
+  v.Field("_mealSpillsBlood", c._mealSpillsBlood);
+}
+
 namespace {
 const engine::ComponentRegistration<EatingController> kRegisterEatingController(
     "EatingController",
@@ -386,7 +395,8 @@ const engine::ComponentRegistration<EatingController> kRegisterEatingController(
       v.Field("splashParticlesScaleUpMultiplier", c.splashParticlesScaleUpMultiplier);
     },
     {{"SwitchToNextSharksMouthTransform", &EatingController::SwitchToNextSharksMouthTransform},
-     {"EatDurationChangeWithUpgrade", &EatingController::EatDurationChangeWithUpgrade}});
+     {"EatDurationChangeWithUpgrade", &EatingController::EatDurationChangeWithUpgrade}},
+    &EatingController::VisitState);
 }  // namespace
 
 }  // namespace game

@@ -21,6 +21,10 @@
 #include "platform/tween/ease.h"
 #include "platform/tween/tween.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class MoveForward;
@@ -31,6 +35,8 @@ class EvolutionController;
 
 class EatingController : public engine::Behaviour {
  public:
+  // Its runtime state for live dumps (read-only; never loaded or copied).
+  static void VisitState(engine::FieldVisitor& v, EatingController& c);
   bool isAI = false;                          // computer-controlled: never eats
   int32_t sharkMask = 0;                      // layers the shark-in-front probe hits
   float pointDifferenceForNormalEat = 10.0f;  // lead in eat points above which a bite replaces the dive

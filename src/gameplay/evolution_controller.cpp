@@ -127,6 +127,10 @@ void EvolutionController::IncreasePointsTest() {
   IncreaseEatPoints(kTestPoints, false);
 }
 
+void EvolutionController::VisitState(engine::FieldVisitor& v, EvolutionController& c) {
+  v.Field("currentActiveBodyIndex", c.currentActiveBodyIndex);
+}
+
 namespace {
 const engine::RecordRegistration<EvolutionBodyInformation> kRegisterEvolutionBodyInformation(
     "EvolutionBodyInformation", [](engine::FieldVisitor& v, EvolutionBodyInformation& r) {
@@ -141,7 +145,8 @@ const engine::ComponentRegistration<EvolutionController> kRegisterEvolutionContr
       v.Field("_eatPointsGathered", c._eatPointsGathered);
     },
     {{"EvolutionIfPossible", &EvolutionController::EvolutionIfPossible},
-     {"IncreasePointsTest", &EvolutionController::IncreasePointsTest}});
+     {"IncreasePointsTest", &EvolutionController::IncreasePointsTest}},
+    &EvolutionController::VisitState);
 }  // namespace
 
 }  // namespace game

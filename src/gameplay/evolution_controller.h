@@ -14,6 +14,10 @@
 #include "platform/transform.h"
 #include "platform/tween/ease.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class AnimationsHandler;
@@ -29,6 +33,8 @@ struct EvolutionBodyInformation {
 
 class EvolutionController : public engine::Behaviour {
  public:
+  // Its runtime state for live dumps (read-only; never loaded or copied).
+  static void VisitState(engine::FieldVisitor& v, EvolutionController& c);
   bool isAI = false;                                 // the shark is computer-controlled
   std::vector<EvolutionBodyInformation> bodyInfos;   // the forms, normally by rising threshold
   float _eatPointsGathered = 0.0f;                   // the shark's eat points; the scene sets the start

@@ -233,6 +233,10 @@ void GetEatenController::StopSwimming() {
   }
 }
 
+void GetEatenController::VisitState(engine::FieldVisitor& v, GetEatenController& c) {
+  v.Field("_beingEaten", c._beingEaten);
+}
+
 namespace {
 const engine::EnumRegistration<GetEatenController::EatableType> kRegisterEatableType(
     "GetEatenController.EatableType",
@@ -253,7 +257,8 @@ const engine::ComponentRegistration<GetEatenController> kRegisterGetEatenControl
     {{"DisableColliders", &GetEatenController::DisableColliders},
      {"EnableColliders", &GetEatenController::EnableColliders},
      {"StopLoop", &GetEatenController::StopLoop},
-     {"SetBeingEatenFalse", &GetEatenController::SetBeingEatenFalse}});
+     {"SetBeingEatenFalse", &GetEatenController::SetBeingEatenFalse}},
+    &GetEatenController::VisitState);
 }  // namespace
 
 }  // namespace game

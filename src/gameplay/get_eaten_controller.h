@@ -13,6 +13,10 @@
 #include "platform/ref.h"
 #include "platform/transform.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class MoveForward;
@@ -25,6 +29,8 @@ class PoolObjectController;
 
 class GetEatenController : public engine::Behaviour {
  public:
+  // Its runtime state for live dumps (read-only; never loaded or copied).
+  static void VisitState(engine::FieldVisitor& v, GetEatenController& c);
   // Picks the prey's reaction to being eaten; scene data stores the values.
   enum class EatableType : int32_t {
     None = 0,

@@ -67,6 +67,11 @@ void PoolObjectSpawner::DeSpawn() {
   }
 }
 
+void PoolObjectSpawner::VisitState(engine::FieldVisitor& v, PoolObjectSpawner& c) {
+  v.Field("_objectDespawnedTime", c._objectDespawnedTime);
+  v.Field("_spawnedGameobject", c._spawnedGameobject);
+}
+
 namespace {
 const engine::ComponentRegistration<PoolObjectSpawner> kRegisterPoolObjectSpawner(
     "PoolObjectSpawner",
@@ -78,7 +83,8 @@ const engine::ComponentRegistration<PoolObjectSpawner> kRegisterPoolObjectSpawne
     },
     {{"TrySpawn", &PoolObjectSpawner::TrySpawn},
      {"Spawn", &PoolObjectSpawner::Spawn},
-     {"DeSpawn", &PoolObjectSpawner::DeSpawn}});
+     {"DeSpawn", &PoolObjectSpawner::DeSpawn}},
+    &PoolObjectSpawner::VisitState);
 }  // namespace
 
 }  // namespace game

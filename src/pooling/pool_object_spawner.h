@@ -13,10 +13,16 @@
 #include "platform/rendering/renderer.h"
 #include "pooling/pools.h"
 
+namespace engine {
+class FieldVisitor;
+}  // namespace engine
+
 namespace game {
 
 class PoolObjectSpawner : public engine::Behaviour {
  public:
+  // Its runtime state for live dumps (read-only; never loaded or copied).
+  static void VisitState(engine::FieldVisitor& v, PoolObjectSpawner& c);
   Pools::Types typeToSpawn = Pools::Types::Example;  // pool type of the prey spawned here
   float spawnInterval = 15.0f;                        // seconds from a prey's return to the next spawn
   engine::Color gizmoColor{0.0f, 1.0f, 0.0f, 1.0f};   // colour of the editor marker

@@ -87,6 +87,12 @@ class DemoLevelTest : public ::testing::Test {
     return found;
   }
   static bool Active(const json& o) { return o.value("active", true); }
+  static const json* Component(const json& o, const std::string& type) {
+    if (!o.contains("components")) return nullptr;
+    for (const json& c : o["components"])
+      if (c.value("type", "") == type) return &c;
+    return nullptr;
+  }
   static std::vector<float> World(const json& o) { return o["transform"]["worldPosition"].get<std::vector<float>>(); }
 
   // Whether a world point lies behind the camera's picture plane, so that no
@@ -142,6 +148,18 @@ TEST_F(DemoLevelTest, ADiveLeapsOutOfTheWaterAndAnEatenFishLeavesItsSkeleton) {
   const json* shark = Object(kDuringDive, "Shark");
   ASSERT_TRUE(shark);
   EXPECT_GT(World(*shark)[1], 1.0f) << "the shark is in the air during its dive";
+  // The dump's private state says the same: mid-meal, carrying a prey that
+  // knows it is being eaten.
+  const json* eating = Component(*shark, "EatingController");
+  ASSERT_TRUE(eating && eating->contains("state"));
+  EXPECT_EQ((*eating)["state"]["_inAnimation"], true);
+  const json& carried = (*eating)["state"]["_currentEaten"];
+  ASSERT_TRUE(carried.is_object()) << carried;
+  const json* prey = Object(kDuringDive, carried["ref"].get<std::string>());
+  ASSERT_TRUE(prey) << carried;
+  const json* preySide = Component(*prey, "GetEatenController");
+  ASSERT_TRUE(preySide);
+  EXPECT_EQ((*preySide)["state"]["_beingEaten"], true);
 
   for (int frame : {kDuringDive, kAfterRival}) {
     SCOPED_TRACE(frame);
