@@ -1,0 +1,41 @@
+#pragma once
+// NextAreaPurchaseButton: buys the way on to the next level for a fixed price.
+
+#include <cstdint>
+
+#include "core/upgrade_type.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+class NextAreaPurchaseButton : public engine::Behaviour {
+ public:
+  float nonInteractableAlpha = 0.5f;  // opacity while the price cannot be paid
+  int32_t requiredMoney = 0;          // price of the next area
+  engine::Ref<engine::Text> costText;  // shows requiredMoney
+
+  const char* TypeName() const override { return "NextAreaPurchaseButton"; }
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void TryAction();
+  void NextLevel();
+  void SetInteractableAccordingToPlayerMoney();
+  void SetInteractableAccordingToPlayerMoney(UpgradeType upgradeType);
+
+ private:
+  engine::Ref<engine::CanvasGroup> _canvasGroup;
+};
+
+// TestButton: a developer aid that adds money.
+class TestButton : public engine::Behaviour {
+ public:
+  const char* TypeName() const override { return "TestButton"; }
+  void IncreaseCurrency();
+};
+
+}  // namespace game
