@@ -134,6 +134,12 @@ void CurrencyAmountHolder::ResetCurrencyAmountHolder() {
   _isAnimating = false;
 }
 
+void CurrencyAmountHolder::VisitState(engine::FieldVisitor& v, CurrencyAmountHolder& c) {
+  v.Field("_currencyAmountTextInitialColor", c._currencyAmountTextInitialColor);
+  v.Field("_isAnimating", c._isAnimating);
+  v.Field("_isInitialized", c._isInitialized);
+}
+
 namespace {
 const engine::EnumRegistration<CurrencyAnimationType> kRegisterCurrencyAnimationType("CurrencyAnimationType",
                                                                                      {{"Normal", 1}, {"Counter", 2}});
@@ -147,7 +153,7 @@ const engine::ComponentRegistration<CurrencyAmountHolder> kRegisterCurrencyAmoun
       v.Field("currencyImage", c.currencyImage);
       v.Field("currencyIconTemplate", c.currencyIconTemplate);
     },
-    {{"ResetCurrencyAmountHolder", &CurrencyAmountHolder::ResetCurrencyAmountHolder}});
+    {{"ResetCurrencyAmountHolder", &CurrencyAmountHolder::ResetCurrencyAmountHolder}}, &CurrencyAmountHolder::VisitState);
 }  // namespace
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/serialization/field_visitor.h"
 #include "platform/serialization/enum_table.h"
 #include "platform/serialization/prefab.h"
 #include "platform/tween/tween.h"
@@ -54,6 +55,8 @@ class CurrencyAmountHolder : public engine::Behaviour {
   // The amount the text shows; a text that is not a number reads as 0 (logged).
   int32_t ShownAmount() const;
   void ResetCurrencyAmountHolder();
+  // The private state shown by live dumps.
+  static void VisitState(engine::FieldVisitor& v, CurrencyAmountHolder& c);
 
  private:
   // The grow-and-tint start both animations share; false when the amount is already shown.

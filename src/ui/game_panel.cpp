@@ -100,6 +100,11 @@ void GamePanel::CheckForNextAreaButtonActivation(UpgradeType upgradeType) {
   if (sizeUpgrader->GetCurrentLevel() >= nextAreaRequiredUpgradeLevel) nextAreaButton->SetActive(true);
 }
 
+void GamePanel::VisitState(engine::FieldVisitor& v, GamePanel& c) {
+  v.Field("_currentMoneyAmount", c._currentMoneyAmount);
+  v.Field("_mainCam", c._mainCam);
+}
+
 namespace {
 const engine::ComponentRegistration<GamePanel> kRegisterGamePanel(
     "GamePanel",
@@ -118,7 +123,8 @@ const engine::ComponentRegistration<GamePanel> kRegisterGamePanel(
      {"EnableTimesUpText", &GamePanel::EnableTimesUpText},
      {"DisablePanel", &GamePanel::DisablePanel},
      {"DisableLevelText", &GamePanel::DisableLevelText},
-     {"SetLevelTextWithCounter", &GamePanel::SetLevelTextWithCounter}});
+     {"SetLevelTextWithCounter", &GamePanel::SetLevelTextWithCounter}},
+    &GamePanel::VisitState);
 }  // namespace
 
 }  // namespace game

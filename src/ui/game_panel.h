@@ -9,6 +9,7 @@
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/serialization/field_visitor.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/panel_with_currency_amounts.h"
@@ -44,6 +45,8 @@ class GamePanel : public PanelWithCurrencyAmounts {
   void CheckForNextAreaButtonActivation(UpgradeType upgradeType);
 
   int32_t CurrentMoneyAmount() const { return _currentMoneyAmount; }
+  // The private state shown by live dumps.
+  static void VisitState(engine::FieldVisitor& v, GamePanel& c);
 
  private:
   int32_t _currentMoneyAmount = 0;

@@ -122,6 +122,13 @@ void Upgrader::GainLevel() {
   CheckForMaxLevel();
 }
 
+void Upgrader::VisitState(engine::FieldVisitor& v, Upgrader& c) {
+  v.Field("_currentLevelNo", c._currentLevelNo);
+  v.Field("_priceOfNextLevel", c._priceOfNextLevel);
+  v.Field("_isMaxed", c._isMaxed);
+  v.Field("_canvasGroup", c._canvasGroup);
+}
+
 namespace {
 const engine::ComponentRegistration<Upgrader> kRegisterUpgrader(
     "Upgrader",
@@ -137,7 +144,8 @@ const engine::ComponentRegistration<Upgrader> kRegisterUpgrader(
      {"Upgrade", &Upgrader::Upgrade},
      {"DoSizeUpgrade", &Upgrader::DoSizeUpgrade},
      {"SetInteractableAccordingToPlayerMoney",
-      static_cast<void (Upgrader::*)()>(&Upgrader::SetInteractableAccordingToPlayerMoney)}});
+      static_cast<void (Upgrader::*)()>(&Upgrader::SetInteractableAccordingToPlayerMoney)}},
+    &Upgrader::VisitState);
 }  // namespace
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
+#include "platform/serialization/field_visitor.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 
@@ -41,6 +42,8 @@ class Upgrader : public engine::Behaviour {
 
   int32_t PriceOfNextLevel() const { return _priceOfNextLevel; }
   bool IsMaxed() const { return _isMaxed; }
+  // The private state shown by live dumps.
+  static void VisitState(engine::FieldVisitor& v, Upgrader& c);
 
  private:
   // Steps of a purchase that follow the payment; a free upgrade runs them alone.

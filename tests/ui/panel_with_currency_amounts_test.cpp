@@ -9,6 +9,7 @@
 
 #include "engine_fixture.h"
 #include "platform/game_object.h"
+#include "platform/serialization/asset_cache.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -165,6 +166,22 @@ TEST_F(CurrencyPanelTest, FlightWhoseHolderIsDestroyedEndsQuietly) {
 TEST_F(CurrencyPanelTest, TestHookLogsTheHolderAndKind) {
   panel->AnimationCompleted_Test(CurrencyAmountHolderID::Money, true);
   EXPECT_TRUE(log.Contains("Currency Holder Animation Completed => MoneyTrue"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurrencyPanelTest, SettingsAssetHoldsTheDesignersValues) {
+  std::string error;
+  auto loaded = std::static_pointer_cast<game::PanelWithCurrencyAmountsSettings>(engine::scene_files::Assets().LoadAsset(
+      "data/currency_animation_settings.json", typeid(game::PanelWithCurrencyAmountsSettings), error));
+  ASSERT_TRUE(loaded) << error;
+  EXPECT_FLOAT_EQ(loaded->countDuration, 1.0f);
+  EXPECT_EQ(loaded->textDecreaseColor, (engine::Color{1, 0, 0, 1}));
+  EXPECT_FLOAT_EQ(loaded->randomPositionMoveDelayRange.y, 0.15f);
+  EXPECT_EQ(loaded->movingEase, engine::Ease::InOutSine);
+  EXPECT_EQ(loaded->flyingCurrencyAmountToBeCreated, 15);
 }
 
 }  // namespace

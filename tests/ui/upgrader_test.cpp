@@ -178,9 +178,13 @@ TEST_F(UpgraderTest, NextAreaPriceAndTestMoney) {
     Step();
   }
   SetMoney(5);
+  Button size = MakeButton(UpgradeType::SharkSize);
+  Step();
+  EXPECT_FALSE(size.group->interactable);
   GameObject* t = GameObject::Create("Test");
   t->AddComponent<game::TestButton>()->IncreaseCurrency();
   EXPECT_EQ(store->state.currentCurrencyAmount, 1005);
+  EXPECT_TRUE(size.group->interactable);
 }
 
 }  // namespace
