@@ -258,6 +258,30 @@ TEST_F(MoneyPopUpTest, AReturnBeforeTheDelaysLeavesNothingBehindForTheNextTrip) 
   EXPECT_FALSE(popUp->activeSelf());
 }
 
+TEST_F(MoneyPopUpTest, APopUpOutlivingItsPoolOrDestroyedMidwayEndsCleanly) {
+  MakePools(PopUpTemplate());
+  GameObject* go = GameObject::Create("Spawner");
+  auto* spawner = go->AddComponent<PopUpTextSpawner>();
+  Step(1, kFrame);
+  spawner->SpawnPopUpText({}, 1);
+  engine::Ref<GameObject> popUp = spawner->SpawnedObject();
+  popUp->transform().SetParent(nullptr, true);  // out of the pool's container, so it survives the pools
+  GameObject::Destroy(&pools->gameObject());
+  RunUntil(engine::Time::time() + 1.0f);
+  ASSERT_TRUE(popUp);
+  EXPECT_FALSE(popUp->activeSelf());
+  EXPECT_EQ(log.Count("no PoolManager to take back"), 1);
+
+  MakePools(PopUpTemplate());
+  spawner->SpawnPopUpText({}, 2);
+  engine::Ref<GameObject> second = spawner->SpawnedObject();
+  ASSERT_TRUE(second);
+  RunUntil(engine::Time::time() + 0.3f);
+  GameObject::Destroy(second.get());
+  RunUntil(engine::Time::time() + 1.0f);  // its fade and return end with it
+  EXPECT_FALSE(second);
+}
+
 TEST_F(MoneyPopUpTest, InACanvasTheParentTurnsAndGoesBackToThePool) {
   GameObject* holder = GameObject::Create("PopUpHolder");
   holder->SetActive(false);
