@@ -9,7 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   libssl-dev libpugixml-dev nlohmann-json3-dev libglm-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libimgui-dev libgl-dev
+  libsdl2-dev libimgui-dev libgl-dev libepoxy-dev libtinyobjloader-dev libstb-dev
+  xvfb xauth libgl1-mesa-dri libtbb-dev
   libtweeny-dev libboost-dev libbullet-dev
 )
 
