@@ -1,8 +1,10 @@
 #pragma once
 // MeshRenderer: draws a static mesh asset.
 
+#include <memory>
 #include <string>
 
+#include "platform/rendering/mesh.h"
 #include "platform/rendering/renderer.h"
 
 namespace engine {
@@ -12,6 +14,8 @@ class MeshRenderer final : public Renderer {
   const char* TypeName() const override { return "MeshRenderer"; }
   // Name of the mesh asset.
   std::string mesh;
+  // The mesh named by `mesh`, once loaded; null draws the unit box of `localBounds`.
+  std::shared_ptr<const Mesh> sharedMesh;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 // SkinnedMeshRenderer: draws a mesh bent by a skeleton (shark bodies, humans).
 
+#include <memory>
 #include <string>
 
 #include "platform/ref.h"
+#include "platform/rendering/mesh.h"
 #include "platform/rendering/renderer.h"
 #include "platform/transform.h"
 
@@ -16,6 +18,8 @@ class SkinnedMeshRenderer final : public Renderer {
   const char* TypeName() const override { return "SkinnedMeshRenderer"; }
   // Name of the mesh asset.
   std::string mesh;
+  // The mesh named by `mesh`, once loaded; null draws the unit box of `localBounds`.
+  std::shared_ptr<const Mesh> sharedMesh;
   // The skeleton's top bone; may be empty.
   Ref<Transform> rootBone;
 
