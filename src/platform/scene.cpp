@@ -73,6 +73,31 @@ bool BuildSettings::Load(const std::string& path, BuildSettings& out, std::strin
       b.tags.push_back(t.get<std::string>());
     }
   }
+  if (auto it = j.find("ignoredCollisions"); it != j.end()) {
+    const std::string where = path + ": /ignoredCollisions";
+    if (!it->is_array()) {
+      error = where + ": must be a list of [layer, layer] pairs";
+      return false;
+    }
+    for (size_t i = 0; i < it->size(); ++i) {
+      const auto& pair = (*it)[i];
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+        error = where + "/" + std::to_string(i) + ": must be a pair of layer names";
+        return false;
+      }
+      std::array<int, 2> layers{-1, -1};
+      for (size_t k = 0; k < 2; ++k) {
+        const std::string name = pair[k].get<std::string>();
+        for (size_t n = 0; n < b.layers.size(); ++n)
+          if (!name.empty() && b.layers[n] == name) layers[k] = static_cast<int>(n);
+        if (layers[k] < 0) {
+          error = where + "/" + std::to_string(i) + "/" + std::to_string(k) + ": no layer named \"" + name + "\"";
+          return false;
+        }
+      }
+      b.ignoredCollisions.push_back(layers);
+    }
+  }
   out = std::move(b);
   return true;
 }

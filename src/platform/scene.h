@@ -59,6 +59,10 @@ struct BuildSettings {
   std::vector<std::string> scenes;           // scene file paths, build order
   std::array<std::string, 32> layers;        // layer names by number; empty when unused
   std::vector<std::string> tags;             // tags beyond the built-in ones
+  // Pairs of layers whose colliders pass through each other, given by name in
+  // build.json as "ignoredCollisions": [["Player", "Eatable"], ...]; every
+  // physics world starts with them.
+  std::vector<std::array<int, 2>> ignoredCollisions;
 
   // Reads build.json; on a bad file returns false with a message in `error`.
   static bool Load(const std::string& path, BuildSettings& out, std::string& error);

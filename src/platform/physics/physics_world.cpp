@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -115,7 +116,15 @@ void PhysicsWorld::PairTable::Rehash(size_t capacity) {
 
 // ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() { _hierarchyVersion = Transform::hierarchyVersion(); }
+PhysicsWorld::PhysicsWorld() {
+  _hierarchyVersion = Transform::hierarchyVersion();
+  if (Engine::Exists()) {
+    for (const auto& [a, b] : Engine::Get().buildSettings().ignoredCollisions) {
+      ignoredLayers[a & 31] |= LayerBit(b);
+      ignoredLayers[b & 31] |= LayerBit(a);
+    }
+  }
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
