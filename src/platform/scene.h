@@ -21,7 +21,7 @@ class GameObject;
 class Scene {
  public:
   const std::string& name() const { return _name; }
-  // Path of the scene file relative to the assets folder ("scenes/Level1.json").
+  // Path of the scene file relative to the assets folder ("scenes/Bay.json").
   const std::string& path() const { return _path; }
   // Position in the build list; -1 for the scene that holds surviving objects.
   int buildIndex() const { return _buildIndex; }

@@ -19,7 +19,7 @@ TEST(AppTest, CommandLine) {
   engine::Debug::SetConsoleEnabled(false);
   const testing_support::TempDir scratch;
   const std::string& dir = scratch.path();
-  const std::string level = SHARKGAME_ASSETS_DIR "/scenes/Level1.json";
+  const std::string level = SHARKGAME_ASSETS_DIR "/scenes/Bay.json";
   const CliCase cases[] = {
       {{"--version"}, 0, "sharkgame " SHARKGAME_VERSION, ""},
       {{"--help"}, 0, "--frames N", ""},

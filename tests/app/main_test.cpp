@@ -21,7 +21,7 @@ using app::Commands;
 
 TEST(ProgramTest, EveryToolWorksWhenTheTemporaryFolderIsMissing) {
   const testing_support::TempDir data;
-  const std::string level = testing_support::SourceDir() + "/assets/scenes/Level1.json";
+  const std::string level = testing_support::SourceDir() + "/assets/scenes/Bay.json";
   struct Case {
     std::string name;
     std::vector<std::string> args;

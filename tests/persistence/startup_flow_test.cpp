@@ -46,7 +46,7 @@ TEST_F(StartupFlowTest, AFirstRunMakesASaveAndOpensTheFirstLevel) {
   Step();
   EXPECT_EQ(LevelManager::Instance->CurrentLevelID(), 1);
   Step();
-  EXPECT_EQ(ActiveScene(), "scenes/Level1.json");
+  EXPECT_EQ(ActiveScene(), "scenes/Bay.json");
   ASSERT_TRUE(SaveManager::Instance);
   EXPECT_FALSE(SaveManager::Instance->IsFirstPlay()) << "the level scene's store reads what start-up stored";
   EXPECT_NE(Analytics().find("\"event\":\"level_started\",\"frame\":2,\"level\":1"), std::string::npos) << Analytics();
@@ -78,7 +78,7 @@ TEST_F(StartupFlowTest, NoLevelOpensUntilTheSdkIsReady) {
   ASSERT_EQ(late->listeners.size(), 1u);
   late->listeners[0]();
   Step();
-  EXPECT_EQ(ActiveScene(), "scenes/Level1.json");
+  EXPECT_EQ(ActiveScene(), "scenes/Bay.json");
 }
 
 }  // namespace
