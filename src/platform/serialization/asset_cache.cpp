@@ -5,6 +5,7 @@
 #include "platform/serialization/registry.h"
 #include "platform/serialization/scene_file.h"
 #include "platform/serialization/scene_loader.h"
+#include "platform/serialization/placed_templates.h"
 
 namespace engine {
 namespace scene_files {
@@ -39,6 +40,7 @@ std::shared_ptr<const TemplateData> AssetCache::LoadTemplate(const std::string& 
     data->path = path;
     data->doc = Parse(text);
     CheckTemplateShape(data->doc);
+    ExpandPlacedTemplates(data->doc);
     entry.data = data;
     entry.checking = true;
     TrialBuild(data->doc);

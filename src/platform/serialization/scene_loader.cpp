@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/serialization/asset_cache.h"
+#include "platform/serialization/placed_templates.h"
 #include "platform/serialization/registry.h"
 #include "platform/serialization/scene_file.h"
 
@@ -530,7 +531,8 @@ using namespace scene_files;
 SceneFileResult LoadSceneText(std::string_view text, const std::string& displayName) {
   SceneFileResult r;
   try {
-    const json doc = Parse(text);
+    json doc = Parse(text);
+    ExpandPlacedTemplates(doc);
     r.roots = BuildObjects(doc, nullptr);
     r.ok = true;
   } catch (const LoadError& e) {
@@ -554,7 +556,7 @@ SceneFileResult LoadSceneFile(const std::string& path, const std::string& displa
 std::string CheckSceneFile(const std::string& path, const std::string& displayName) {
   const bool asTemplate = std::filesystem::path(path).parent_path().filename() == "templates";
   try {
-    const json doc = Parse(ReadFileText(path));
+    json doc = Parse(ReadFileText(path));
     // A shared asset names its type at the top; a scene or template does not.
     if (doc.is_object() && doc.contains("type")) {
       AssetCache::AssetEntry entry;
@@ -562,6 +564,7 @@ std::string CheckSceneFile(const std::string& path, const std::string& displayNa
       return {};
     }
     if (asTemplate) CheckTemplateShape(doc);
+    ExpandPlacedTemplates(doc);
     TrialBuild(doc);
     return {};
   } catch (const LoadError& e) {
