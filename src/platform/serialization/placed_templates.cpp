@@ -90,15 +90,17 @@ void ApplyOverrides(json& copy, const json& overrides, const std::string& pointe
 
 class Expander {
  public:
-  void List(json& list, const std::string& pointer, const std::string& parentPath) {
-    if (!list.is_array()) return;  // the builder refuses it with its own words
+  void List(json& list, const std::string& pointer, const std::string& parentPath, int depth = 0) {
+    // The builder refuses these with its own words: a list that is none, and
+    // nesting deeper than it takes.
+    if (!list.is_array() || depth > kMaxDepth) return;
     for (size_t i = 0; i < list.size(); ++i) {
       json& entry = list[i];
       if (!entry.is_object()) continue;
       const std::string ptr = Index(pointer, i);
       if (entry.contains("template")) entry = Placed(entry, ptr, parentPath);
       const std::string path = parentPath.empty() ? NameOf(entry) : parentPath + "/" + NameOf(entry);
-      if (auto it = entry.find("children"); it != entry.end()) List(*it, Key(ptr, "children"), path);
+      if (auto it = entry.find("children"); it != entry.end()) List(*it, Key(ptr, "children"), path, depth + 1);
     }
   }
 
