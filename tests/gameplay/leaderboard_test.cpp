@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "gameplay/evolution_controller.h"
 #include "gameplay/leaderboard.h"
 #include "platform/game_object.h"
+#include "platform/serialization/scene_file.h"
 #include "platform/time.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -227,6 +230,41 @@ TEST_F(EndStandingsTest, TheFirstStandingsStayTheInstanceAndMarkersThatGoAreRepl
   Step();
   EXPECT_EQ(first->GetEndPos(1), (engine::Vector3{0, 5, 0}));
   EXPECT_EQ(log.Count("EndStandings: no place marker left under Podium"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class LeaderboardSceneTest : public testing_support::EngineTest {};
+
+TEST_F(LeaderboardSceneTest, RowsAndPlacesComeFromAFileWithTheirDefaults) {
+  const auto result = engine::LoadSceneText(R"({ "objects": [
+      { "name": "Shark", "components": [ { "type": "EvolutionController", "fields": { "_eatPointsGathered": 4 } } ] },
+      { "name": "Rival", "components": [ { "type": "EvolutionController", "fields": { "isAI": true } } ] },
+      { "name": "Hud", "components": [ { "type": "Leaderboard", "fields": {
+          "leaderboardTextInfos": [ { "isPlayer": true, "text": { "ref": "Hud/Row0", "component": "Text" } },
+                                    { "text": { "ref": "Hud/Row1", "component": "Text" } } ],
+          "textYPositions": [ 100, 50 ], "tweenEase": "OutQuad" } } ],
+        "children": [ { "name": "Row0", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
+                      { "name": "Row1", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] },
+      { "name": "Standings", "components": [ { "type": "EndStandings" } ],
+        "children": [ { "name": "First" }, { "name": "Second" } ] } ] })",
+                                            "hud.json");
+  ASSERT_TRUE(result.ok) << result.error;
+  auto* board = result.roots[2]->GetComponent<Leaderboard>();
+  const auto fields = engine::DumpFields(*board);
+  EXPECT_EQ(fields["textUpdateInterval"], 1.0);
+  EXPECT_EQ(fields["tweenDuration"], 0.5);
+  EXPECT_EQ(fields["leaderboardTextInfos"][1],
+            nlohmann::ordered_json::parse(R"({"isPlayer":false,"text":{"ref":"Hud/Row1","component":"Text"},)"
+                                          R"("evolutionController":{"ref":"Rival","component":"EvolutionController"},)"
+                                          R"("pointAmount":0.0})"))
+      << "bound on creation";
+  EXPECT_EQ(result.roots[3]->GetComponent<EndStandings>()->standingPositions.size(), 2u);
+  EventManager::Get<StartGame>().Execute();
+  Step();
+  EXPECT_EQ(board->SortedRows(), (std::vector<int32_t>{0, 1}));
 }
 
 }  // namespace
