@@ -134,9 +134,10 @@ class CameraToolsTest : public testing_support::EngineTest {
     MidCamAngle::angle = {0, 0, 0};
   }
   template <class T>
-  T* OnCamera(const std::string& name = "Cam") {
+  T* OnCamera(const std::string& name = "Cam", const Vector3& euler = {0, 0, 0}) {
     GameObject* go = GameObject::Create(name);
     go->SetActive(false);
+    go->transform().SetEulerAngles(euler);
     camera = go->AddComponent<engine::VirtualCamera>();
     camera->followStage.followOffset = {0, 5, -5};
     T* tool = go->AddComponent<T>();
@@ -210,9 +211,7 @@ TEST_F(CameraToolsTest, ThePresetsOutliveTheCameraThatChangedThem) {
 }
 
 TEST_F(CameraToolsTest, TheToggleEndsOnTheTestViewAfterThreeCalls) {
-  auto* toggle = OnCamera<ToggleCameraAngle>();
-  camera->transform().SetEulerAngles({10, 0, 0});
-  toggle->Awake();  // record the configured view as the level set it
+  auto* toggle = OnCamera<ToggleCameraAngle>("Cam", {10, 0, 0});
   toggle->testOffset = {1, 2, 3};
   toggle->testRotation = {45, 90, 0};
   toggle->ChangeCameraAngle();
