@@ -123,7 +123,7 @@ TEST_F(CameraSwitchTest, OnlyThePlayerSwimmingInSwitchesAndWithoutASwitcherNothi
   }
 }
 
-class CameraToolsTest : public testing_support::EngineTest {
+class CameraViewsTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -140,15 +140,15 @@ class CameraToolsTest : public testing_support::EngineTest {
     go->transform().SetEulerAngles(euler);
     camera = go->AddComponent<engine::VirtualCamera>();
     camera->followStage.followOffset = {0, 5, -5};
-    T* tool = go->AddComponent<T>();
+    T* added = go->AddComponent<T>();
     go->SetActive(true);
-    return tool;
+    return added;
   }
   Vector3 Offset() const { return camera->followStage.followOffset; }
   engine::VirtualCamera* camera = nullptr;
 };
 
-TEST_F(CameraToolsTest, TheMainCameraTakesThePresetsAndRisesWholeStepsUpToItsCap) {
+TEST_F(CameraViewsTest, TheMainCameraTakesThePresetsAndRisesWholeStepsUpToItsCap) {
   struct Case {
     const char* name;
     int32_t stack;
@@ -179,7 +179,7 @@ TEST_F(CameraToolsTest, TheMainCameraTakesThePresetsAndRisesWholeStepsUpToItsCap
   }
 }
 
-TEST_F(CameraToolsTest, TheMainCameraGoesBackToTheHeightBeforeItsRiseOnlyAfterOne) {
+TEST_F(CameraViewsTest, TheMainCameraGoesBackToTheHeightBeforeItsRiseOnlyAfterOne) {
   MainCameraAngle* main = OnCamera<MainCameraAngle>();
   main->ResetCameraToBeforeRising();
   EXPECT_FALSE(main->RiseTween().IsActive());
@@ -196,7 +196,7 @@ TEST_F(CameraToolsTest, TheMainCameraGoesBackToTheHeightBeforeItsRiseOnlyAfterOn
   EXPECT_EQ(MainCameraAngle::offset.y, 13);
 }
 
-TEST_F(CameraToolsTest, ThePresetsOutliveTheCameraThatChangedThem) {
+TEST_F(CameraViewsTest, ThePresetsOutliveTheCameraThatChangedThem) {
   MidCamAngle* mid = OnCamera<MidCamAngle>("Mid");
   ExpectNear(Offset(), {0, 0, 0});
   mid->FPSEndGameState();
@@ -210,7 +210,7 @@ TEST_F(CameraToolsTest, ThePresetsOutliveTheCameraThatChangedThem) {
   ExpectNear(Offset(), {6, 10, 0});
 }
 
-TEST_F(CameraToolsTest, TheToggleEndsOnTheTestViewAfterThreeCalls) {
+TEST_F(CameraViewsTest, TheToggleEndsOnTheTestViewAfterThreeCalls) {
   auto* toggle = OnCamera<ToggleCameraAngle>("Cam", {10, 0, 0});
   toggle->testOffset = {1, 2, 3};
   toggle->testRotation = {45, 90, 0};
@@ -225,7 +225,7 @@ TEST_F(CameraToolsTest, TheToggleEndsOnTheTestViewAfterThreeCalls) {
   EXPECT_TRUE(toggle->toggle);
 }
 
-TEST_F(CameraToolsTest, AFollowCameraFastEnoughSnapsToItsTargetInOneFrame) {
+TEST_F(CameraViewsTest, AFollowCameraFastEnoughSnapsToItsTargetInOneFrame) {
   GameObject* target = GameObject::Create("Target");
   target->transform().SetPosition({10, 0, 0});
   auto* follow = GameObject::Create("FollowCam")->AddComponent<CameraController>();
@@ -245,7 +245,7 @@ TEST_F(CameraToolsTest, AFollowCameraFastEnoughSnapsToItsTargetInOneFrame) {
   ExpectNear(follow->transform().position(), {0, 5, -5});
 }
 
-TEST_F(CameraToolsTest, AFollowerThatDoesNotFollowStillGlidesItsOffsetDown) {
+TEST_F(CameraViewsTest, AFollowerThatDoesNotFollowStillGlidesItsOffsetDown) {
   GameObject* target = GameObject::Create("Target");
   GameObject* go = GameObject::Create("Follower");
   go->transform().SetPosition({0, 4, -2});
