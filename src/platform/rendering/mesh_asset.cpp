@@ -9,7 +9,9 @@
 #include <tuple>
 
 #include "platform/engine.h"
+#include "platform/component.h"
 #include "platform/files.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/skinned_mesh_renderer.h"
@@ -113,7 +115,7 @@ std::string Attach(R& renderer, const std::string& name) {
     return {};
   }
   std::string error;
-  std::shared_ptr<const Mesh> mesh = LoadMesh(name, error);
+  std::shared_ptr<const Mesh> mesh = LoadMesh(name, error, &renderer);
   renderer.sharedMesh = mesh;
   if (mesh) renderer.localBounds = mesh->bounds;
   return error;
@@ -237,7 +239,7 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
   return mesh;
 }
 
-std::shared_ptr<const Mesh> LoadMesh(const std::string& name, std::string& error) {
+std::shared_ptr<const Mesh> LoadMesh(const std::string& name, std::string& error, const Object* context) {
   MeshCache& cache = Engine::Get().System<MeshCache>();
   if (auto it = cache.entries.find(name); it != cache.entries.end()) {
     error = it->second.error;
@@ -272,7 +274,12 @@ std::shared_ptr<const Mesh> LoadMesh(const std::string& name, std::string& error
       cache.files.emplace(path, entry);
     }
   }
-  if (!entry.mesh) Debug::LogError("Mesh '" + name + "' is refused: " + entry.error + "; its renderers draw a box");
+  if (!entry.mesh) {
+    const auto* component = dynamic_cast<const Component*>(context);
+    const std::string asker = component ? " (named by " + component->gameObject().name() + ")" : "";
+    Debug::LogError("Mesh '" + name + "' is refused" + asker + ": " + entry.error + "; its renderers draw a box",
+                    context);
+  }
   error = entry.error;
   return cache.entries.emplace(name, std::move(entry)).first->second.mesh;
 }

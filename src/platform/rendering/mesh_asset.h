@@ -22,6 +22,7 @@
 namespace engine {
 
 class MeshRenderer;
+class Object;
 class SkinnedMeshRenderer;
 
 // Names that start with this are built in code, not read from a file.
@@ -29,8 +30,9 @@ inline constexpr const char kBuiltinMeshPrefix[] = "builtin/";
 
 // The mesh named `name`, loaded on first use and shared from then on; null with
 // the reason in `error` when there is no such built-in mesh, the path leaves
-// the assets folder, or the file cannot be read or holds no triangles.
-std::shared_ptr<const Mesh> LoadMesh(const std::string& name, std::string& error);
+// the assets folder, or the file cannot be read or holds no triangles. The
+// first failure of a name is logged, naming `context` (the renderer asking).
+std::shared_ptr<const Mesh> LoadMesh(const std::string& name, std::string& error, const Object* context = nullptr);
 
 // A mesh from OBJ text; null with the reason (line and what is wrong) in
 // `error`. `name` becomes the mesh's name.

@@ -170,7 +170,7 @@ TEST_F(MeshAssetTest, AMeshThatCannotBeUsedIsLoggedOnceDrawsTheBoxAndFailsTheChe
       EXPECT_EQ(renderer->mesh, c.mesh);
       EXPECT_EQ(renderer->localBounds, designed) << c.mesh << ": the file's box stays";
     }
-    EXPECT_EQ(log.Count(std::string("Mesh '") + c.mesh + "' is refused"), 1) << c.mesh;
+    EXPECT_EQ(log.Count(std::string("Mesh '") + c.mesh + "' is refused (named by Head): "), 1) << c.mesh;
     EXPECT_TRUE(log.Contains(c.why)) << c.mesh;
 
     Write("scenes/Check.json", SceneNaming(c.mesh));
