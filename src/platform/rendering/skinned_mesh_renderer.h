@@ -16,7 +16,8 @@ namespace engine {
 class SkinnedMeshRenderer final : public Renderer {
  public:
   const char* TypeName() const override { return "SkinnedMeshRenderer"; }
-  // Name of the mesh asset.
+  // Name of the mesh asset: an OBJ path under assets/ or "builtin/box" (see
+  // mesh_asset.h); code changes it through SetMesh, which loads it.
   std::string mesh;
   // The mesh named by `mesh`, once loaded; null draws the unit box of `localBounds`.
   std::shared_ptr<const Mesh> sharedMesh;

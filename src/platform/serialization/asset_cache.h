@@ -44,6 +44,10 @@ class AssetCache final : public EngineSystem {
   std::shared_ptr<void> LoadAsset(const std::string& path, std::type_index type, std::string& error);
   // The path an asset was loaded from, or null for one made in code.
   const std::string* PathOf(const void* asset) const;
+  // Where the cache stands now, for ForgetSince.
+  uint64_t Mark() const { return _order; }
+  // Forgets what was first asked for after `mark`.
+  void ForgetSince(uint64_t mark) { ForgetAfter(mark); }
   void Forget() {
     _templates.clear();
     _assets.clear();

@@ -19,6 +19,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/rendering/material.h"
+#include "platform/rendering/mesh_asset.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/particle_system.h"
 #include "platform/rendering/renderer.h"
@@ -170,15 +171,24 @@ void VisitRenderer(FieldVisitor& v, Renderer& r) {
 
 const ComponentRegistration<Renderer> kRegisterRenderer("Renderer", VisitRenderer);
 
+// After the renderer's fields: the mesh sets `localBounds` to its own box.
+template <class R>
+void VisitMesh(FieldVisitor& v, R& r) {
+  v.Property<std::string>("mesh", [&] { return r.mesh; }, [&](const std::string& name) {
+    const std::string why = SetMesh(r, name);
+    if (!why.empty()) v.Unusable("mesh", "mesh " + name + " is refused: " + why);
+  });
+}
+
 const ComponentRegistration<MeshRenderer> kRegisterMeshRenderer("MeshRenderer", [](FieldVisitor& v, MeshRenderer& r) {
   VisitRenderer(v, r);
-  v.Field("mesh", r.mesh);
+  VisitMesh(v, r);
 });
 
 const ComponentRegistration<SkinnedMeshRenderer> kRegisterSkinnedMeshRenderer(
     "SkinnedMeshRenderer", [](FieldVisitor& v, SkinnedMeshRenderer& r) {
       VisitRenderer(v, r);
-      v.Field("mesh", r.mesh);
+      VisitMesh(v, r);
       v.Field("rootBone", r.rootBone);
     });
 

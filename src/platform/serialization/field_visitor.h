@@ -180,6 +180,13 @@ class FieldVisitor {
   }
   // False for visitors that only read (the inspector dump).
   virtual bool Writes() const { return true; }
+  // A value the field took but cannot use, such as a model file that is not
+  // there: the component has logged it and keeps a fallback, so a game still
+  // loads; a scene check refuses the file with `reason` at the field's place.
+  virtual void Unusable(const char* name, const std::string& reason) {
+    (void)name;
+    (void)reason;
+  }
 };
 
 // --- C++ type to field type --------------------------------------------------------

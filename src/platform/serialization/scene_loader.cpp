@@ -17,6 +17,17 @@ namespace scene_files {
 
 namespace {
 
+// While a check runs, what a loading game would only log and fall back from
+// (a model file that is not there) refuses the file instead.
+int g_checks = 0;
+bool Checking() { return g_checks > 0; }
+struct CheckScope {
+  CheckScope() { ++g_checks; }
+  ~CheckScope() { --g_checks; }
+  CheckScope(const CheckScope&) = delete;
+  CheckScope& operator=(const CheckScope&) = delete;
+};
+
 // Builds the objects of one file. Two passes: first every object and component
 // (so that references may point forwards), then every field. A refusal in either
 // destroys whatever was made; nothing of the file has woken up by then.
@@ -204,6 +215,9 @@ class FileBuild {
       }
       _build.ReadValue(*it, type, value, ptr, _depth);
       CheckRange(type, value, range, ptr);
+    }
+    void Unusable(const char* name, const std::string& reason) override {
+      if (Checking()) Fail(Key(_pointer, name), reason);
     }
     // Keys that no registered field took are refused.
     void CheckAllSeen(const std::string& owner) const {
@@ -555,6 +569,10 @@ SceneFileResult LoadSceneFile(const std::string& path, const std::string& displa
 
 std::string CheckSceneFile(const std::string& path, const std::string& displayName) {
   const bool asTemplate = std::filesystem::path(path).parent_path().filename() == "templates";
+  CheckScope checking;
+  // Templates and assets a refused check read first may have been refused for
+  // what a game only logs; they are read again when a game asks for them.
+  const uint64_t mark = Assets().Mark();
   try {
     json doc = Parse(ReadFileText(path));
     // A shared asset names its type at the top; a scene or template does not.
@@ -568,6 +586,7 @@ std::string CheckSceneFile(const std::string& path, const std::string& displayNa
     TrialBuild(doc);
     return {};
   } catch (const LoadError& e) {
+    Assets().ForgetSince(mark);
     return Message(displayName, e);
   }
 }
