@@ -454,6 +454,105 @@ def fish_skeleton():
     return m
 
 
+# --- level scenery and bigger prey ------------------------------------------------------
+
+
+def rock(name, width, height, depth, lumps):
+    """A rounded rock `width` x `height` x `depth` metres standing on y = 0,
+    its sides pushed in and out by `lumps` so that no two rocks look alike."""
+    m = Model(name)
+    rings = []
+    steps = 9
+    for i in range(steps):
+        t = i / (steps - 1)
+        y = -0.5 + (height + 0.5) * t
+        shrink = math.sqrt(max(0.0, 1.0 - t * t)) * 0.85 + 0.15
+        prof = []
+        for j in range(14):
+            a = 2 * math.pi * j / 14
+            bump = 1.0 + 0.12 * math.sin(a * lumps + i * 1.7) + 0.06 * math.cos(a * (lumps + 2) - i)
+            prof.append((width * 0.5 * shrink * bump * math.cos(a), depth * 0.5 * shrink * bump * math.sin(a)))
+        rings.append((y, (0.0, 0.0), prof))
+    m.loft("rock", rings, axis="y")
+    return m
+
+
+def yacht():
+    """A motor yacht 10 m long: a long white hull, two decks and a mast."""
+    m = Model("yacht")
+    hull = [(-5.0, 1.6, 0.6, 0.8), (-3.0, 1.8, 0.7, 1.0), (0.0, 1.85, 0.75, 1.1), (2.5, 1.5, 0.8, 0.9),
+            (4.2, 0.8, 0.85, 0.6), (5.0, 0.08, 0.9, 0.2)]
+    m.loft("hull", [(z, (0, -0.2), hull_profile(w, d, k)) for z, w, d, k in hull])
+    m.box("cabin", (-1.3, 0.55, -3.5), (1.3, 1.5, 1.5))
+    m.box("cabin", (-1.0, 1.5, -2.8), (1.0, 2.3, 0.5))
+    m.box("cabin", (-1.1, 2.3, -3.0), (1.1, 2.4, 0.7))
+    m.cylinder("mast", (0, 2.4, -1.5), 2.0, 0.06, 8)
+    for side in (-1, 1):
+        m.box("cabin", (side * 1.31 - 0.03, 0.9, -3.2), (side * 1.31 + 0.03, 1.2, 1.2))  # windows
+    return m
+
+
+def ship():
+    """A cargo ship 20 m long with its bridge aft and stacked containers."""
+    m = Model("ship")
+    hull = [(-10.0, 3.0, 1.5, 2.0), (-8.0, 3.3, 1.6, 2.2), (0.0, 3.4, 1.6, 2.3), (6.0, 3.2, 1.7, 2.1),
+            (8.5, 2.0, 1.8, 1.5), (10.0, 0.2, 1.9, 0.5)]
+    m.loft("hull", [(z, (0, -0.2), hull_profile(w, d, k, 18)) for z, w, d, k in hull])
+    m.box("bridge", (-2.6, 1.4, -9.0), (2.6, 5.5, -6.0))
+    m.box("bridge", (-3.0, 5.5, -9.2), (3.0, 5.8, -5.8))
+    m.cylinder("bridge", (0, 5.8, -8.0), 2.0, 0.5, 10)
+    for row in range(5):
+        for col in (-1, 1):
+            z = -4.5 + row * 2.6
+            m.box("cargo", (col * 1.3 - 1.2, 1.4, z), (col * 1.3 + 1.2, 3.6, z + 2.4))
+    return m
+
+
+LIGHTHOUSE = [(0.0, 2.4), (3.0, 2.0), (6.0, 1.7), (9.0, 1.45), (10.0, 1.45)]
+
+
+def tower(m, part, y0, y1, shift=0.0):
+    def r_at(y):
+        for (ya, ra), (yb, rb) in zip(LIGHTHOUSE, LIGHTHOUSE[1:]):
+            if ya <= y <= yb:
+                return ra + (rb - ra) * (y - ya) / (yb - ya)
+        raise ValueError(y)
+    ys = sorted({y0, y1} | {y for y, _ in LIGHTHOUSE if y0 < y < y1})
+    m.loft(part, [(y + shift, (0, 0), ellipse(r_at(y), r_at(y), 16)) for y in ys], axis="y")
+
+
+def lamp(m, shift=0.0):
+    m.cylinder("lamp", (0, 10.0 + shift, 0), 0.3, 1.9, 16)
+    m.cylinder("lamp", (0, 10.3 + shift, 0), 1.2, 1.1, 16)
+    m.loft("lamp", [(11.5 + shift, (0, 0), ellipse(1.4, 1.4, 16)),
+                    (12.3 + shift, (0, 0), ellipse(0.1, 0.1, 16))], axis="y")
+
+
+def lighthouse():
+    """The old lighthouse on its rock, 12 m tall: a tapering tower and its lamp room."""
+    m = Model("lighthouse")
+    tower(m, "tower", 0.0, 10.0)
+    lamp(m)
+    return m
+
+
+def lighthouse_piece(name, y0, y1, centre, with_lamp=False):
+    """A fallen section of the lighthouse between heights y0 and y1, centred on `centre`."""
+    m = Model(name)
+    tower(m, "tower", y0, y1, -centre)
+    if with_lamp:
+        lamp(m, -centre)
+    # A jagged break: splinters of masonry standing off the cut ends.
+    for i in range(6):
+        a = 2 * math.pi * i / 6
+        for y, sign in ((y0, 1), (y1, -1)):
+            if with_lamp and y == y1:
+                continue
+            x, z = 1.5 * math.cos(a), 1.5 * math.sin(a)
+            m.fin("tower", (x, y - centre, z), (x * 0.8, y - centre, z * 0.8), (x * 0.9, y - centre - sign * 0.4, z * 0.9), 0.2)
+    return m
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     models = [
@@ -476,6 +575,14 @@ def main():
         fish(),
         fish_skeleton(),
         pier(),
+        rock("rock", 8.0, 4.0, 6.0, 3),
+        rock("reef_rock", 6.0, 2.5, 10.0, 5),
+        yacht(),
+        ship(),
+        lighthouse(),
+        lighthouse_piece("lighthouse_base", 0.0, 3.0, 1.5),
+        lighthouse_piece("lighthouse_middle", 3.0, 7.0, 5.0),
+        lighthouse_piece("lighthouse_top", 7.0, 10.0, 8.5, with_lamp=True),
     ]
     for m in models:
         m.write()
