@@ -57,13 +57,13 @@ TEST_F(StartupFlowTest, TheNextRunGoesOnFromTheSavedLevel) {
   Step();
   LevelManager::Instance->ChangeToNextLevel(true);
   Step();
-  EXPECT_EQ(ActiveScene(), "scenes/Level2.json");
+  EXPECT_EQ(ActiveScene(), "scenes/Reef.json");
 
   Restart();
   log.Clear();
   engine::SceneManager::LoadSceneNow(0);
   Step();
-  EXPECT_EQ(ActiveScene(), "scenes/Level2.json");
+  EXPECT_EQ(ActiveScene(), "scenes/Reef.json");
   EXPECT_FALSE(log.Contains("No save file found"));
   EXPECT_EQ(SaveManager::Instance->GetLevelCounter(), 2);
 }
