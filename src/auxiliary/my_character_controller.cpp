@@ -66,14 +66,19 @@ void MyCharacterController::RoadStep(Vector2 offset) {
 }
 
 void MyCharacterController::Lean(float offset) {
-  _rotationTween.Kill();
-  const float angle = engine::math::Clamp(rotationSensitivity * offset, -rotationOffsetLimit, rotationOffsetLimit);
-  _rotationTween = engine::Tweens::LocalRotate(transform(), Vector3(0.0f, angle, 0.0f), 0.5f);
+  TurnTo(engine::math::Clamp(rotationSensitivity * offset, -rotationOffsetLimit, rotationOffsetLimit), 0.5f);
 }
 
-void MyCharacterController::ReturnLean() {
+void MyCharacterController::ReturnLean() { TurnTo(0.0f, rotationResetDuration); }
+
+void MyCharacterController::TurnTo(float leanDegrees, float duration) {
+  // A tween takes its first step in the frame after it is made, so one made
+  // again every frame would never move: a drag or a rest that keeps asking for
+  // the same lean lets the running tween go on.
+  if (_rotationTween.IsActive() && leanDegrees == _leanTarget) return;
   _rotationTween.Kill();
-  _rotationTween = engine::Tweens::LocalRotate(transform(), Vector3{0.0f}, rotationResetDuration);
+  _leanTarget = leanDegrees;
+  _rotationTween = engine::Tweens::LocalRotate(transform(), Vector3(0.0f, leanDegrees, 0.0f), duration);
 }
 
 void MyCharacterController::Update() {

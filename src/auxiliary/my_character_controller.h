@@ -46,10 +46,13 @@ class MyCharacterController : public engine::Behaviour {
   void RoadStep(engine::Vector2 offset);
   void Lean(float offset);
   void ReturnLean();
+  // Turns the local rotation to `leanDegrees` about the vertical axis over `duration` seconds.
+  void TurnTo(float leanDegrees, float duration);
 
   engine::Vector3 _initialPos{0.0f};
   engine::Vector3 _initialRot{0.0f};
   engine::Tween _rotationTween;
+  float _leanTarget = 0.0f;  // degrees the running lean tween heads for
 };
 
 }  // namespace game
