@@ -142,10 +142,12 @@ class RoadFollowerTest : public testing_support::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     GameObject::Create("Input")->AddComponent<InputManager>();
-    follower = GameObject::Create("Follower")->AddComponent<MyCharacterController>();
+    GameObject* go = GameObject::Create("Follower");
+    go->SetActive(false);  // lean and slide are set before it wakes, as a scene sets them
+    follower = go->AddComponent<MyCharacterController>();
     follower->rotation = true;
     follower->position = true;
-    follower->Awake();  // takes the creation-time copies again with lean and slide on
+    go->SetActive(true);
   }
   void Drag(float x) {
     engine().input().SetMousePosition({x, 500.0f});
