@@ -35,8 +35,9 @@ struct Options {
   bool events = false;          // --events: print each game event as it is raised
 
   // A run that a script drives or whose lines are read by a program; it is
-  // played headless, as only that run is the same on every machine.
-  bool scripted() const { return !scene.empty() || !script.empty() || !dumpAt.empty() || events; }
+  // played headless, as only that run is the same on every machine. A scene
+  // file alone opens in the window, so that a designer can play it.
+  bool scripted() const { return !script.empty() || !dumpAt.empty() || events; }
 };
 
 // A bad command line: one line of text for stderr, exit status 2.
@@ -77,6 +78,11 @@ Runner& DesktopRunner();
 
 // The play run without a window: fixed frame step, autopilot, a printed report.
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+
+// Makes the next load of the scene `file` stands for (its own build index, or
+// the first scene's) build from `file`, and returns that index. A refused file
+// prints the loader's one message to `err` and returns -1.
+int UseSceneFile(const std::string& file, std::ostream& err);
 
 // Parses a whole non-negative decimal number; throws UsageError naming `what`.
 long long ParseCount(const std::string& text, const std::string& what, long long max);

@@ -194,8 +194,12 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
     status = 1;
-  } else {
+  } else if (options.scene.empty()) {
     engine::SceneManager::LoadSceneNow(0);
+  } else if (const int index = UseSceneFile(options.scene, err); index >= 0) {
+    engine::SceneManager::LoadSceneNow(index);
+  } else {
+    status = 1;
   }
 
   bool running = status == 0, paused = false;

@@ -253,6 +253,21 @@ int SceneIndexFor(const std::string& file, const engine::Engine& e) {
 }
 }  // namespace
 
+int UseSceneFile(const std::string& file, std::ostream& err) {
+  if (const std::string error = engine::CheckSceneFile(file, file); !error.empty()) {
+    err << Printable(error) << "\n";
+    return -1;
+  }
+  const int index = SceneIndexFor(file, engine::Engine::Get());
+  engine::SceneManager::SetBuilder(engine::Engine::Get().buildSettings().scenes[static_cast<size_t>(index)],
+                                   [file](engine::Scene&) {
+                                     const engine::SceneFileResult r = engine::LoadSceneFile(file, file);
+                                     if (!r.ok) engine::Debug::LogError(r.error);
+                                     return r.ok;
+                                   });
+  return index;
+}
+
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   const int frames = options.frames.value_or(kDefaultFrames);
   for (int dump : options.dumpAt)
@@ -273,18 +288,11 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   int startIndex = 0;
   if (!options.scene.empty()) {
     // Checked first, so that a refused file says so once and nothing runs.
-    if (const std::string error = engine::CheckSceneFile(options.scene, options.scene); !error.empty()) {
-      err << Printable(error) << "\n";
+    startIndex = UseSceneFile(options.scene, err);
+    if (startIndex < 0) {
       engine::Engine::Shutdown();
       return 1;
     }
-    startIndex = SceneIndexFor(options.scene, e);
-    engine::SceneManager::SetBuilder(
-        e.buildSettings().scenes[static_cast<size_t>(startIndex)], [file = options.scene](engine::Scene&) {
-          const engine::SceneFileResult r = engine::LoadSceneFile(file, file);
-          if (!r.ok) engine::Debug::LogError(r.error);
-          return r.ok;
-        });
   }
 
   // With lines for programs on stdout, the report for people goes to stderr.
