@@ -120,7 +120,7 @@ void Autopilot::Rest(engine::Engine& e) {
   }
 }
 
-bool Autopilot::ChooseClick(Vector2& at) {
+bool Autopilot::ChooseClick(Vector2& at, bool playing) {
   const int64_t money = SavedMoney();
   int best = 1000;
   int64_t bestPrice = 0;
@@ -134,11 +134,15 @@ bool Autopilot::ChooseClick(Vector2& at) {
     if (OnOrAbove<game::EndGameSuccessPanel>(go) || OnOrAbove<game::EndGameFailPanel>(go)) {
       if (!clickEndPanels) continue;
       rank = 0;
+    } else if (!playing) {
+      // Before the first tap and after the end, only the panels take presses.
+      continue;
     } else if (const auto* next = OnOrAbove<game::NextAreaPurchaseButton>(go)) {
       if (money < next->requiredMoney) continue;
       rank = 1;
     } else if (const auto* upgrader = OnOrAbove<game::Upgrader>(go)) {
-      if (upgrader->IsMaxed() || money < upgrader->PriceOfNextLevel()) continue;
+      // Level 0: the button has not shown its first price yet.
+      if (upgrader->GetCurrentLevel() < 1 || upgrader->IsMaxed() || money < upgrader->PriceOfNextLevel()) continue;
       // The size first: it opens bigger prey and, in time, the next area.
       rank = upgrader->upgradeType == game::UpgradeType::SharkSize ? 2 : 3;
       price = upgrader->PriceOfNextLevel();
@@ -285,7 +289,7 @@ void Autopilot::BeforeFrame(engine::Engine& e) {
   }
 
   Vector2 at;
-  if (_frame >= _waitUntil && ChooseClick(at)) {
+  if (_frame >= _waitUntil && ChooseClick(at, playing)) {
     _clickAt = at;
     _step = Step::LiftThenPress;
     ++_clicks;

@@ -52,7 +52,7 @@ class Autopilot {
   void Rest(engine::Engine& e);
 
   // A button worth pressing now, at its centre; false when there is none.
-  bool ChooseClick(engine::Vector2& at);
+  bool ChooseClick(engine::Vector2& at, bool playing);
   void Steer(engine::Engine& e);
   // The way to swim, in the water plane; zero when there is nothing to go for.
   engine::Vector3 Heading(const engine::Vector3& from, float ownPoints, float ownRequired);
