@@ -74,9 +74,13 @@ class Autopilot {
   int _clicks = 0;
 };
 
+class RunReport;
+
 // How a headless run with the autopilot ends and what it hands back.
 struct PilotRun {
   int levels = 1;            // stop once this many level plays have ended
+  // Or, when set, once this says so (after every frame).
+  std::function<bool(const RunReport&)> done;
   int maxFrames = 72000;     // and in any case after this many frames (20 minutes of play)
   bool clickEndPanels = false;  // press the end-of-level panels' buttons (replay)
   int framesAfterEnd = 120;  // frames still run after the last end, for its panel to show

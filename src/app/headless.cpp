@@ -334,7 +334,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
     if (std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end()) Dump(frame, e, out);
     if (untilTheEnd) {
-      if (endsAt < 0 && runReport.EndedLevels() >= pilot->levels) endsAt = frame + pilot->framesAfterEnd;
+      const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;
+      if (endsAt < 0 && over) endsAt = frame + pilot->framesAfterEnd;
       if (endsAt >= 0 && frame >= endsAt) break;
       continue;
     }
