@@ -31,10 +31,14 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr float kPi = 3.14159265f;
-// A person reads a panel before pressing on it.
-constexpr int kReadFrames = 20;
-// Frames between two button presses, so that the game answers the first.
+// A person reads a panel before pressing on it: this many frames and up to
+// as many again.
+constexpr int kReadFrames = 15;
+// Frames between two button presses, so that the game answers the first,
+// and up to as many again.
 constexpr int kClickPause = 12;
+// How much a player's eye misjudges which prey is nearest (a fraction of the distance).
+constexpr float kJudgement = 0.25f;
 // Frames between two choices of the way to swim: a player looks around a few
 // times a second, not every frame.
 constexpr int kRetargetFrames = 6;
@@ -82,6 +86,13 @@ T* OnOrAbove(const engine::GameObject& go) {
 
 Autopilot::Autopilot(uint32_t seed) : _random(seed) {}
 
+int Autopilot::Jitter(int most) { return std::uniform_int_distribution<int>(0, most)(_random); }
+
+void Autopilot::LetGo(engine::Engine& e) {
+  _step = Step::Idle;
+  Rest(e);
+}
+
 void Autopilot::Press(engine::Engine& e, const Vector2& at) {
   engine::InputState& input = e.input();
   _down = true;
@@ -124,6 +135,7 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
   const int64_t money = SavedMoney();
   int best = 1000;
   int64_t bestPrice = 0;
+  bool panelShown = false;
   for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
     if (!button->IsInteractable()) continue;
     const engine::GameObject& go = button->gameObject();
@@ -133,6 +145,9 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
     int64_t price = 0;
     if (OnOrAbove<game::EndGameSuccessPanel>(go) || OnOrAbove<game::EndGameFailPanel>(go)) {
       if (!clickEndPanels) continue;
+      panelShown = true;
+      if (_panelSince < 0) _panelSince = _frame + Jitter(kReadFrames);
+      if (_frame < _panelSince + kReadFrames) continue;
       rank = 0;
     } else if (!playing) {
       // Before the first tap and after the end, only the panels take presses.
@@ -157,6 +172,7 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
       at = centre;
     }
   }
+  if (!panelShown) _panelSince = -1;
   return best < 1000;
 }
 
@@ -182,7 +198,8 @@ Vector3 Autopilot::Heading(const Vector3& from, float ownPoints, float ownRequir
     if (!edible) continue;
     // Prey behind costs the turn it takes to get there.
     const float ahead = glm::dot(forward, to) / distance;
-    const float cost = distance * (1.5f - 0.5f * ahead);
+    std::uniform_real_distribution<float> misjudged(1.0f - kJudgement, 1.0f + kJudgement);
+    const float cost = distance * (1.5f - 0.5f * ahead) * misjudged(_random);
     if (!found || cost < bestCost) {
       found = true;
       bestCost = cost;
@@ -263,7 +280,7 @@ void Autopilot::BeforeFrame(engine::Engine& e) {
       return Press(e, _clickAt);
     case Step::Lift:
       _step = Step::Idle;
-      _waitUntil = _frame + kClickPause;
+      _waitUntil = _frame + kClickPause + Jitter(kClickPause);
       return Lift(e);
     case Step::Idle:
       break;
@@ -278,7 +295,7 @@ void Autopilot::BeforeFrame(engine::Engine& e) {
     if (!panel) {
       _tapPanelSince = -1;
     } else if (_tapPanelSince < 0) {
-      _tapPanelSince = _frame;
+      _tapPanelSince = _frame + Jitter(kReadFrames);
     } else if (_frame >= _tapPanelSince + kReadFrames && _frame >= _waitUntil) {
       _clickAt = {e.screen().width * 0.5f, e.screen().height * 0.5f};
       _step = Step::LiftThenPress;

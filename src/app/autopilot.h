@@ -38,6 +38,10 @@ class Autopilot {
   // stop at a level's end leaves the panel up for whoever reads it.
   bool clickEndPanels = true;
 
+  // Takes the finger off the screen and stops whatever press was under way;
+  // called once the run has seen what it wanted.
+  void LetGo(engine::Engine& e);
+
   // What it has done, for logs and tests.
   int taps() const { return _taps; }
   int clicks() const { return _clicks; }
@@ -50,6 +54,8 @@ class Autopilot {
   void MoveTo(engine::Engine& e, const engine::Vector2& at);
   void Lift(engine::Engine& e);
   void Rest(engine::Engine& e);
+  // A seeded number of frames from 0 to `most`.
+  int Jitter(int most);
 
   // A button worth pressing now, at its centre; false when there is none.
   bool ChooseClick(engine::Vector2& at, bool playing);
@@ -66,6 +72,7 @@ class Autopilot {
   int _frame = 0;
   int _waitUntil = 0;              // no new decision before this frame
   int _tapPanelSince = -1;         // frame the tap-to-start panel was first seen
+  int _panelSince = -1;            // and an end-of-level panel's button
   int _retargetAt = 0;
   engine::Vector3 _heading{0.0f};  // the way chosen at the last retarget
   engine::Vector3 _home{0.0f};     // where the shark started this level

@@ -328,7 +328,14 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     // Frames count from 1, as Time::frameCount does.
     frame = e.time().frameCount + 1;
     player.Apply(frame);
-    if (autopilot) autopilot->BeforeFrame(e);
+    if (autopilot) {
+      // Once the run is over the hand leaves the screen: what follows is only
+      // for the last panel to show.
+      if (endsAt < 0)
+        autopilot->BeforeFrame(e);
+      else
+        autopilot->LetGo(e);
+    }
     e.Step(kFrameStep);
     runReport.AfterFrame();
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
