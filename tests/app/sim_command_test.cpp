@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -15,50 +12,19 @@
 #include "app/child_process.h"
 #include "engine_fixture.h"
 #include "platform/log.h"
+#include "app/sea_assets.h"
 
 namespace {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
-
-json ReadJson(const fs::path& path) {
-  std::ifstream in(path);
-  return json::parse(in);
-}
 
 class SimCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Debug::SetConsoleEnabled(false);
     app::SimWorkerBinary() = testing_support::SharkgameBinary();
-    const fs::path source = testing_support::SourceDir();
-    const fs::path assets = fs::path(_assets.path()) / "assets";
-    fs::copy(source / "assets", assets, fs::copy_options::recursive);
-    json build = ReadJson(assets / "build.json");
-    build["scenes"] = {"scenes/Startup.json", "scenes/SeaA.json", "scenes/SeaB.json"};
-    std::ofstream(assets / "build.json") << build.dump(1);
-    json startup = ReadJson(assets / "scenes/Startup.json");
-    for (json& o : startup["objects"])
-      for (json& c : o["components"])
-        if (c["type"] == "LevelManager")
-          c["fields"]["levelOrder"] = {{{"LevelID", 1}, {"LevelName", "SeaA"}}, {{"LevelID", 2}, {"LevelName", "SeaB"}}};
-    std::ofstream(assets / "scenes/Startup.json") << startup.dump(1);
-    for (int id : {1, 2}) {
-      json sea = ReadJson(source / "tests/app/pilot_sea.json");
-      sea["objects"].push_back({{"name", "LevelInfo"}, {"components", {{{"type", "Level"}, {"fields", {{"levelID", id}}}}}}});
-      std::ofstream(assets / (id == 1 ? "scenes/SeaA.json" : "scenes/SeaB.json")) << sea.dump(1);
-    }
-    const char* old = std::getenv("SHARKGAME_ASSETS");
-    if (old) _oldAssets = old;
-    setenv("SHARKGAME_ASSETS", assets.c_str(), 1);
   }
-  void TearDown() override {
-    if (_oldAssets.empty())
-      unsetenv("SHARKGAME_ASSETS");
-    else
-      setenv("SHARKGAME_ASSETS", _oldAssets.c_str(), 1);
-    engine::Debug::SetConsoleEnabled(true);
-  }
+  void TearDown() override { engine::Debug::SetConsoleEnabled(true); }
 
   struct Result {
     int status;
@@ -71,8 +37,7 @@ class SimCommandTest : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
 
-  testing_support::TempDir _assets;
-  std::string _oldAssets;
+  testing_support::SeaAssets _assets;
 };
 
 const json* Metric(const json& level, const std::string& name) {
