@@ -284,9 +284,10 @@ nlohmann::ordered_json Summary(const std::string& name, const std::vector<double
   return m;
 }
 
-std::string Number(double v) {
+// Seconds with one decimal, counts and money whole.
+std::string Number(double v, bool seconds) {
   std::ostringstream text;
-  if (std::fabs(v - std::round(v)) < 1e-9) {
+  if (!seconds) {
     text << static_cast<long long>(std::llround(v));
   } else {
     text.setf(std::ios::fixed);
@@ -295,6 +296,8 @@ std::string Number(double v) {
   }
   return text.str();
 }
+
+bool Seconds(const nlohmann::ordered_json& metric) { return metric["name"].get<std::string>().ends_with("(s)"); }
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\n") == std::string::npos) return text;
@@ -393,7 +396,7 @@ void PrintSimTable(const nlohmann::ordered_json& table, std::ostream& out) {
       out << m["name"].get<std::string>() << std::right;
       for (const char* key : {"median", "p10", "p90"}) {
         out.width(8);
-        out << (m["runs"].get<size_t>() ? Number(m[key].get<double>()) : std::string("-")) << " ";
+        out << (m["runs"].get<size_t>() ? Number(m[key].get<double>(), Seconds(m)) : std::string("-")) << " ";
       }
       out.width(6);
       out << m["runs"].get<size_t>() << "\n" << std::left;
@@ -414,8 +417,8 @@ void PrintSimCsv(const nlohmann::ordered_json& table, std::ostream& out) {
       out << head << CsvField(name) << "," << value << "," << value << "," << value << "," << value << "\n";
     for (const auto& m : level["metrics"])
       out << head << CsvField(m["name"].get<std::string>()) << "," << m["runs"].get<size_t>() << ","
-          << Number(m["median"].get<double>()) << "," << Number(m["p10"].get<double>()) << ","
-          << Number(m["p90"].get<double>()) << "\n";
+          << Number(m["median"].get<double>(), Seconds(m)) << "," << Number(m["p10"].get<double>(), Seconds(m)) << ","
+          << Number(m["p90"].get<double>(), Seconds(m)) << "\n";
   }
 }
 
