@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -143,6 +144,19 @@ class Workers {
     size_t index = 0;
     std::string out;
   };
+
+  Workers() = default;
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  // Runs still going when the table is given up on are stopped, not left behind.
+  ~Workers() {
+    for (Child& c : _children) {
+      close(c.fd);
+      kill(c.pid, SIGTERM);
+      int status = 0;
+      waitpid(c.pid, &status, 0);
+    }
+  }
 
   void Start(size_t index, int levels, uint32_t seed) {
     int fds[2];
