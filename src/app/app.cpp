@@ -215,6 +215,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   root.add_flag("--events", o.events, "print a line for each game event raised (headless)");
+  root.add_flag("--autopilot", o.autopilot,
+                "the game plays itself through the input alone (headless; the default of a run without a "
+                "display, --scene, --input or --tap-at); with --seed the same run every time");
 
   for (auto& [name, command] : Commands()) {
     CLI::App* sub = root.add_subcommand(name, command.description);
@@ -245,6 +248,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     o.dumpAt.push_back(static_cast<int>(ParseCount(dump, "--dump-at", kMaxFrames)));
   if (inputOption->count() > 0) o.script = ReadInputScript(inputFile);
   if (sceneOption->count() > 0 && o.scene.empty()) throw UsageError{"--scene needs a file"};
+  if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
+    throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
   if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
   if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);
@@ -256,7 +261,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   game::Helper::SetHash(o.keyText);
 
   if (chosen == &root) {
-    if (DesktopRunner() && !o.scripted())
+    if (DesktopRunner() && !o.scripted() && !o.autopilot)
       if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
     return RunHeadless(o, out, err);
   }

@@ -33,6 +33,7 @@ struct Options {
   std::vector<ScriptLine> script;  // --input FILE, read and checked
   std::vector<int> dumpAt;      // --dump-at N (repeatable): print the hierarchy after frame N
   bool events = false;          // --events: print each game event as it is raised
+  bool autopilot = false;       // --autopilot: the game plays itself, input only
 
   // A run that a script drives or whose lines are read by a program; it is
   // played headless, as only that run is the same on every machine. A scene
@@ -76,8 +77,14 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 using Runner = std::function<std::optional<int>(const Options&, std::ostream&, std::ostream&)>;
 Runner& DesktopRunner();
 
+struct PilotRun;
 // The play run without a window: fixed frame step, autopilot, a printed report.
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+// A run with the autopilot (--autopilot, or a play run that nothing else
+// drives) ends with the first level's end unless --frames says otherwise;
+// `pilot` sets how it ends and takes back what it did.
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilot = nullptr);
+// Whether the run is played by the autopilot.
+bool PlaysItself(const Options& options);
 
 // Makes the next load of the scene `file` stands for (its own build index, or
 // the first scene's) build from `file`, and returns that index. A refused file
