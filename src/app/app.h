@@ -13,6 +13,10 @@
 
 #include "app/input_script.h"
 
+namespace engine {
+class Engine;
+}  // namespace engine
+
 namespace CLI {
 class App;
 }
@@ -35,8 +39,9 @@ struct Options {
   bool events = false;          // --events: print each game event as it is raised
 
   // A run that a script drives or whose lines are read by a program; it is
-  // played headless, as only that run is the same on every machine.
-  bool scripted() const { return !scene.empty() || !script.empty() || !dumpAt.empty() || events; }
+  // played headless, as only that run is the same on every machine. A scene
+  // file alone may be played in a window.
+  bool scripted() const { return !script.empty() || !dumpAt.empty() || events; }
 };
 
 // A bad command line: one line of text for stderr, exit status 2.
@@ -77,6 +82,11 @@ Runner& DesktopRunner();
 
 // The play run without a window: fixed frame step, autopilot, a printed report.
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+
+// The build index to open first on a fresh engine: 0, or with --scene the
+// file's (which is then set up to stand in for that build-list scene). -1
+// after the refused file's message on `err`.
+int StartSceneIndex(const Options& options, engine::Engine& e, std::ostream& err);
 
 // Parses a whole non-negative decimal number; throws UsageError naming `what`.
 long long ParseCount(const std::string& text, const std::string& what, long long max);

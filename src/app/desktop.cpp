@@ -194,8 +194,10 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
     status = 1;
+  } else if (const int startIndex = StartSceneIndex(options, e, err); startIndex < 0) {
+    status = 1;
   } else {
-    engine::SceneManager::LoadSceneNow(0);
+    engine::SceneManager::LoadSceneNow(startIndex);
   }
 
   bool running = status == 0, paused = false;

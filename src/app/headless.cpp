@@ -253,6 +253,23 @@ int SceneIndexFor(const std::string& file, const engine::Engine& e) {
 }
 }  // namespace
 
+int StartSceneIndex(const Options& options, engine::Engine& e, std::ostream& err) {
+  if (options.scene.empty()) return 0;
+  // Checked first, so that a refused file says so once and nothing runs.
+  if (const std::string error = engine::CheckSceneFile(options.scene, options.scene); !error.empty()) {
+    err << Printable(error) << "\n";
+    return -1;
+  }
+  const int startIndex = SceneIndexFor(options.scene, e);
+  engine::SceneManager::SetBuilder(
+      e.buildSettings().scenes[static_cast<size_t>(startIndex)], [file = options.scene](engine::Scene&) {
+        const engine::SceneFileResult r = engine::LoadSceneFile(file, file);
+        if (!r.ok) engine::Debug::LogError(r.error);
+        return r.ok;
+      });
+  return startIndex;
+}
+
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   const int frames = options.frames.value_or(kDefaultFrames);
   for (int dump : options.dumpAt)
@@ -270,21 +287,10 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     engine::Engine::Shutdown();
     return 1;
   }
-  int startIndex = 0;
-  if (!options.scene.empty()) {
-    // Checked first, so that a refused file says so once and nothing runs.
-    if (const std::string error = engine::CheckSceneFile(options.scene, options.scene); !error.empty()) {
-      err << Printable(error) << "\n";
-      engine::Engine::Shutdown();
-      return 1;
-    }
-    startIndex = SceneIndexFor(options.scene, e);
-    engine::SceneManager::SetBuilder(
-        e.buildSettings().scenes[static_cast<size_t>(startIndex)], [file = options.scene](engine::Scene&) {
-          const engine::SceneFileResult r = engine::LoadSceneFile(file, file);
-          if (!r.ok) engine::Debug::LogError(r.error);
-          return r.ok;
-        });
+  const int startIndex = StartSceneIndex(options, e, err);
+  if (startIndex < 0) {
+    engine::Engine::Shutdown();
+    return 1;
   }
 
   // With lines for programs on stdout, the report for people goes to stderr.
