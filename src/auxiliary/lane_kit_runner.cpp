@@ -7,6 +7,7 @@
 #include "platform/serialization/registry.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "platform/ui/event_system.h"
 
 namespace game {
 
@@ -24,7 +25,8 @@ void LaneKitRunner::Update() {
   using engine::KeyCode;
   if (Input::GetKeyDown(KeyCode::A) || Input::GetKeyDown(KeyCode::LeftArrow)) StepLeft();
   if (Input::GetKeyDown(KeyCode::D) || Input::GetKeyDown(KeyCode::RightArrow)) StepRight();
-  if (Input::GetMouseButtonDown(0)) {
+  // A press on a widget is the widget's (the lane buttons send their own step).
+  if (Input::GetMouseButtonDown(0) && !engine::EventSystem::current().IsPointerOverGameObject()) {
     if (Input::mousePosition().x < static_cast<float>(engine::Screen::width()) * 0.5f) StepLeft();
     else StepRight();
   }

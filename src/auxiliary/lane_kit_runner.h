@@ -1,7 +1,8 @@
 #pragma once
 // LaneKitRunner: a plain runner for the kit's lane scene. It runs forward on
 // its own and steps one lane left or right on A / D, the arrow keys or a press
-// on the left or right half of the screen, easing over to the new lane.
+// on the left or right half of the screen (away from the widgets), easing
+// over to the new lane.
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The kit's lane scene played headless as a designer would try it: the runner
-// steps into the left lane and back, stacks what it runs into, the pile fills
+// steps into the left lane and back (a key, then a lane button), stacks what it runs into, the pile fills
 // up, and the pieces it carries pay for the bridge, which then appears.
 
 #include <gtest/gtest.h>
@@ -28,8 +28,10 @@ class LaneRunnerSceneTest : public ::testing::Test {
     engine::Debug::SetConsoleEnabled(false);
     const testing_support::TempDir files, data;
     const std::string script = files.path() + "/lanes.txt";
-    // Left after the second piece, back to the middle after the fourth.
-    std::ofstream(script) << "112 key-down A\n113 key-up A\n182 key-down D\n183 key-up D\n";
+    // Left on the key after the second piece, back to the middle with the
+    // right-hand lane button after the fourth: one step, not the button's and
+    // the screen half's.
+    std::ofstream(script) << "112 key-down A\n113 key-up A\n182 down 900 180\n183 up\n";
     std::ostringstream out, err;
     engine::LogCapture capture;
     status = app::Main({"--scene", std::string(SHARKGAME_ASSETS_DIR) + "/scenes/kit/LaneRunner.json", "--input",
