@@ -201,7 +201,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
-  CLI::Option* sceneOption = root.add_option("--scene", o.scene, "start from this scene file instead of the build list's first (headless)")
+  CLI::Option* sceneOption = root.add_option("--scene", o.scene, "start from this scene file instead of the build list's first")
       ->type_name("FILE");
   std::string inputFile;
   CLI::Option* inputOption =

@@ -153,7 +153,8 @@ class GameObject final : public Object {
 
   // Runs the bindable operation `operation` (as registered with the component
   // registry) on every component of this object that offers it, in component
-  // order; an error is logged when none does.
+  // order, enabled or not, each as the running component; an error is logged
+  // when none does.
   void SendMessage(const std::string& operation);
 
   // --- look-ups across the open scenes -----------------------------------
