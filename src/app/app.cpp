@@ -215,6 +215,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   root.add_flag("--events", o.events, "print a line for each game event raised (headless)");
+  CLI::Option* screenshotOption =
+      root.add_option("--screenshot", o.screenshot,
+                      "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
+                      "last one to FILE as a PNG; needs a display (Xvfb serves)")
+          ->type_name("FILE");
 
   for (auto& [name, command] : Commands()) {
     CLI::App* sub = root.add_subcommand(name, command.description);
@@ -245,6 +250,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     o.dumpAt.push_back(static_cast<int>(ParseCount(dump, "--dump-at", kMaxFrames)));
   if (inputOption->count() > 0) o.script = ReadInputScript(inputFile);
   if (sceneOption->count() > 0 && o.scene.empty()) throw UsageError{"--scene needs a file"};
+  if (screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
   if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
   if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);
@@ -256,6 +262,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   game::Helper::SetHash(o.keyText);
 
   if (chosen == &root) {
+    if (!o.screenshot.empty()) {
+      if (!DesktopRunner()) throw UsageError{"--screenshot needs the desktop front end, which this build leaves out"};
+      return DesktopRunner()(o, out, err).value_or(1);
+    }
     if (DesktopRunner() && !o.scripted())
       if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
     return RunHeadless(o, out, err);

@@ -33,6 +33,7 @@ struct Options {
   std::vector<ScriptLine> script;  // --input FILE, read and checked
   std::vector<int> dumpAt;      // --dump-at N (repeatable): print the hierarchy after frame N
   bool events = false;          // --events: print each game event as it is raised
+  std::string screenshot;       // --screenshot FILE: draw the run and keep its last frame as a PNG
 
   // A run that a script drives or whose lines are read by a program; it is
   // played headless, as only that run is the same on every machine.
@@ -75,8 +76,12 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 using Runner = std::function<std::optional<int>(const Options&, std::ostream&, std::ostream&)>;
 Runner& DesktopRunner();
 
+// Called after each frame of a headless run; `last` for its final frame.
+using FrameHook = std::function<void(bool last)>;
+
 // The play run without a window: fixed frame step, autopilot, a printed report.
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+// A picture-taking run draws each frame through `afterFrame`.
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, const FrameHook& afterFrame = {});
 
 // Parses a whole non-negative decimal number; throws UsageError naming `what`.
 long long ParseCount(const std::string& text, const std::string& what, long long max);

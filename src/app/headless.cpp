@@ -253,7 +253,7 @@ int SceneIndexFor(const std::string& file, const engine::Engine& e) {
 }
 }  // namespace
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, const FrameHook& afterFrame) {
   const int frames = options.frames.value_or(kDefaultFrames);
   for (int dump : options.dumpAt)
     if (dump > frames)
@@ -312,6 +312,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     frame = e.time().frameCount + 1;
     player.Apply(frame);
     e.Step(kFrameStep);
+    if (afterFrame) afterFrame(i + 1 == frames);
     if (std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end()) Dump(frame, e, out);
     const double t = e.time().unscaledTime;
     if (t + 1e-6 >= nextReport) {
