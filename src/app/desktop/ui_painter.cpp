@@ -29,8 +29,8 @@ namespace {
 ImFont* g_hudFont = nullptr;
 
 // A text with no canvas of its own stands this many world units tall per
-// point of font size: a 36-point pop-up is about a shark's length.
-constexpr float kBareTextWorldUnit = 0.05f;
+// point of font size: a 6-point money pop-up is a little over half a metre.
+constexpr float kBareTextWorldUnit = 0.1f;
 
 ImU32 Colour(const engine::Color& c, float alpha) {
   return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, std::clamp(alpha, 0.0f, 1.0f)));

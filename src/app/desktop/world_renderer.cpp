@@ -441,6 +441,7 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
 }
 
 void WorldRenderer::AddParticles(const engine::Camera& camera, RenderStats& stats) {
+  ++_frame;
   const Vector3 right = camera.transform().right(), up = camera.transform().up(), forward = camera.transform().forward();
   for (engine::ParticleSystem* ps : engine::FindObjectsOfType<engine::ParticleSystem>()) {
     if (!ps->isActiveAndEnabled()) continue;
@@ -453,12 +454,22 @@ void WorldRenderer::AddParticles(const engine::Camera& camera, RenderStats& stat
     const float rate = ps->rateOverTime > 0.0f ? ps->rateOverTime : static_cast<float>(alive) / life;
     const double t = std::max(0.0, static_cast<double>(ps->time()) - m.startDelay);
     const long long newest = static_cast<long long>(std::floor(t * rate));
-    const Vector3 origin = ps->transform().position();
+    // Particles stay where they were let go: each starts from where the system
+    // stood at its emission time, as far back as the longest life.
+    Trail& trail = _trails[ps->GetInstanceID()];
+    trail.seen = _frame;
+    if (!trail.points.empty() && trail.points.back().first > t) trail.points.clear();  // played again
+    trail.points.emplace_back(t, ps->transform().position());
+    while (trail.points.size() > 2 && trail.points[1].first < t - life) trail.points.pop_front();
     const uint32_t seed = Mix(static_cast<uint32_t>(ps->GetInstanceID()));
     for (int k = 0; k < alive; ++k) {
       const long long index = newest - k;
-      const float age = static_cast<float>(t - static_cast<double>(index) / rate);
+      const double born = static_cast<double>(index) / rate;
+      const float age = static_cast<float>(t - born);
       if (age < 0.0f || age > life) continue;
+      auto from = std::lower_bound(trail.points.begin(), trail.points.end(), born,
+                                   [](const std::pair<double, Vector3>& p, double when) { return p.first < when; });
+      const Vector3 origin = from == trail.points.end() ? trail.points.back().second : from->second;
       const uint32_t h = Mix(seed ^ static_cast<uint32_t>(index * 2654435761ll));
       const float yaw = Unit(h) * 2.0f * engine::math::kPi, rise = Unit(Mix(h + 1));
       const Vector3 dir = glm::normalize(Vector3(std::cos(yaw) * (1.0f - rise), 0.3f + rise, std::sin(yaw) * (1.0f - rise)));
@@ -468,11 +479,12 @@ void WorldRenderer::AddParticles(const engine::Camera& camera, RenderStats& stat
       Instance inst;
       inst.model = Matrix4x4(Vector4(right * size, 0.0f), Vector4(up * size, 0.0f), Vector4(forward, 0.0f),
                              Vector4(at, 1.0f));
-      inst.colour = ToVector(m.startColor) * Vector4(1.0f, 1.0f, 1.0f, 0.7f * (1.0f - fade));
+      inst.colour = ToVector(m.startColor) * Vector4(1.0f, 1.0f, 1.0f, 0.6f * (1.0f - fade) * (1.0f - fade));
       _particles.instances.push_back(inst);
       ++stats.particles;
     }
   }
+  std::erase_if(_trails, [this](const auto& entry) { return entry.second.seen != _frame; });
 }
 
 void WorldRenderer::Submit(const Batch& batch, bool outlinePass, RenderStats& stats) {

@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,6 +107,13 @@ class WorldRenderer {
   std::map<GLuint, Batch> _sprites;  // by texture
   Batch _water, _floor, _particles;
   bool _sceneHasWater = false;
+  // Where each playing particle system stood lately, by instance id.
+  struct Trail {
+    std::deque<std::pair<double, engine::Vector3>> points;  // system time, world position
+    uint64_t seen = 0;
+  };
+  std::map<int, Trail> _trails;
+  uint64_t _frame = 0;
 };
 
 }  // namespace app::desktop
