@@ -506,9 +506,17 @@ void WorldRenderer::Submit(const Batch& batch, bool outlinePass, RenderStats& st
   glUniform1f(_uRound, batch.round ? 1.0f : 0.0f);
   glBindTexture(GL_TEXTURE_2D, batch.texture);
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  glBindVertexArray(mesh.vao);
+  if (!_instancing) {
+    for (const Instance& one : *instances) {
+      glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &one, GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      ++stats.drawCalls;
+    }
+    return;
+  }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances->size() * sizeof(Instance)), instances->data(),
                GL_STREAM_DRAW);
-  glBindVertexArray(mesh.vao);
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(instances->size()));
   ++stats.drawCalls;

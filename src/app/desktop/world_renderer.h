@@ -53,6 +53,9 @@ class WorldRenderer {
   // open sea's colour.
   RenderStats Draw(int width, int height);
 
+  // Off: every object is drawn on its own, as a yardstick for what instancing saves.
+  void SetInstancing(bool on) { _instancing = on; }
+
   // The GL name of `texture`'s pixels, uploaded again whenever they were
   // applied since; 0 for none. Shared with the UI, which shows camera captures.
   GLuint TextureFor(const std::shared_ptr<engine::Texture>& texture);
@@ -107,6 +110,7 @@ class WorldRenderer {
   std::map<GLuint, Batch> _sprites;  // by texture
   Batch _water, _floor, _particles;
   bool _sceneHasWater = false;
+  bool _instancing = true;
   // Where each playing particle system stood lately, by instance id.
   struct Trail {
     std::deque<std::pair<double, engine::Vector3>> points;  // system time, world position
