@@ -199,6 +199,8 @@ struct PictureCase {
   bool mustShowTexts;       // and to show HUD texts
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 class ScreenshotTest : public ::testing::TestWithParam<PictureCase> {
  protected:
   std::string Write(const std::string& relative, const std::string& text) {
