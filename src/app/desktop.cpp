@@ -89,7 +89,12 @@ class Pointers {
         if (down && overInspector) break;
         _mouse.at = Flip(ev.button.x, ev.button.y, height);
         _buttons[static_cast<size_t>(button)] = down;
-        if (button == 0) down ? _mouse.Press() : _mouse.Release();
+        if (button == 0) {
+          if (down)
+            _mouse.Press();
+          else
+            _mouse.Release();
+        }
         break;
       }
       case SDL_FINGERDOWN:
@@ -109,24 +114,20 @@ class Pointers {
   void Feed(engine::InputState& input) {
     std::vector<engine::Touch> touches;
     int id = 0;
-    if (_mouse.Emit(id++, touches)) {
-      input.SetMouseButton(0, _mouse.held || touches.back().phase == engine::TouchPhase::Began);
-    } else {
-      input.SetMouseButton(0, false);
-    }
-    bool first = true;
+    bool button = _mouse.Emit(id++, touches) && touches.back().phase != engine::TouchPhase::Ended;
+    engine::Vector2 at = _mouse.at;
+    bool fingerLeads = !button;
     for (auto it = _fingers.begin(); it != _fingers.end();) {
-      if (it->second.Emit(id++, touches) && first && !_mouse.held) {
-        input.SetMouseButton(0, touches.back().phase != engine::TouchPhase::Ended);
-        input.SetMousePosition(touches.back().position);
-        first = false;
+      if (it->second.Emit(id++, touches) && fingerLeads) {
+        // The first finger down is the mouse while the mouse itself is up.
+        button = touches.back().phase != engine::TouchPhase::Ended;
+        at = touches.back().position;
+        fingerLeads = false;
       }
       it = it->second.gone ? _fingers.erase(it) : std::next(it);
     }
-    if (!first) {
-    } else {
-      input.SetMousePosition(_mouse.at);
-    }
+    input.SetMousePosition(at);
+    input.SetMouseButton(0, button);
     input.SetMouseButton(1, _buttons[1]);
     input.SetMouseButton(2, _buttons[2]);
     input.SetTouches(std::move(touches));

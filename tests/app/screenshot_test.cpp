@@ -52,6 +52,8 @@ struct Expected {
   std::optional<engine::Color> sharkColour;  // none: the shark has no material
   std::vector<Coloured> outlined;  // prey with a visible rim
   std::vector<Coloured> texts;     // HUD texts with something to show
+  std::vector<Coloured> worldTexts;  // texts standing in the world (money pop-ups), around where they stand
+  std::vector<Coloured> faded;     // HUD texts a canvas group fades out entirely
 };
 
 Box ScreenBox(const engine::Camera& cam, const engine::Bounds& b) {
@@ -90,16 +92,24 @@ void Capture(Expected& out) {
       out.outlined.push_back({box, m->GetColor("_OutlineColor"), r->gameObject().name()});
   }
   engine::Canvas::ForceUpdateCanvases();
+  const float h = static_cast<float>(engine::Screen::height());
   for (engine::Text* t : engine::FindObjectsOfType<engine::Text>()) {
+    if (!t->isActiveAndEnabled() || t->text().empty()) continue;
+    const std::string name = t->gameObject().name() + " \"" + t->text() + "\"";
     const engine::Canvas* canvas = t->canvas();
-    if (!t->isActiveAndEnabled() || !canvas || canvas->renderMode != engine::Canvas::RenderMode::ScreenSpaceOverlay ||
-        t->text().empty() || t->drawnAlpha() < 0.9f || !t->rectTransform())
+    if (!canvas) {
+      const engine::Vector3 at = cam->WorldToScreenPoint(t->transform().position());
+      if (at.z < cam->nearClipPlane || t->drawnAlpha() < 0.9f) continue;
+      const float x = at.x * kPictureScale, y = (h - at.y) * kPictureScale;
+      out.worldTexts.push_back({{x - 40.0f, y - 20.0f, x + 40.0f, y + 20.0f}, t->color(), name});
       continue;
+    }
+    if (canvas->renderMode != engine::Canvas::RenderMode::ScreenSpaceOverlay || !t->rectTransform()) continue;
     const engine::Rect r = t->rectTransform()->GetScreenRect();
-    const float h = static_cast<float>(engine::Screen::height());
-    out.texts.push_back({{r.xMin() * kPictureScale, (h - r.yMax()) * kPictureScale, r.xMax() * kPictureScale,
-                          (h - r.yMin()) * kPictureScale},
-                         t->color(), t->gameObject().name() + " \"" + t->text() + "\""});
+    const Box box{r.xMin() * kPictureScale, (h - r.yMax()) * kPictureScale, r.xMax() * kPictureScale,
+                  (h - r.yMin()) * kPictureScale};
+    if (t->drawnAlpha() >= 0.9f) out.texts.push_back({box, t->color(), name});
+    if (t->drawnAlpha() == 0.0f && t->color().a > 0.0f) out.faded.push_back({box, t->color(), name});
   }
 }
 
@@ -190,13 +200,20 @@ const char* const kFixtureScene = R"({"objects": [
  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
    {"name": "Money", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
      "sizeDelta": [800, 160], "anchoredPosition": [0, -150]}},
-     {"type": "Text", "fields": {"text": "1234 $", "fontSize": 110, "color": [1, 0.85, 0.1, 1]}}]}]}]})";
+     {"type": "Text", "fields": {"text": "1234 $", "fontSize": 110, "color": [1, 0.85, 0.1, 1]}}]},
+   {"name": "Closed", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+     "sizeDelta": [0, 0]}}, {"type": "CanvasGroup", "fields": {"alpha": 0}}], "children": [
+     {"name": "Title", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [900, 200],
+       "anchoredPosition": [0, -500]}}, {"type": "Text", "fields": {"text": "LEVEL FAILED", "fontSize": 100,
+       "color": [1, 0, 1, 1]}}]}]}]},
+ {"name": "PopUp", "transform": {"position": [0, 1, 8]}, "components": [{"type": "Text", "fields": {"text": "+25",
+   "fontSize": 6, "color": [0.3, 1, 0.3, 1]}}]}]})";
 
 struct PictureCase {
   const char* name;
   bool fixture;             // the level above instead of the bay
   bool mustShowOutlines;    // the level is known to outline prey at the end
-  bool mustShowTexts;       // and to show HUD texts
+  bool mustShowTexts;       // and to show HUD texts, a money pop-up and a faded-out panel
 };
 
 void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
@@ -241,8 +258,10 @@ TEST_P(ScreenshotTest, ThePictureShowsWhatTheRunHolds) {
                 "--seed", "1", "--data-dir", _childData.path(), "--screenshot", png};
   if (!assets.empty()) child.setEnv.push_back("SHARKGAME_ASSETS=" + assets);
 #if defined(__SANITIZE_ADDRESS__)
-  // Mesa's software rasteriser keeps allocations to the end of the process;
-  // the game's own leaks are found by every other test of this build.
+  // SDL's start-up (through libdbus) and Mesa's software rasteriser keep a few
+  // allocations to the end of the process, which the leak check would call a
+  // failure; the address and undefined-behaviour checks stay on, and the game's
+  // own leaks are found by every other test of this build.
   child.setEnv.push_back("ASAN_OPTIONS=detect_leaks=0");
 #endif
   const ChildResult result = testing_support::RunChild(child);
@@ -324,8 +343,20 @@ TEST_P(ScreenshotTest, ThePictureShowsWhatTheRunHolds) {
     const float area = (text.box.x1 - text.box.x0) * (text.box.y1 - text.box.y0);
     EXPECT_GE(static_cast<float>(n), std::clamp(area * 0.01f, 3.0f, 20.0f)) << text.name << ": only " << n << " pixels of its colour";
   }
+  // A pop-up in the world shows where the camera sees it.
+  for (const Coloured& text : expected.worldTexts) {
+    const auto want = Bytes(text.colour);
+    EXPECT_GE(pic.Count(text.box, 0.0f, [&](auto p) { return Distance(p, want) < 60.0f; }), 10) << text.name;
+  }
+  // A panel faded out by its canvas group leaves nothing of its texts.
+  for (const Coloured& text : expected.faded) {
+    const auto want = Bytes(text.colour);
+    EXPECT_EQ(pic.Count(text.box, 0.0f, [&](auto p) { return Distance(p, want) < 60.0f; }), 0) << text.name;
+  }
   if (c.mustShowTexts) {
     EXPECT_GE(expected.texts.size(), 1u);
+    EXPECT_GE(expected.worldTexts.size(), 1u);
+    EXPECT_GE(expected.faded.size(), 1u);
   }
 }
 
