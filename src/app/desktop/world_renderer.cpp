@@ -572,6 +572,12 @@ void WorldRenderer::DrawCamera(const engine::Camera& camera, RenderStats& stats)
 
 RenderStats WorldRenderer::Draw(int width, int height) {
   RenderStats stats;
+  // A picture nobody holds any more (a capture dropped by the game) leaves the GPU too.
+  std::erase_if(_textures, [](auto& entry) {
+    if (entry.second.source.use_count() > 1) return false;
+    glDeleteTextures(1, &entry.second.name);
+    return true;
+  });
   std::vector<const engine::Camera*> cameras;
   for (const auto& ref : engine::Camera::allCameras())
     if (const engine::Camera* c = ref.get(); c && c->isActiveAndEnabled() && !c->targetTexture) cameras.push_back(c);
