@@ -86,9 +86,10 @@ void Capture(Expected& out) {
                    std::max(out.shark.y1, box.y1)};
       continue;
     }
+    // A rim still fading in is too thin to count on at half size.
     const auto m = r->sharedMaterial();
     if (m && m->HasProperty("_OutlineWidth") && m->HasProperty("_OutlineColor") &&
-        m->GetFloat("_OutlineWidth") > 0.3f)
+        m->GetFloat("_OutlineWidth") > 0.5f)
       out.outlined.push_back({box, m->GetColor("_OutlineColor"), r->gameObject().name()});
   }
   engine::Canvas::ForceUpdateCanvases();
