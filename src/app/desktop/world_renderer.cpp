@@ -373,8 +373,8 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
       if (material->HasProperty("_MainTex")) texture = TextureFor(material->GetTexture("_MainTex"));
       if (material->HasProperty("_OutlineColor") && material->HasProperty("_OutlineWidth")) {
         const float width = material->GetFloat("_OutlineWidth");
-        if (width > 0.0f) instance.outline = Vector4(ToVector(material->GetColor("_OutlineColor"))) * Vector4(1, 1, 1, 0) +
-                                             Vector4(0, 0, 0, width * kOutlineUnit);
+        const Color rim = material->GetColor("_OutlineColor");
+        if (width > 0.0f) instance.outline = {rim.r, rim.g, rim.b, width * kOutlineUnit};
       }
       const engine::Vector2 scale = material->mainTextureScale(), offset = material->mainTextureOffset();
       instance.uvTransform = {scale.x, scale.y, offset.x, offset.y};
@@ -398,8 +398,9 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
       instance.model = object * glm::translate(Matrix4x4(1.0f), r->localBounds.center) *
                        glm::scale(Matrix4x4(1.0f), Vector3(size.x * (sprite->flipX ? -1.0f : 1.0f),
                                                            size.y * (sprite->flipY ? -1.0f : 1.0f), 1.0f));
+      // A sprite's picture is its own colour: without a material only the tint applies.
       const Color tint = sprite->color();
-      instance.colour = ToVector(colour) * Vector4(tint.r, tint.g, tint.b, tint.a);
+      instance.colour = (material ? ToVector(colour) : Vector4(1.0f)) * Vector4(tint.r, tint.g, tint.b, tint.a);
       instance.outline = Vector4(0.0f);
       Batch& batch = _sprites[texture];
       batch.mesh = &_quad;
