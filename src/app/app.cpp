@@ -218,6 +218,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   root.add_flag("--autopilot", o.autopilot,
                 "the game plays itself through the input alone (headless; the default of a run without a "
                 "display, --scene, --input or --tap-at); with --seed the same run every time");
+  CLI::Option* screenshotOption =
+      root.add_option("--screenshot", o.screenshot,
+                      "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
+                      "last one to FILE as a PNG; needs a display (Xvfb serves)")
+          ->type_name("FILE");
 
   for (auto& [name, command] : Commands()) {
     CLI::App* sub = root.add_subcommand(name, command.description);
@@ -250,6 +255,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (sceneOption->count() > 0 && o.scene.empty()) throw UsageError{"--scene needs a file"};
   if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
     throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
+  if (screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
   if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
   if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);
@@ -261,6 +267,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   game::Helper::SetHash(o.keyText);
 
   if (chosen == &root) {
+    if (!o.screenshot.empty()) {
+      if (!DesktopRunner()) throw UsageError{"--screenshot needs the desktop front end, which this build leaves out"};
+      return DesktopRunner()(o, out, err).value_or(1);
+    }
     if (DesktopRunner() && !o.scripted() && !o.autopilot)
       if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
     return RunHeadless(o, out, err);

@@ -34,6 +34,7 @@ struct Options {
   std::vector<int> dumpAt;      // --dump-at N (repeatable): print the hierarchy after frame N
   bool events = false;          // --events: print each game event as it is raised
   bool autopilot = false;       // --autopilot: the game plays itself, input only
+  std::string screenshot;       // --screenshot FILE: draw the run and keep its last frame as a PNG
 
   // A run that a script drives or whose lines are read by a program; it is
   // played headless, as only that run is the same on every machine. A scene
@@ -77,12 +78,17 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 using Runner = std::function<std::optional<int>(const Options&, std::ostream&, std::ostream&)>;
 Runner& DesktopRunner();
 
+// Called after each frame of a headless run; `last` for its final frame.
+using FrameHook = std::function<void(bool last)>;
+
 struct PilotRun;
 // The play run without a window: fixed frame step, autopilot, a printed report.
 // A run with the autopilot (--autopilot, or a play run that nothing else
 // drives) ends with the first level's end unless --frames says otherwise;
-// `pilot` sets how it ends and takes back what it did.
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilot = nullptr);
+// `pilot` sets how it ends and takes back what it did. A picture-taking run
+// draws each frame through `afterFrame`.
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilot = nullptr,
+                const FrameHook& afterFrame = {});
 // Whether the run is played by the autopilot.
 bool PlaysItself(const Options& options);
 

@@ -274,7 +274,8 @@ bool PlaysItself(const Options& options) {
   return options.autopilot || (!options.scripted() && options.tapAt.empty());
 }
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilotRun) {
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilotRun,
+                const FrameHook& afterFrame) {
   PilotRun defaultPilot;
   PilotRun* pilot = pilotRun ? pilotRun : PlaysItself(options) ? &defaultPilot : nullptr;
   // Without --frames the autopilot plays until the level is over.
@@ -347,6 +348,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     e.Step(kFrameStep);
     runReport.AfterFrame();
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
+    if (afterFrame) afterFrame(i + 1 == frames);
     if (std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end()) Dump(frame, e, out);
     if (untilTheEnd) {
       const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;

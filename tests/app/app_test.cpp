@@ -46,6 +46,11 @@ TEST(AppTest, CommandLine) {
       {{"save", "show", "save"}, 2, "", "unknown argument 'save'"},
       {{"scene", "check", level, "--frames"}, 2, "", "--frames needs a value"},
       {{"--tap-at", "5", "6"}, 2, "", "unknown argument '6'"},
+      // A picture needs a file and the desktop front end, which this test program leaves out.
+      {{"--help"}, 0, "--screenshot FILE", ""},
+      {{"--screenshot"}, 2, "", "--screenshot needs a value"},
+      {{"--screenshot", ""}, 2, "", "--screenshot needs a file"},
+      {{"--screenshot", dir + "/shot.png", "--frames", "1"}, 2, "", "--screenshot needs the desktop front end"},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
