@@ -379,6 +379,9 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
       const engine::Vector2 scale = material->mainTextureScale(), offset = material->mainTextureOffset();
       instance.uvTransform = {scale.x, scale.y, offset.x, offset.y};
     }
+    // A fully transparent material draws nothing: markers a designer places
+    // (spawn points) keep their renderer for the game's visibility tests only.
+    if (material && colour.a <= 0.0f) continue;
     const Matrix4x4 object = ObjectMatrix(r->transform());
     const Matrix4x4 box = object * glm::translate(Matrix4x4(1.0f), r->localBounds.center) *
                           glm::scale(Matrix4x4(1.0f), r->localBounds.extents * 2.0f);
