@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ref.h"
+#include "auxiliary/moving_character.h"
 
 namespace engine {
 class FieldVisitor;
@@ -15,7 +16,7 @@ class FieldVisitor;
 
 namespace game {
 
-class PlayerMovementControllerOmniDirectional : public engine::Behaviour {
+class PlayerMovementControllerOmniDirectional : public engine::Behaviour, public MovingCharacter {
  public:
   int32_t groundCheckLayerMask = 0;  // layers that count as ground
   float moveSpeed = 0.0f;            // world units per joystick report (per frame while held)
@@ -24,7 +25,7 @@ class PlayerMovementControllerOmniDirectional : public engine::Behaviour {
   void EnableInput();
   void DisableInput();
   void ToggleSpeed();
-  bool IsMoving() const { return _isMoving; }
+  bool IsMoving() const override { return _isMoving; }
   // The hub's joystick report: a direction of length at most 1.
   void InputManager_OnJoystickMove(engine::Vector2 deltaPos);
   static engine::Vector3 InputVectorToMovementDirection(engine::Vector2 input);

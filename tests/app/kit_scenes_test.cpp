@@ -113,6 +113,22 @@ TEST(KitScenes, FreeWalkerGoesWhereTheStickPointsOntoTheUpgradeArea) {
   EXPECT_TRUE(stopped);
 }
 
+TEST(KitScenes, TheUpgradeAreaNoticesTheWalkerStandingOnIt) {
+  const KitRun run = Play("FreeWalker.json",
+                       "5 down 540 1400\n"
+                       "5 joystick 0 1\n"
+                       "85 up\n",
+                       100, {60, 95});
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto paying = [&](int frame) {
+    for (const json& c : (*Find(run.dumps.at(frame), "UpgradeArea"))["components"])
+      if (c["type"] == "UpgradeArea") return c["state"]["_inPayUpProcess"].get<bool>();
+    return false;
+  };
+  EXPECT_FALSE(paying(60)) << "walking through pays nothing";
+  EXPECT_TRUE(paying(95)) << "standing still on it pays";
+}
+
 TEST(KitScenes, RoadFollowerLeansWithTheDragAndComesBack) {
   std::string script = "5 down 540 960\n";
   for (int frame = 6; frame <= 15; ++frame)  // ten pixels a frame to the right
