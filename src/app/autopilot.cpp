@@ -99,7 +99,7 @@ void Autopilot::Press(engine::Engine& e, const Vector2& at) {
   _at = at;
   input.SetMousePosition(at);
   input.SetMouseButton(0, true);
-  input.SetTouches({engine::Touch{0, at, {0.0f, 0.0f}, engine::TouchPhase::Began}});
+  input.SetTouch(engine::Touch{0, at, {0.0f, 0.0f}, engine::TouchPhase::Began});
 }
 
 void Autopilot::MoveTo(engine::Engine& e, const Vector2& at) {
@@ -107,8 +107,8 @@ void Autopilot::MoveTo(engine::Engine& e, const Vector2& at) {
   const Vector2 delta = at - _at;
   _at = at;
   input.SetMousePosition(at);
-  input.SetTouches({engine::Touch{0, at, delta,
-                                  delta == Vector2(0.0f) ? engine::TouchPhase::Stationary : engine::TouchPhase::Moved}});
+  input.SetTouch(
+      engine::Touch{0, at, delta, delta == Vector2(0.0f) ? engine::TouchPhase::Stationary : engine::TouchPhase::Moved});
 }
 
 void Autopilot::Lift(engine::Engine& e) {
@@ -116,7 +116,7 @@ void Autopilot::Lift(engine::Engine& e) {
   _down = false;
   _lifted = true;
   input.SetMouseButton(0, false);
-  input.SetTouches({engine::Touch{0, _at, {0.0f, 0.0f}, engine::TouchPhase::Ended}});
+  input.SetTouch(engine::Touch{0, _at, {0.0f, 0.0f}, engine::TouchPhase::Ended});
 }
 
 // Off the glass: no touch at all from the frame after the lift.
@@ -126,7 +126,7 @@ void Autopilot::Rest(engine::Engine& e) {
     return;
   }
   if (_lifted) {
-    e.input().SetTouches({});
+    e.input().ClearTouches();
     _lifted = false;
   }
 }
@@ -136,7 +136,8 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
   int best = 1000;
   int64_t bestPrice = 0;
   bool panelShown = false;
-  for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+  engine::FindObjectsOfType(_buttons);
+  for (engine::Button* button : _buttons) {
     if (!button->IsInteractable()) continue;
     const engine::GameObject& go = button->gameObject();
     const engine::RectTransform* rect = go.GetComponent<engine::RectTransform>();
@@ -183,7 +184,8 @@ Vector3 Autopilot::Heading(const Vector3& from, float ownPoints, float ownRequir
   bool found = false;
   Vector3 away{0.0f};
   const Vector3 forward = player ? Flat(player->transform().forward()) : Vector3(0.0f, 0.0f, 1.0f);
-  for (game::GetEatenController* prey : engine::FindObjectsOfType<game::GetEatenController>()) {
+  engine::FindObjectsOfType(_prey);
+  for (game::GetEatenController* prey : _prey) {
     if (!prey->isActiveAndEnabled() || prey->IsBeingEaten()) continue;
     if (player && &prey->gameObject() == &player->gameObject()) continue;
     const Vector3 to = Flat(prey->transform().position() - from);
@@ -250,7 +252,7 @@ void Autopilot::Steer(engine::Engine& e) {
   if (!_down) {
     if (_lifted) {
       // The glass is clear for a frame between two drags.
-      e.input().SetTouches({});
+      e.input().ClearTouches();
       _lifted = false;
       return;
     }
@@ -272,7 +274,7 @@ void Autopilot::BeforeFrame(engine::Engine& e) {
       [[fallthrough]];
     case Step::Press:
       if (_lifted) {
-        e.input().SetTouches({});
+        e.input().ClearTouches();
         _lifted = false;
         return;
       }
@@ -290,7 +292,8 @@ void Autopilot::BeforeFrame(engine::Engine& e) {
   const bool playing = manager && manager->State() == game::GameState::Play;
   if (!playing) {
     bool panel = false;
-    for (const game::TapToStartPanel* tap : engine::FindObjectsOfType<game::TapToStartPanel>())
+    engine::FindObjectsOfType(_tapPanels);
+    for (const game::TapToStartPanel* tap : _tapPanels)
       panel = panel || tap->isActiveAndEnabled();
     if (!panel) {
       _tapPanelSince = -1;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "platform/math.h"
@@ -21,7 +22,9 @@ class Engine;
 class Button;
 }  // namespace engine
 namespace game {
+class GetEatenController;
 class Player;
+class TapToStartPanel;
 }  // namespace game
 
 namespace app {
@@ -77,6 +80,10 @@ class Autopilot {
   engine::Vector3 _heading{0.0f};  // the way chosen at the last retarget
   engine::Vector3 _home{0.0f};     // where the shark started this level
   engine::Ref<game::Player> _player;  // whose home that is
+  // Look-up buffers kept from frame to frame, so that a frame allocates nothing.
+  std::vector<engine::Button*> _buttons;
+  std::vector<game::GetEatenController*> _prey;
+  std::vector<game::TapToStartPanel*> _tapPanels;
   int _taps = 0;
   int _clicks = 0;
 };

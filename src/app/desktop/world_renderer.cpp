@@ -361,7 +361,8 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
   _sceneHasWater = false;
   const int waterLayer = engine::LayerMask::NameToLayer("Water");
 
-  for (engine::Renderer* r : engine::FindObjectsOfType<engine::Renderer>()) {
+  engine::FindObjectsOfType(_renderers);
+  for (engine::Renderer* r : _renderers) {
     if (!r->isActiveAndEnabled() || !camera.IsVisible(r->bounds())) continue;
     const engine::GameObject& go = r->gameObject();
     const std::shared_ptr<engine::Material> material = r->sharedMaterial();
@@ -447,7 +448,8 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
 void WorldRenderer::AddParticles(const engine::Camera& camera, RenderStats& stats) {
   ++_frame;
   const Vector3 right = camera.transform().right(), up = camera.transform().up(), forward = camera.transform().forward();
-  for (engine::ParticleSystem* ps : engine::FindObjectsOfType<engine::ParticleSystem>()) {
+  engine::FindObjectsOfType(_particleSystems);
+  for (engine::ParticleSystem* ps : _particleSystems) {
     if (!ps->isActiveAndEnabled()) continue;
     const int alive = std::min(ps->particleCount(), kMaxBillboards);
     if (alive <= 0) continue;

@@ -25,6 +25,7 @@ namespace engine {
 class Camera;
 class GameObject;
 class Renderer;
+class ParticleSystem;
 class Texture;
 }  // namespace engine
 
@@ -103,6 +104,9 @@ class WorldRenderer {
   GpuMesh _box, _quad, _plane;
   std::map<const engine::Mesh*, std::pair<std::shared_ptr<const engine::Mesh>, GpuMesh>> _meshes;
   std::map<PoseKey, GpuMesh> _posed;
+  // Look-up buffers kept from frame to frame.
+  std::vector<engine::Renderer*> _renderers;
+  std::vector<engine::ParticleSystem*> _particleSystems;
   std::map<const engine::Texture*, GpuTexture> _textures;
 
   // This frame's work, kept between frames so its storage is reused.
