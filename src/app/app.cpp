@@ -201,7 +201,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
-  CLI::Option* sceneOption = root.add_option("--scene", o.scene, "start from this scene file instead of the build list's first (headless)")
+  CLI::Option* sceneOption = root.add_option("--scene", o.scene, "start from this scene file instead of the build list's first")
       ->type_name("FILE");
   std::string inputFile;
   CLI::Option* inputOption =
@@ -215,6 +215,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   root.add_flag("--events", o.events, "print a line for each game event raised (headless)");
+  root.add_flag("--autopilot", o.autopilot,
+                "the game plays itself through the input alone (headless; the default of a run without a "
+                "display, --scene, --input or --tap-at); with --seed the same run every time");
+  CLI::Option* screenshotOption =
+      root.add_option("--screenshot", o.screenshot,
+                      "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
+                      "last one to FILE as a PNG; needs a display (Xvfb serves)")
+          ->type_name("FILE");
 
   for (auto& [name, command] : Commands()) {
     CLI::App* sub = root.add_subcommand(name, command.description);
@@ -245,6 +253,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     o.dumpAt.push_back(static_cast<int>(ParseCount(dump, "--dump-at", kMaxFrames)));
   if (inputOption->count() > 0) o.script = ReadInputScript(inputFile);
   if (sceneOption->count() > 0 && o.scene.empty()) throw UsageError{"--scene needs a file"};
+  if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
+    throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
+  if (screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
   if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
   if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);
@@ -256,7 +267,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   game::Helper::SetHash(o.keyText);
 
   if (chosen == &root) {
-    if (DesktopRunner() && !o.scripted())
+    if (!o.screenshot.empty()) {
+      if (!DesktopRunner()) throw UsageError{"--screenshot needs the desktop front end, which this build leaves out"};
+      return DesktopRunner()(o, out, err).value_or(1);
+    }
+    if (DesktopRunner() && !o.scripted() && !o.autopilot)
       if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
     return RunHeadless(o, out, err);
   }

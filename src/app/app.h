@@ -33,10 +33,13 @@ struct Options {
   std::vector<ScriptLine> script;  // --input FILE, read and checked
   std::vector<int> dumpAt;      // --dump-at N (repeatable): print the hierarchy after frame N
   bool events = false;          // --events: print each game event as it is raised
+  bool autopilot = false;       // --autopilot: the game plays itself, input only
+  std::string screenshot;       // --screenshot FILE: draw the run and keep its last frame as a PNG
 
   // A run that a script drives or whose lines are read by a program; it is
-  // played headless, as only that run is the same on every machine.
-  bool scripted() const { return !scene.empty() || !script.empty() || !dumpAt.empty() || events; }
+  // played headless, as only that run is the same on every machine. A scene
+  // file alone opens in the window, so that a designer can play it.
+  bool scripted() const { return !script.empty() || !dumpAt.empty() || events; }
 };
 
 // A bad command line: one line of text for stderr, exit status 2.
@@ -75,8 +78,24 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 using Runner = std::function<std::optional<int>(const Options&, std::ostream&, std::ostream&)>;
 Runner& DesktopRunner();
 
+// Called after each frame of a headless run; `last` for its final frame.
+using FrameHook = std::function<void(bool last)>;
+
+struct PilotRun;
 // The play run without a window: fixed frame step, autopilot, a printed report.
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+// A run with the autopilot (--autopilot, or a play run that nothing else
+// drives) ends with the first level's end unless --frames says otherwise;
+// `pilot` sets how it ends and takes back what it did. A picture-taking run
+// draws each frame through `afterFrame`.
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilot = nullptr,
+                const FrameHook& afterFrame = {});
+// Whether the run is played by the autopilot.
+bool PlaysItself(const Options& options);
+
+// Makes the next load of the scene `file` stands for (its own build index, or
+// the first scene's) build from `file`, and returns that index. A refused file
+// prints the loader's one message to `err` and returns -1.
+int UseSceneFile(const std::string& file, std::ostream& err);
 
 // Parses a whole non-negative decimal number; throws UsageError naming `what`.
 long long ParseCount(const std::string& text, const std::string& what, long long max);

@@ -1,29 +1,27 @@
-// The desktop front end: a window through SDL2 and OpenGL 3.3, Dear ImGui for
-// the drawing and an inspector. It only reads the engine's state (objects,
-// transforms, UI widgets) and feeds the engine's input state; the game runs
-// exactly as it does headless, on real frame time.
+// The desktop front end: a window through SDL2 and OpenGL 3.3, the 3D view of
+// the level, the UI widgets over it and an inspector. It only reads the
+// engine's state (objects, transforms, renderers, UI widgets) and feeds the
+// engine's input state; the game runs exactly as it does headless, on real
+// frame time. A picture-taking run is the headless run, drawn frame by frame.
 
 #include <SDL.h>
-#include <SDL_opengl.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
-#include <cfloat>
+#include <array>
 #include <cstdlib>
-#include <vector>
+#include <map>
 #include <ostream>
+#include <vector>
 
 #include "app/app.h"
-#include "platform/camera/camera.h"
+#include "app/desktop/gl_window.h"
+#include "app/desktop/ui_painter.h"
+#include "app/desktop/world_renderer.h"
 #include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/rendering/material.h"
-#include "platform/rendering/renderer.h"
-#include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
 
 namespace app {
 
@@ -56,80 +54,6 @@ engine::KeyCode KeyFor(SDL_Scancode code) {
   }
 }
 
-ImU32 ToImColor(const engine::Color& c, float alpha) {
-  return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
-}
-
-// Engine screen pixels have y up; the window has y down.
-ImVec2 ToWindow(float x, float y, int height) { return ImVec2(x, static_cast<float>(height) - y); }
-
-// The world as the main camera sees it: each visible renderer's box on screen in
-// its material's main colour, far ones first.
-void DrawWorld(int screenHeight) {
-  const engine::Camera* cam = engine::Camera::main();
-  if (!cam) return;
-  struct Box {
-    float distance;
-    ImVec2 a, b;
-    ImU32 colour;
-  };
-  std::vector<Box> boxes;
-  for (engine::Renderer* r : engine::FindObjectsOfType<engine::Renderer>()) {
-    if (!r->enabled() || !cam->IsVisible(r->bounds())) continue;
-    const engine::Bounds bounds = r->bounds();
-    const engine::Vector3 lo = bounds.min(), hi = bounds.max();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    bool any = false;
-    for (int i = 0; i < 8; ++i) {
-      const engine::Vector3 p =
-          cam->WorldToScreenPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
-      if (p.z < cam->nearClipPlane) continue;
-      any = true;
-      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    if (!any) continue;
-    const auto material = r->sharedMaterial();
-    const engine::Color c = material ? material->color() : engine::Color{0.6f, 0.6f, 0.6f, 1.0f};
-    const float distance = cam->WorldToScreenPoint(bounds.center).z;
-    boxes.push_back({distance, ToWindow(x0, y1, screenHeight), ToWindow(x1, y0, screenHeight), ToImColor(c, 1.0f)});
-  }
-  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.distance > b.distance; });
-  ImDrawList* draw = ImGui::GetBackgroundDrawList();
-  for (const Box& b : boxes) {
-    draw->AddRectFilled(b.a, b.b, b.colour, 3.0f);
-    draw->AddRect(b.a, b.b, IM_COL32(0, 0, 0, 90), 3.0f);
-  }
-}
-
-void DrawWidgets(int screenHeight) {
-  ImDrawList* draw = ImGui::GetBackgroundDrawList();
-  engine::SceneManager::ForEachRoot([&](engine::GameObject& root) {
-    for (engine::Graphic* g : root.GetComponentsInChildren<engine::Graphic>()) {
-      if (!g->enabled()) continue;
-      engine::RectTransform* rt = g->rectTransform();
-      if (!rt) continue;
-      const engine::Rect r = rt->GetScreenRect();
-      const ImVec2 a = ToWindow(r.xMin(), r.yMax(), screenHeight);
-      const ImVec2 b = ToWindow(r.xMax(), r.yMin(), screenHeight);
-      const float alpha = g->drawnAlpha();
-      if (auto* text = dynamic_cast<engine::Text*>(g)) {
-        // Font size is in the widget's own units: scale it as the canvas scales the widget.
-        const engine::Rect local = rt->rect();
-        const float pixels = local.height > 0.0f ? text->fontSize * r.height / local.height : text->fontSize;
-        ImFont* font = ImGui::GetFont();
-        const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, text->text().c_str());
-        const float x = text->alignment == engine::Text::Alignment::Left    ? a.x
-                        : text->alignment == engine::Text::Alignment::Right ? b.x - size.x
-                                                                            : (a.x + b.x - size.x) * 0.5f;
-        draw->AddText(font, pixels, ImVec2(x, (a.y + b.y - size.y) * 0.5f), ToImColor(g->color(), alpha),
-                      text->text().c_str());
-      } else {
-        draw->AddRectFilled(a, b, ToImColor(g->color(), alpha));
-      }
-    }
-  });
-}
-
 void InspectObject(engine::GameObject& go) {
   ImGui::PushID(go.GetInstanceID());
   const bool open = ImGui::TreeNodeEx(go.name().c_str(), go.transform().childCount() ? 0 : ImGuiTreeNodeFlags_Leaf,
@@ -144,11 +68,141 @@ void InspectObject(engine::GameObject& go) {
   ImGui::PopID();
 }
 
-void DrawInspector(engine::Engine& e, bool& paused) {
+// Mouse and fingers as the engine's touches. The left button is a finger too,
+// and the first finger moves the mouse, so that code written for either plays
+// with both. A press and release inside one frame still reads as a tap: Began
+// in this frame, Ended in the next.
+class Pointers {
+ public:
+  void Handle(const SDL_Event& ev, int width, int height, bool overInspector) {
+    switch (ev.type) {
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        _mouse.at = Flip(ev.motion.x, ev.motion.y, height);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+        const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+        // A click on the inspector is the inspector's.
+        if (down && overInspector) break;
+        _mouse.at = Flip(ev.button.x, ev.button.y, height);
+        _buttons[static_cast<size_t>(button)] = down;
+        if (button == 0) {
+          if (down)
+            _mouse.Press();
+          else
+            _mouse.Release();
+        }
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        Finger& f = _fingers[static_cast<long long>(ev.tfinger.fingerId)];
+        f.at = {ev.tfinger.x * static_cast<float>(width), (1.0f - ev.tfinger.y) * static_cast<float>(height)};
+        if (ev.type == SDL_FINGERDOWN) f.Press();
+        if (ev.type == SDL_FINGERUP) f.Release();
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // Hands this frame's pointer state to the engine.
+  void Feed(engine::InputState& input) {
+    std::vector<engine::Touch> touches;
+    int id = 0;
+    bool button = _mouse.Emit(id++, touches) && touches.back().phase != engine::TouchPhase::Ended;
+    engine::Vector2 at = _mouse.at;
+    bool fingerLeads = !button;
+    for (auto it = _fingers.begin(); it != _fingers.end();) {
+      if (it->second.Emit(id++, touches) && fingerLeads) {
+        // The first finger down is the mouse while the mouse itself is up.
+        button = touches.back().phase != engine::TouchPhase::Ended;
+        at = touches.back().position;
+        fingerLeads = false;
+      }
+      it = it->second.gone ? _fingers.erase(it) : std::next(it);
+    }
+    input.SetMousePosition(at);
+    input.SetMouseButton(0, button);
+    input.SetMouseButton(1, _buttons[1]);
+    input.SetMouseButton(2, _buttons[2]);
+    input.SetTouches(std::move(touches));
+  }
+
+ private:
+  struct Finger {
+    engine::Vector2 at{0.0f}, last{0.0f};
+    bool held = false, began = false, released = false, gone = false, active = false;
+    void Press() {
+      held = true;
+      began = true;
+      active = true;
+      released = false;
+    }
+    void Release() { released = true; }
+    // Adds this pointer's touch for the frame; false when it is not down.
+    bool Emit(int id, std::vector<engine::Touch>& out) {
+      if (!active) return false;
+      engine::Touch t{id, at, at - last, engine::TouchPhase::Stationary};
+      if (began) {
+        t.phase = engine::TouchPhase::Began;
+        t.deltaPosition = {0.0f, 0.0f};
+        began = false;
+      } else if (released) {
+        t.phase = engine::TouchPhase::Ended;
+        held = false;
+        released = false;
+        active = false;
+        gone = true;
+      } else if (t.deltaPosition != engine::Vector2(0.0f)) {
+        t.phase = engine::TouchPhase::Moved;
+      }
+      last = at;
+      out.push_back(t);
+      return true;
+    }
+  };
+  static engine::Vector2 Flip(int x, int y, int height) {
+    return {static_cast<float>(x), static_cast<float>(height - y)};
+  }
+
+  Finger _mouse;
+  std::map<long long, Finger> _fingers;
+  std::array<bool, 3> _buttons{};
+};
+
+// Frame times over the last second or so, for the inspector.
+struct FrameClock {
+  std::array<float, 60> work{};      // milliseconds spent on a frame
+  std::array<float, 60> interval{};  // milliseconds from one frame to the next
+  size_t next = 0;
+  void Add(float workMs, float intervalMs) {
+    work[next] = workMs;
+    interval[next] = intervalMs;
+    next = (next + 1) % work.size();
+  }
+  static float Mean(const std::array<float, 60>& v) {
+    float sum = 0.0f;
+    for (float x : v) sum += x;
+    return sum / static_cast<float>(v.size());
+  }
+};
+
+void DrawInspector(engine::Engine& e, bool& paused, const FrameClock& clock, const desktop::RenderStats& stats) {
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(300, 260), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(320, 280), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Inspector")) {
+    const float interval = FrameClock::Mean(clock.interval);
+    ImGui::Text("frame %.2f ms of work, %.2f ms apart (%.0f fps)", FrameClock::Mean(clock.work), interval,
+                interval > 0.0f ? 1000.0f / interval : 0.0f);
+    ImGui::PlotLines("##work", clock.work.data(), static_cast<int>(clock.work.size()), static_cast<int>(clock.next),
+                     nullptr, 0.0f, 33.0f, ImVec2(0, 32));
+    ImGui::Text("draw calls %d  objects %d  particles %d", stats.drawCalls, stats.objects, stats.particles);
     ImGui::Text("frame %d  time %.2f s  scale %.2f", e.time().frameCount, e.time().time, e.time().timeScale);
     ImGui::Text("scene %s (%d)  objects %zu", engine::SceneManager::GetActiveScene().name().c_str(),
                 engine::SceneManager::GetActiveScene().buildIndex(), e.objectCount());
@@ -159,31 +213,30 @@ void DrawInspector(engine::Engine& e, bool& paused) {
   ImGui::End();
 }
 
+// One picture of the world and the widgets over it into the bound framebuffer.
+desktop::RenderStats DrawFrame(desktop::WorldRenderer& world, int pixelWidth, int pixelHeight, float uiScale) {
+  const desktop::RenderStats stats = world.Draw(pixelWidth, pixelHeight);
+  desktop::PaintWidgets(*ImGui::GetBackgroundDrawList(), uiScale, &world);
+  return stats;
+}
+
 int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-    err << "sharkgame: no window (" << SDL_GetError() << "); use --headless\n";
-    return 1;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Fingers are read as fingers; SDL's mouse made from them would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  desktop::GlWindow window;
+  std::string why;
   // A phone held upright, at half its pixels.
-  SDL_Window* window = SDL_CreateWindow("sharkgame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!window || !gl) {
-    err << "sharkgame: no OpenGL 3.3 window (" << SDL_GetError() << "); use --headless\n";
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+  if (!window.Open("sharkgame", 540, 960, false, why)) {
+    err << "sharkgame: " << why << "; use --headless\n";
     return 1;
   }
-  SDL_GL_MakeCurrent(window, gl);
-  ImGui::CreateContext();
-  ImGui::GetIO().IniFilename = nullptr;
-  ImGui::StyleColorsDark();
-  ImGui_ImplSDL2_InitForOpenGL(window, gl);
-  ImGui_ImplOpenGL3_Init("#version 330");
+  desktop::WorldRenderer world;
+  if (!world.Init(why)) {
+    err << "sharkgame: the renderer cannot start: " << why << "\n";
+    return 1;
+  }
+  // Pacing is ours, at the game's target frame rate.
+  SDL_GL_SetSwapInterval(0);
 
   engine::EngineConfig config;
   config.dataDir = options.dataDir;
@@ -194,99 +247,75 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
     status = 1;
-  } else {
+  } else if (options.scene.empty()) {
     engine::SceneManager::LoadSceneNow(0);
+  } else if (const int index = UseSceneFile(options.scene, err); index >= 0) {
+    engine::SceneManager::LoadSceneNow(index);
+  } else {
+    status = 1;
   }
 
   bool running = status == 0, paused = false;
-  Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double deadline = static_cast<double>(last) / frequency;
   int framesLeft = options.frames.value_or(-1);
+  Pointers pointers;
+  FrameClock clock;
+  desktop::RenderStats stats;
   while (running && framesLeft != 0) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.window(), &w, &h);
     engine::InputState& input = e.input();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       ImGui_ImplSDL2_ProcessEvent(&ev);
-      const bool uiWants = ImGui::GetIO().WantCaptureMouse;
-      int w = 0, h = 0;
-      SDL_GetWindowSize(window, &w, &h);
       switch (ev.type) {
         case SDL_QUIT: running = false; break;
-        case SDL_MOUSEMOTION:
-          input.SetMousePosition({static_cast<float>(ev.motion.x), static_cast<float>(h - ev.motion.y)});
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-          if (uiWants && ev.type == SDL_MOUSEBUTTONDOWN) break;
-          const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-          const engine::Vector2 pos{static_cast<float>(ev.button.x), static_cast<float>(h - ev.button.y)};
-          input.SetMousePosition(pos);
-          input.SetMouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
-          // The left button stands in for a finger, so touch-driven code plays too.
-          if (button == 0)
-            input.SetTouches({engine::Touch{0, pos, {0.0f, 0.0f},
-                                            ev.type == SDL_MOUSEBUTTONDOWN ? engine::TouchPhase::Began
-                                                                           : engine::TouchPhase::Ended}});
-          break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) running = false;
-          input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
+          if (ImGui::GetIO().WantCaptureKeyboard) break;
+          if (ev.key.repeat == 0) input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
           break;
-        default: break;
+        default: pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse); break;
       }
     }
-    // A held left button drags the finger along.
-    if (input.touches().empty() == false) {
-      int mx = 0, my = 0, w = 0, h = 0;
-      const Uint32 buttons = SDL_GetMouseState(&mx, &my);
-      SDL_GetWindowSize(window, &w, &h);
-      std::vector<engine::Touch> touches = input.touches();
-      if ((buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) && touches[0].phase != engine::TouchPhase::Began &&
-          touches[0].phase != engine::TouchPhase::Ended) {
-        const engine::Vector2 pos{static_cast<float>(mx), static_cast<float>(h - my)};
-        touches[0].deltaPosition = pos - touches[0].position;
-        touches[0].phase = touches[0].deltaPosition == engine::Vector2(0.0f) ? engine::TouchPhase::Stationary
-                                                                              : engine::TouchPhase::Moved;
-        touches[0].position = pos;
-        input.SetTouches(touches);
-      }
-    }
-
-    int pw = 0, ph = 0;
-    SDL_GL_GetDrawableSize(window, &pw, &ph);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    pointers.Feed(input);
     e.screen().SetSize(w, h);
 
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
-    last = now;
+    const float dt = static_cast<float>(static_cast<double>(start - last) / frequency);
+    const float intervalMs = dt * 1000.0f;
+    last = start;
     if (!paused) {
       e.Step(dt);
       if (framesLeft > 0) --framesLeft;
     }
 
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(window.window(), &pw, &ph);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    DrawWorld(h);
-    DrawWidgets(h);
-    DrawInspector(e, paused);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats = DrawFrame(world, pw, ph, w > 0 ? ImGui::GetIO().DisplaySize.x / static_cast<float>(w) : 1.0f);
+    DrawInspector(e, paused, clock, stats);
     ImGui::Render();
-    glViewport(0, 0, pw, ph);
-    const engine::Camera* cam = engine::Camera::main();
-    const engine::Color sea = cam ? cam->backgroundColor : engine::Color{0.05f, 0.35f, 0.55f, 1.0f};
-    glClearColor(sea.r, sea.g, sea.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    SDL_GL_SwapWindow(window);
+    SDL_GL_SwapWindow(window.window());
+    clock.Add(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000.0),
+              intervalMs);
 
+    // Frames start on a fixed beat; a late frame starts the beat anew rather
+    // than rushing the next ones to catch up.
     const int fps = e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-    const double budget = 1.0 / fps;
-    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    deadline += 1.0 / fps;
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+    if (deadline < now) deadline = now;
+    else if (deadline - now > 0.002) SDL_Delay(static_cast<Uint32>((deadline - now - 0.001) * 1000.0));
+    while (static_cast<double>(SDL_GetPerformanceCounter()) / frequency < deadline) {
+    }
   }
 
   // As headless: a run whose progress could not be kept ends with a failure.
@@ -296,13 +325,57 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
     status = 1;
   }
   engine::Engine::Shutdown();
-  ImGui_ImplOpenGL3_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
-  ImGui::DestroyContext();
-  SDL_GL_DeleteContext(gl);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   return status;
+}
+
+// The headless run, drawn after every frame into a picture of half the
+// engine's screen, the last of which is written out.
+int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) {
+  if (options.frames && *options.frames == 0) {
+    err << "sharkgame: --screenshot needs at least one frame (--frames N)\n";
+    return 2;
+  }
+  desktop::GlWindow window;
+  std::string why;
+  if (!window.Open("sharkgame", 64, 64, true, why)) {
+    err << "sharkgame: --screenshot: " << why << "\n";
+    return 3;
+  }
+  desktop::WorldRenderer world;
+  if (!world.Init(why)) {
+    err << "sharkgame: --screenshot: the renderer cannot start: " << why << "\n";
+    return 3;
+  }
+  const engine::ScreenState screen;
+  desktop::Offscreen picture;
+  if (!picture.Create(screen.width / 2, screen.height / 2, why)) {
+    err << "sharkgame: --screenshot: " << why << "\n";
+    return 3;
+  }
+  bool written = false;
+  std::string failure;
+  const int status = RunHeadless(options, out, err, nullptr, [&](bool lastFrame) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(picture.width()), static_cast<float>(picture.height()));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    picture.Bind();
+    const float scale = static_cast<float>(picture.width()) / static_cast<float>(std::max(engine::Screen::width(), 1));
+    DrawFrame(world, picture.width(), picture.height(), scale);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (lastFrame) written = picture.WritePng(options.screenshot, failure);
+  });
+  if (status != 0) return status;
+  if (!written) {
+    err << "sharkgame: --screenshot: " << (failure.empty() ? "no frame was drawn" : failure) << "\n";
+    return 1;
+  }
+  out << "screenshot: " << Printable(options.screenshot) << " (" << picture.width() << "x" << picture.height()
+      << ")\n";
+  return 0;
 }
 
 bool DisplayPresent() {
@@ -313,6 +386,7 @@ bool DisplayPresent() {
 
 const bool kRegistered = [] {
   DesktopRunner() = [](const Options& o, std::ostream& out, std::ostream& err) -> std::optional<int> {
+    if (!o.screenshot.empty()) return RunScreenshot(o, out, err);
     if (o.headless || !DisplayPresent()) return std::nullopt;
     return RunDesktop(o, out, err);
   };

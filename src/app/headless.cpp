@@ -8,7 +8,9 @@
 #include <ostream>
 
 #include "app/app.h"
+#include "app/autopilot.h"
 #include "app/game_event_log.h"
+#include "app/run_report.h"
 #include "core/game_events.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -253,8 +255,32 @@ int SceneIndexFor(const std::string& file, const engine::Engine& e) {
 }
 }  // namespace
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
-  const int frames = options.frames.value_or(kDefaultFrames);
+int UseSceneFile(const std::string& file, std::ostream& err) {
+  if (const std::string error = engine::CheckSceneFile(file, file); !error.empty()) {
+    err << Printable(error) << "\n";
+    return -1;
+  }
+  const int index = SceneIndexFor(file, engine::Engine::Get());
+  engine::SceneManager::SetBuilder(engine::Engine::Get().buildSettings().scenes[static_cast<size_t>(index)],
+                                   [file](engine::Scene&) {
+                                     const engine::SceneFileResult r = engine::LoadSceneFile(file, file);
+                                     if (!r.ok) engine::Debug::LogError(r.error);
+                                     return r.ok;
+                                   });
+  return index;
+}
+
+bool PlaysItself(const Options& options) {
+  return options.autopilot || (!options.scripted() && options.tapAt.empty());
+}
+
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilotRun,
+                const FrameHook& afterFrame) {
+  PilotRun defaultPilot;
+  PilotRun* pilot = pilotRun ? pilotRun : PlaysItself(options) ? &defaultPilot : nullptr;
+  // Without --frames the autopilot plays until the level is over.
+  const bool untilTheEnd = pilot && !options.frames;
+  const int frames = untilTheEnd ? pilot->maxFrames : options.frames.value_or(kDefaultFrames);
   for (int dump : options.dumpAt)
     if (dump > frames)
       throw UsageError{"--dump-at " + std::to_string(dump) + " is after the run's last frame (" +
@@ -273,18 +299,11 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   int startIndex = 0;
   if (!options.scene.empty()) {
     // Checked first, so that a refused file says so once and nothing runs.
-    if (const std::string error = engine::CheckSceneFile(options.scene, options.scene); !error.empty()) {
-      err << Printable(error) << "\n";
+    startIndex = UseSceneFile(options.scene, err);
+    if (startIndex < 0) {
       engine::Engine::Shutdown();
       return 1;
     }
-    startIndex = SceneIndexFor(options.scene, e);
-    engine::SceneManager::SetBuilder(
-        e.buildSettings().scenes[static_cast<size_t>(startIndex)], [file = options.scene](engine::Scene&) {
-          const engine::SceneFileResult r = engine::LoadSceneFile(file, file);
-          if (!r.ok) engine::Debug::LogError(r.error);
-          return r.ok;
-        });
   }
 
   // With lines for programs on stdout, the report for people goes to stderr.
@@ -306,13 +325,37 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   if (std::find(options.dumpAt.begin(), options.dumpAt.end(), 0) != options.dumpAt.end()) Dump(0, e, out);
 
   ScriptPlayer player(FullScript(options, e), e);
+  RunReport runReport;
+  std::unique_ptr<Autopilot> autopilot;
+  if (pilot) {
+    autopilot = std::make_unique<Autopilot>(config.seed);
+    autopilot->clickEndPanels = pilot->clickEndPanels;
+  }
   int nextReport = 1;
+  int endsAt = -1;  // the frame after which an autopilot run stops
   for (int i = 0; i < frames; ++i) {
     // Frames count from 1, as Time::frameCount does.
     frame = e.time().frameCount + 1;
     player.Apply(frame);
+    if (autopilot) {
+      // Once the run is over the hand leaves the screen: what follows is only
+      // for the last panel to show.
+      if (endsAt < 0)
+        autopilot->BeforeFrame(e);
+      else
+        autopilot->LetGo(e);
+    }
     e.Step(kFrameStep);
+    runReport.AfterFrame();
+    if (pilot && pilot->afterFrame) pilot->afterFrame(e);
+    if (afterFrame) afterFrame(i + 1 == frames);
     if (std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end()) Dump(frame, e, out);
+    if (untilTheEnd) {
+      const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;
+      if (endsAt < 0 && over) endsAt = frame + pilot->framesAfterEnd;
+      if (endsAt >= 0 && frame >= endsAt) break;
+      continue;
+    }
     const double t = e.time().unscaledTime;
     if (t + 1e-6 >= nextReport) {
       report << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
@@ -322,6 +365,12 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   }
   report << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, " << e.time().time
          << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
+  if (!pilot || pilot->printReport) runReport.Print(report);
+  if (pilot) {
+    pilot->levelsPlayed = runReport.ToJson();
+    pilot->framesRun = e.time().frameCount;
+    if (pilot->beforeShutdown) pilot->beforeShutdown(e);
+  }
   events.reset();
   stateChanged.RemoveListener<&StateReport::Changed>(&stateReport);
   // A run whose progress could not be kept must not look like a good one.

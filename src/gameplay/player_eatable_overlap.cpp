@@ -28,7 +28,7 @@ void PlayerEatableOverlap::IncreaseRadiusBySizeIncrease(UpgradeType upgradeType)
 }
 
 void PlayerEatableOverlap::Update() {
-  _eatableInRange = engine::Physics::OverlapSphere(transform().position(), eatableCheckRadius, eatableLayerMask);
+  engine::Physics::OverlapSphere(transform().position(), eatableCheckRadius, eatableLayerMask, _eatableInRange);
   for (const auto& ref : _eatableInRange) {
     engine::Collider* c = ref.get();
     if (!c || std::find(_eatableColliders.begin(), _eatableColliders.end(), ref) != _eatableColliders.end()) continue;

@@ -113,9 +113,14 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    AppendComponents(out);
+    return out;
+  }
+  // Adds this object's live components of type T to `out`, keeping what it holds.
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
     for (const auto& c : _components)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) out.push_back(t);
-    return out;
   }
   // First match on this object or its descendants (depth first, in child order);
   // inactive objects are skipped unless includeInactive.
@@ -131,11 +136,15 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
+    AppendComponentsInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     Visit(includeInactive, [&](const GameObject& go) {
-      for (T* t : go.GetComponents<T>()) out.push_back(t);
+      go.AppendComponents(out);
       return true;
     });
-    return out;
   }
   // First match on this object or its ancestors.
   template <class T>
@@ -153,7 +162,8 @@ class GameObject final : public Object {
 
   // Runs the bindable operation `operation` (as registered with the component
   // registry) on every component of this object that offers it, in component
-  // order; an error is logged when none does.
+  // order, enabled or not, each as the running component; an error is logged
+  // when none does.
   void SendMessage(const std::string& operation);
 
   // --- look-ups across the open scenes -----------------------------------
@@ -205,6 +215,10 @@ void DontDestroyOnLoad(GameObject& object);
 // Every live component of type T in the open scenes, in hierarchy order.
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+// The same into `out` (emptied first), so that a caller that asks every frame
+// keeps one buffer and allocates nothing once it is big enough.
+template <class T>
+void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false);
 
@@ -214,11 +228,16 @@ T* FindObjectOfType(bool includeInactive = false);
 
 namespace engine {
 template <class T>
+void FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+  out.clear();
+  SceneManager::ForEachRoot([&out, includeInactive](GameObject& root) {
+    root.AppendComponentsInChildren(out, includeInactive);
+  });
+}
+template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  SceneManager::ForEachRoot([&](GameObject& root) {
-    for (T* t : root.GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
-  });
+  FindObjectsOfType(out, includeInactive);
   return out;
 }
 template <class T>

@@ -41,6 +41,10 @@ class InputState {
   void SetKey(KeyCode key, bool held);
   // The touches of the coming frame, with their phases as the driver saw them.
   void SetTouches(std::vector<Touch> touches) { _pendingTouches = std::move(touches); }
+  // One finger, or none, for the coming frame, in the list kept from frame to
+  // frame: a player made of code that calls these every frame allocates nothing.
+  void SetTouch(const Touch& touch) { _pendingTouches.assign(1, touch); }
+  void ClearTouches() { _pendingTouches.clear(); }
   // Releases everything (buttons, keys, touches) for the coming frame.
   void Reset();
 

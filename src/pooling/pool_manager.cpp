@@ -86,13 +86,53 @@ Ref<GameObject> PoolManager::ObjectPool::GetNextObject() {
 
 Ref<PoolManager> PoolManager::Instance;
 
+namespace {
+// The container of a manager that has gone, kept while copies that were out
+// when it went (a pop-up in flight) may still come back under it.
+struct LeftContainer {
+  Ref<GameObject> container;
+  std::vector<Ref<GameObject>> out;
+};
+
+std::vector<LeftContainer>& LeftContainers() {
+  static std::vector<LeftContainer> left;
+  return left;
+}
+
+void SweepLeftContainers() {
+  std::erase_if(LeftContainers(), [](const LeftContainer& c) {
+    if (!c.container) return true;
+    for (const Ref<GameObject>& copy : c.out)
+      if (copy && copy->transform().parent() == &c.container->transform()) return false;
+    GameObject::Destroy(c.container.get());
+    return true;
+  });
+}
+}  // namespace
+
 void PoolManager::Awake() {
   if (Instance) {
     GameObject::Destroy(&gameObject());
     return;
   }
   Instance = this;
+  SweepLeftContainers();
   for (ObjectPool& p : pools) p.InitializePool();
+}
+
+void PoolManager::OnDestroy() {
+  if (Instance.get() != this) return;
+  for (ObjectPool& p : pools) {
+    GameObject* container = p.pool.get();
+    if (!container) continue;
+    LeftContainer left{container, {}};
+    for (int i = 0; i < container->transform().childCount(); ++i) {
+      GameObject& child = container->transform().GetChild(i)->gameObject();
+      if (!p.passiveObjectsDictionary.Contains(child.GetInstanceID())) left.out.emplace_back(&child);
+    }
+    LeftContainers().push_back(std::move(left));
+  }
+  SweepLeftContainers();
 }
 
 PoolManager::ObjectPool* PoolManager::GetObjectPool(Pools::Types poolType) {
@@ -143,6 +183,7 @@ void PoolManager::Despawn(Pools::Types poolType, GameObject* obj) {
   obj->transform().SetParent(&p->pool->transform(), true);
   p->passiveObjectsDictionary.Add(obj->GetInstanceID(), obj);
   obj->SetActive(false);
+  SweepLeftContainers();
 }
 
 

@@ -76,6 +76,12 @@ class PoolManager : public engine::Behaviour {
 
   const char* TypeName() const override { return "PoolManager"; }
   void Awake() override;
+  // The containers survive the scene change that takes their manager away,
+  // but nobody can reach the copies waiting in them any more: those go, and a
+  // container goes once the copies that were out (a pop-up in flight) have
+  // come back to a pool of the next scene. Without this every level load would
+  // leave a full set of pools behind.
+  void OnDestroy() override;
 
   // Hands out a copy: under `parent` (keeping its world pose) or under its
   // container, then placed and turned when given, then activated. Null when

@@ -46,6 +46,11 @@ TEST(AppTest, CommandLine) {
       {{"save", "show", "save"}, 2, "", "unknown argument 'save'"},
       {{"scene", "check", level, "--frames"}, 2, "", "--frames needs a value"},
       {{"--tap-at", "5", "6"}, 2, "", "unknown argument '6'"},
+      // A picture needs a file and the desktop front end, which this test program leaves out.
+      {{"--help"}, 0, "--screenshot FILE", ""},
+      {{"--screenshot"}, 2, "", "--screenshot needs a value"},
+      {{"--screenshot", ""}, 2, "", "--screenshot needs a file"},
+      {{"--screenshot", dir + "/shot.png", "--frames", "1"}, 2, "", "--screenshot needs the desktop front end"},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
@@ -107,3 +112,24 @@ TEST(AppTest, EchoedInputCannotDriveTheTerminal) {
 }
 
 }  // namespace
+
+// A scene file alone may be played in a window; what a program reads is played headless.
+TEST(AppTest, ASceneFileAloneIsPlayedInAWindowWhenThereIsOne) {
+  engine::Debug::SetConsoleEnabled(false);
+  const testing_support::TempDir data;
+  const app::Runner saved = app::DesktopRunner();
+  std::string windowScene;
+  app::DesktopRunner() = [&](const app::Options& o, std::ostream&, std::ostream&) -> std::optional<int> {
+    windowScene = o.scene;
+    return 0;
+  };
+  const std::string scene = std::string(SHARKGAME_ASSETS_DIR) + "/scenes/kit/LaneRunner.json";
+  std::ostringstream out, err;
+  EXPECT_EQ(app::Main({"--scene", scene, "--data-dir", data.path()}, out, err), 0);
+  EXPECT_EQ(windowScene, scene);
+  windowScene.clear();
+  EXPECT_EQ(app::Main({"--scene", scene, "--frames", "2", "--dump-at", "1", "--data-dir", data.path()}, out, err), 0);
+  EXPECT_EQ(windowScene, "") << "a dump is read by a program";
+  app::DesktopRunner() = saved;
+  engine::Debug::SetConsoleEnabled(true);
+}

@@ -205,6 +205,40 @@ TEST_F(PoolManagerTest, ContainersOutliveTheSceneAndASecondManagerLeaves) {
   EXPECT_EQ(container->transform().childCount(), 2);
 }
 
+// Every level load makes a new manager with pools of its own; the pools of
+// the levels before must not pile up in the surviving scene.
+TEST_F(PoolManagerTest, LevelLoadsLeaveNoPoolsBehindButACopyInFlightComesHome) {
+  int made = 0;
+  engine::SceneManager::SetBuilder("scenes/Startup.json", [&](engine::Scene&) {
+    ++made;
+    Manager({Pool(Pools::Types::Penguin, Template("Penguin"), 3)});
+    return true;
+  });
+  engine::SceneManager::LoadSceneNow(0);
+  Step();
+  const size_t afterOne = engine().objectCount();
+  for (int i = 0; i < 10; ++i) {
+    engine::SceneManager::LoadSceneNow(0);
+    Step();
+  }
+  EXPECT_EQ(made, 11);
+  EXPECT_EQ(engine().objectCount(), afterOne) << "one level's pools, however many loads";
+
+  // A copy out under its container when the level goes keeps that container
+  // until it is back in a pool of the next level.
+  engine::Ref<GameObject> flying = PoolManager::Instance->Spawn(Pools::Types::Penguin, nullptr);
+  engine::Ref<GameObject> oldContainer = PoolManager::Instance->pools[0].pool;
+  engine::SceneManager::LoadSceneNow(0);
+  Step();
+  ASSERT_TRUE(flying);
+  EXPECT_TRUE(oldContainer) << "it still holds a copy in flight";
+  PoolManager::Instance->Despawn(Pools::Types::Penguin, flying.get());
+  Step();
+  EXPECT_FALSE(oldContainer);
+  EXPECT_TRUE(flying) << "the copy lives on in the new pool";
+  EXPECT_EQ(PoolManager::Instance->pools[0].passiveObjectsDictionary.size(), 4u);
+}
+
 }  // namespace
 
 namespace {

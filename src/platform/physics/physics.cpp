@@ -60,16 +60,22 @@ void Physics::SetQueriesHitTriggers(bool value) {
 std::vector<Ref<Collider>> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,
                                                   QueryTriggerInteraction query) {
   std::vector<Ref<Collider>> out;
-  if (!SaneSphere("OverlapSphere", position, radius)) return out;
+  OverlapSphere(position, radius, layerMask, out, query);
+  return out;
+}
+
+void Physics::OverlapSphere(const Vector3& position, float radius, int layerMask, std::vector<Ref<Collider>>& out,
+                            QueryTriggerInteraction query) {
+  out.clear();
+  if (!SaneSphere("OverlapSphere", position, radius)) return;
   PhysicsWorld* world = WorldFor("OverlapSphere");
-  if (!world) return out;
+  if (!world) return;
   world->QuerySphere(position, radius, layerMask, query,
                      [](void* p, Collider& c) {
                        static_cast<std::vector<Ref<Collider>>*>(p)->emplace_back(&c);
                        return true;
                      },
                      &out);
-  return out;
 }
 
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Ref<Collider>> results,

@@ -59,6 +59,10 @@ class Physics {
   static std::vector<Ref<Collider>> OverlapSphere(const Vector3& position, float radius,
                                                   int layerMask = AllLayers,
                                                   QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+  // As OverlapSphere, into `out` (emptied first): a caller asking every frame
+  // keeps one list and allocates nothing once it is big enough.
+  static void OverlapSphere(const Vector3& position, float radius, int layerMask, std::vector<Ref<Collider>>& out,
+                            QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
   // As OverlapSphere, into the caller's buffer: returns how many were written
   // (at most the buffer's size; the rest are not reported).
   static int OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Ref<Collider>> results,

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 
 namespace engine {
 
@@ -48,6 +52,16 @@ bool ParticleSystem::isEmitting() const {
   return _time >= main.startDelay;
 }
 
+float ParticleSystem::particleReach() const {
+  if (particleCount() == 0) return 0.0f;
+  // The oldest live particle left when emission (or the last clear) began, at
+  // most one lifetime ago.
+  const double oldest = std::max({static_cast<double>(main.startDelay), _time - main.startLifetime, _clearedAt});
+  const double age = std::max(0.0, _time - oldest);
+  const double reach = std::abs(static_cast<double>(main.startSpeed)) * age + 0.5 * std::abs(main.startSize);
+  return std::isfinite(reach) ? static_cast<float>(reach) : 0.0f;
+}
+
 int ParticleSystem::particleCount() const {
   // Particles alive now were emitted within the last lifetime, while emitting.
   const double start = std::max({static_cast<double>(main.startDelay), _time - main.startLifetime, _clearedAt});
@@ -77,6 +91,38 @@ void ParticleSystem::Update() {
   }
   // A finished cycle stays "playing" until its last particle has died.
   if (_playing && _emitStop >= 0.0 && !main.loop && _time >= _emitStop + main.startLifetime) _playing = false;
+}
+
+void ParticleSystem::FixedUpdate() {
+  if (!collision.enabled) return;
+  const float reach = particleReach();
+  if (reach <= 0.0f) return;
+  std::vector<Ref<Component>> handlers;
+  for (const auto& c : gameObject().components()) {
+    if (c->alive() && dynamic_cast<IParticleCollisionHandler*>(c.get())) handlers.emplace_back(c.get());
+  }
+  if (handlers.empty()) return;
+  // One call per object hit, even when several of its colliders are in reach;
+  // the system's own object is never hit by its particles.
+  std::vector<Ref<GameObject>> hit;
+  for (const Ref<Collider>& ref : Physics::OverlapSphere(transform().position(), reach, collision.collidesWith,
+                                                         QueryTriggerInteraction::Ignore)) {
+    Collider* collider = ref.get();
+    if (!collider || &collider->gameObject() == &gameObject()) continue;
+    GameObject* other = &collider->gameObject();
+    bool seen = false;
+    for (const auto& h : hit) seen = seen || h.get() == other;
+    if (!seen) hit.emplace_back(other);
+  }
+  for (const auto& target : hit) {
+    for (const auto& handler : handlers) {
+      Component* c = handler.get();
+      GameObject* other = target.get();
+      if (!c || !other || !c->isActiveAndEnabled()) continue;
+      RunningScope running(c);
+      dynamic_cast<IParticleCollisionHandler*>(c)->OnParticleCollision(*other);
+    }
+  }
 }
 
 }  // namespace engine

@@ -3,10 +3,23 @@
 // timing (emitting, particles alive, done) without simulating each particle, so
 // game code and tests can see when an effect plays and when it has faded.
 
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/math.h"
 
 namespace engine {
+
+class GameObject;
+
+// A component next to a particle system that wants to hear what its particles
+// hit derives from this next to Behaviour.
+class IParticleCollisionHandler {
+ public:
+  virtual ~IParticleCollisionHandler() = default;
+  // Once per fixed step for each object whose collider the live particles touch.
+  virtual void OnParticleCollision(GameObject& other) = 0;
+};
 
 class ParticleSystem final : public Behaviour {
  public:
@@ -34,6 +47,14 @@ class ParticleSystem final : public Behaviour {
     // Cap on living particles.
     int maxParticles = 1000;
   };
+  // Whether particles hit colliders. Without a simulation of each particle, the
+  // live particles fill a ball around the system as far as the oldest one has
+  // flown (startSpeed x its age, plus half a particle).
+  struct CollisionModule {
+    bool enabled = false;
+    // Layers whose colliders the particles hit; trigger colliders are passed through.
+    int32_t collidesWith = -1;
+  };
   enum class StopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
 
   const char* TypeName() const override { return "ParticleSystem"; }
@@ -41,6 +62,7 @@ class ParticleSystem final : public Behaviour {
   MainModule main;
   // Particles emitted per second while emitting.
   float rateOverTime = 10.0f;
+  CollisionModule collision;
 
   // Starts (or restarts, from a stopped system) emission; with children, every
   // particle system on active descendants plays too.
@@ -61,10 +83,13 @@ class ParticleSystem final : public Behaviour {
   float time() const { return static_cast<float>(_time); }
   // Particles alive now.
   int particleCount() const;
+  // World units from the system to its farthest live particle; 0 with none alive.
+  float particleReach() const;
 
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void FixedUpdate() override;
 
  private:
   double _time = 0.0;         // since Play, system time

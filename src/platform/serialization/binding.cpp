@@ -40,8 +40,14 @@ void GameObject::SendMessage(const std::string& operation) {
     Debug::LogError("SendMessage " + operation + " has no receiver!", this);
     return;
   }
-  for (auto& [ref, op] : receivers)
-    if (Component* c = ref.get()) op->run(*c);
+  // Each receiver runs as itself: what it starts (a tween, a routine) is its
+  // own, not the sender's, and outlives a sender that goes away.
+  for (auto& [ref, op] : receivers) {
+    if (Component* c = ref.get()) {
+      RunningScope running(c);
+      op->run(*c);
+    }
+  }
 }
 
 }  // namespace engine

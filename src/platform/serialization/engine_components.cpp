@@ -216,10 +216,17 @@ const RecordRegistration<ParticleSystem::MainModule> kRegisterParticleMain(
       v.Field("maxParticles", m.maxParticles, Range{0, kMaxParticles});
     });
 
+const RecordRegistration<ParticleSystem::CollisionModule> kRegisterCollisionModule(
+    "ParticleSystem.CollisionModule", [](FieldVisitor& v, ParticleSystem::CollisionModule& m) {
+      v.Field("enabled", m.enabled);
+      v.Field("collidesWith", m.collidesWith, FieldKind::LayerMask);
+    });
+
 const ComponentRegistration<ParticleSystem> kRegisterParticleSystem("ParticleSystem", [](FieldVisitor& v,
                                                                                          ParticleSystem& p) {
   v.Field("main", p.main);
   v.Field("rateOverTime", p.rateOverTime, Range{0, kMaxParticles});
+  v.Field("collision", p.collision);
 });
 
 // --- animation ---------------------------------------------------------------------------

@@ -42,6 +42,20 @@ void Execute(GameObject* target, Fn&& fn) {
 
 EventSystem& EventSystem::current() { return Engine::Get().System<EventSystem>(); }
 
+namespace {
+// Whether the pointer at `screenPoint` hits `g`, with the sorting order of its canvas.
+bool Hits(const Graphic& g, const Vector2& screenPoint, int& order) {
+  if (!g.enabled() || !g.raycastTarget) return false;
+  const Canvas* canvas = g.canvas();
+  if (!canvas || canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) return false;
+  if (!CanvasGroup::AllowsRaycasts(g.gameObject())) return false;
+  const RectTransform* rt = g.rectTransform();
+  if (!rt || !rt->ContainsScreenPoint(screenPoint)) return false;
+  order = canvas->sortingOrder;
+  return true;
+}
+}  // namespace
+
 std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screenPoint) const {
   struct Hit {
     Graphic* graphic;
@@ -49,16 +63,10 @@ std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screenPoint) const 
     size_t index;
   };
   std::vector<Hit> hits;
-  const auto graphics = FindObjectsOfType<Graphic>();
-  for (size_t i = 0; i < graphics.size(); ++i) {
-    Graphic* g = graphics[i];
-    if (!g->enabled() || !g->raycastTarget) continue;
-    const Canvas* canvas = g->canvas();
-    if (!canvas || canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) continue;
-    if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
-    const RectTransform* rt = g->rectTransform();
-    if (!rt || !rt->ContainsScreenPoint(screenPoint)) continue;
-    hits.push_back({g, canvas->sortingOrder, i});
+  FindObjectsOfType(_graphics);
+  for (size_t i = 0; i < _graphics.size(); ++i) {
+    int order = 0;
+    if (Hits(*_graphics[i], screenPoint, order)) hits.push_back({_graphics[i], order, i});
   }
   // Later in the hierarchy draws later, so it is on top.
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
@@ -85,8 +93,18 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 }
 
 GameObject* EventSystem::TopHit(const Vector2& position) const {
-  const auto hits = RaycastAll(position);
-  return hits.empty() ? nullptr : &hits.front()->gameObject();
+  // RaycastAll's first hit, found without a list: asked every frame a finger is down.
+  FindObjectsOfType(_graphics);
+  Graphic* top = nullptr;
+  int topOrder = 0;
+  for (Graphic* g : _graphics) {
+    int order = 0;
+    if (Hits(*g, position, order) && (!top || order >= topOrder)) {
+      top = g;
+      topOrder = order;
+    }
+  }
+  return top ? &top->gameObject() : nullptr;
 }
 
 EventSystem::Pointer* EventSystem::Find(int id) {

@@ -32,6 +32,7 @@ class EventSystem final : public EngineSystem {
   void BeforeSceneUnload() override { _pointers.clear(); }
 
  private:
+  mutable std::vector<Graphic*> _graphics;  // look-up buffer kept from call to call
   struct Pointer {
     int id = -1;
     Vector2 position{0.0f};

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine_fixture.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/rendering/particle_system.h"
 
 using namespace engine;
@@ -68,6 +72,53 @@ TEST_F(ParticleSystemTest, EnablingAPlayOnAwakeSystemPlaysItAndDisablingClearsIt
   bubbles->gameObject().SetActive(true);
   EXPECT_TRUE(bubbles->isPlaying());
   EXPECT_FLOAT_EQ(0.0f, bubbles->time());
+}
+
+// Counts, per object name, the fixed steps in which particles reached it.
+class HitCounter final : public Behaviour, public IParticleCollisionHandler {
+ public:
+  std::map<std::string, int> hits;
+  void OnParticleCollision(GameObject& other) override { ++hits[other.name()]; }
+};
+
+TEST_F(ParticleSystemTest, LiveParticlesHitCollidersWithinTheirReachOncePerStep) {
+  ParticleSystem* spray = Make("Spray", nullptr, true);
+  spray->main.startSpeed = 5.0f;
+  spray->main.startLifetime = 1.0f;
+  spray->main.startSize = 1.0f;
+  spray->collision.enabled = true;
+  spray->collision.collidesWith = ~(1 << 4);  // not the Water layer
+  spray->gameObject().AddComponent<SphereCollider>();  // its own collider is never hit
+  auto* counter = spray->gameObject().AddComponent<HitCounter>();
+  auto target = [](const char* name, float x, int layer, bool trigger) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition({x, 0, 0});
+    go->SetLayer(layer);
+    go->AddComponent<SphereCollider>()->isTrigger = trigger;
+    auto* second = go->AddComponent<SphereCollider>();  // a second collider adds no second call
+    second->center = {0, 0.2f, 0};
+    second->isTrigger = trigger;
+  };
+  target("Near", 3.0f, 0, false);   // reached once the oldest particle is 0.4 s old
+  target("Far", 7.0f, 0, false);    // beyond a lifetime of flight: 5.5 units at most
+  target("Water", 2.0f, 4, false);  // on a layer the particles pass
+  target("Zone", 2.0f, 0, true);    // a trigger
+
+  Step(18);  // 0.3 s
+  EXPECT_TRUE(counter->hits.empty());
+  Step(42);  // 1 s in all
+  EXPECT_GE(counter->hits["Near"], 25);
+  EXPECT_LE(counter->hits["Near"], 32) << "once per fixed step, not per collider";
+  for (const char* missed : {"Far", "Water", "Zone", "Spray"}) EXPECT_EQ(counter->hits.count(missed), 0u) << missed;
+
+  spray->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
+  const int before = counter->hits["Near"];
+  Step(10);
+  EXPECT_EQ(counter->hits["Near"], before) << "no live particles, no hits";
+  spray->Play();
+  spray->collision.enabled = false;
+  Step(60);
+  EXPECT_EQ(counter->hits["Near"], before) << "collisions off";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/clone_map.h"
 #include "platform/engine.h"
 #include "platform/serialization/scene_test_support.h"
+#include "platform/tween/tween_animation.h"
 
 using namespace engine;
 using namespace scene_test;
@@ -448,6 +449,27 @@ TEST_F(SceneFileTest, SendMessageRunsEveryComponentThatOffersTheOperation) {
   EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
   EXPECT_EQ(log.entries()[0].message, "SendMessage Explode has no receiver!");
   EXPECT_EQ(log.entries()[0].context, "Receiver");
+}
+
+// A message sent from one component's hook: what the receiver starts is the
+// receiver's, and goes on when the sender is gone (a button that closes its panel).
+TEST_F(SceneFileTest, WhatAMessageStartsBelongsToTheReceiverNotTheSender) {
+  GameObject* sender = GameObject::Create("Sender");
+  auto* senderComponent = sender->AddComponent<Listener>();
+  GameObject* title = GameObject::Create("Title");
+  auto* grow = title->AddComponent<TweenAnimation>();
+  grow->endValue = Vector3(3.0f);
+  grow->duration = 1.0f;
+  grow->autoPlay = false;
+  {
+    RunningScope running(senderComponent);
+    title->SendMessage("Restart");
+  }
+  ASSERT_TRUE(grow->tween().IsActive());
+  Object::Destroy(sender);
+  Step(3);
+  EXPECT_TRUE(grow->tween().IsActive()) << "the sender's end ended the receiver's tween";
+  EXPECT_GT(title->transform().localScale().x, 1.0f);
 }
 
 // --- the command line ---------------------------------------------------------------------
