@@ -44,13 +44,18 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     return false;
   }
   _destination = target;
+  _reportedWaiting = false;
+  _waiting = !PlanTo(target);
+  return !_waiting;
+}
+
+bool NavMeshAgent::PlanTo(const Vector3& target) {
+  NavigationWorld* w = NavigationWorld::Current();
   NavMeshPath path;
   const Vector3 p = transform().position();
   // The start may be up to the agent's radius off the walkable area, on the
   // water plane; its height does not matter.
-  if (!w->Plan({p.x, p.y - baseOffset, p.z}, target, std::max(radius, 0.0f) + 1e-3f, path)) {
-    Debug::LogError("SetDestination can only be called on an active agent that has been placed on a NavMesh.",
-                    &gameObject());
+  if (!w || !w->Plan({p.x, p.y - baseOffset, p.z}, target, std::max(radius, 0.0f) + 1e-3f, path)) {
     _corners.clear();
     _hasPath = false;
     _status = NavMeshPathStatus::PathInvalid;
@@ -64,6 +69,19 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
   _remaining = 0.0f;
   for (size_t i = 1; i < _corners.size(); ++i) _remaining += glm::distance(_corners[i - 1], _corners[i]);
   return true;
+}
+
+void NavMeshAgent::TryPlace() {
+  if (!_waiting) return;
+  if (PlanTo(_destination)) {
+    _waiting = false;
+    return;
+  }
+  if (_reportedWaiting) return;
+  _reportedWaiting = true;
+  Debug::LogWarning("NavMeshAgent: " + gameObject().name() + " at " + math::ToString(transform().position()) +
+                        " is not on the NavMesh; its destination waits until it is",
+                    &gameObject());
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {
@@ -84,6 +102,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 }
 
 void NavMeshAgent::ResetPath() {
+  _waiting = false;
   _corners.clear();
   _hasPath = false;
   _remaining = 0.0f;

@@ -338,7 +338,12 @@ void NavigationWorld::Remove(NavMeshAgent& agent) {
 
 void NavigationWorld::AfterUpdate() {
   const float dt = Engine::Get().time().deltaTime;
-  for (size_t i = 0; i < _agents.size(); ++i) _agents[i]->Tick(dt);
+  for (size_t i = 0; i < _agents.size(); ++i) {
+    NavMeshAgent& agent = *_agents[i];
+    // Regions and agents come up in whatever order their scene lists them.
+    if (agent._waiting) agent.TryPlace();
+    agent.Tick(dt);
+  }
 }
 
 // --- the NavMesh facade -----------------------------------------------------
