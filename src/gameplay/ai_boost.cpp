@@ -18,6 +18,8 @@ void AIBoost::Update() { _timeLeftToApplyNextBoost -= engine::Time::deltaTime();
 void AIBoost::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("Shark") || !(_timeLeftToApplyNextBoost < 0.0f)) return;
   AIMovement* movement = _aiMovement.get();
+  // A sensor on the shark lies around the shark's own body: that is no other shark.
+  if (movement && other.GetComponentInParent<AIMovement>() == movement) return;
   if (!movement) {
     if (!_reportedMissing) {
       _reportedMissing = true;

@@ -321,6 +321,7 @@ TEST_F(AIMovementTest, TwoSharkContactsWithinTheIntervalBoostOnceAndOthersNever)
   AIMovement* ai = Shark({0, 0, 0}, 3.0f, [](AIMovement& m) { m.boostDuration = 0.2f; });
   engine::NavMeshAgent* agent = ai->GetComponent<engine::NavMeshAgent>();
   agent->SetEnabled(false);  // held still, so that contacts come only from the visitors
+  ai->gameObject().AddComponent<engine::SphereCollider>();  // its own body, inside its own sensor
   GameObject* sensor = GameObject::Create("Sensor", &ai->transform());
   sensor->AddComponent<engine::Rigidbody>()->isKinematic = true;
   auto* trigger = sensor->AddComponent<engine::SphereCollider>();
@@ -345,7 +346,7 @@ TEST_F(AIMovementTest, TwoSharkContactsWithinTheIntervalBoostOnceAndOthersNever)
     bool boosts;
   };
   const Visit visits[] = {{0.5f, shark, true}, {3.0f, shark, false}, {4.0f, boat, false}, {6.0f, shark, true}};
-  int boosts = 0;
+  std::vector<float> boosts;  // seconds at which one started
   float before = 0.0f;
   for (int frame = 1; frame <= 60 * 7; ++frame) {
     const float t = frame / 60.0f;
@@ -354,10 +355,12 @@ TEST_F(AIMovementTest, TwoSharkContactsWithinTheIntervalBoostOnceAndOthersNever)
       if (std::abs(t - (v.at + 0.25f)) < 1e-3f) v.who->transform().SetPosition(v.who == shark ? away : away + Vector3(10, 0, 0));
     }
     Step();
-    if (ai->BoostDurationLeft() > before + 1e-4f) ++boosts;
+    if (ai->BoostDurationLeft() > before + 1e-4f) boosts.push_back(t);
     before = ai->BoostDurationLeft();
   }
-  EXPECT_EQ(boosts, 2);
+  ASSERT_EQ(boosts.size(), 2u);
+  EXPECT_NEAR(boosts[0], 0.5f, 0.05f);
+  EXPECT_NEAR(boosts[1], 6.0f, 0.05f);
 }
 
 TEST_F(AIMovementTest, MissingPartsAreReportedOnceAndNothingElseHappens) {
