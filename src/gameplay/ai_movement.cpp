@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "core/event_manager.h"
@@ -26,21 +27,62 @@ using engine::Vector3;
 namespace {
 // World units left on a complete path at which the AI counts as arrived.
 constexpr float kArrivalDistance = 2.5f;
+// Colliders the lists of one AI make room for when it is created.
+constexpr size_t kExpectedInRange = 32;
+
+// A set of colliders for one search. A new stamp empties it, so clearing
+// costs nothing and its slots are kept from search to search.
+class ColliderSet {
+ public:
+  void Reset(size_t expected) {
+    size_t want = 16;
+    while (want < expected * 2) want <<= 1;
+    if (_keys.size() < want) {
+      _keys.assign(want, nullptr);
+      _stamps.assign(want, 0);
+      _stamp = 0;
+    }
+    if (++_stamp == 0) {
+      std::fill(_stamps.begin(), _stamps.end(), 0u);
+      _stamp = 1;
+    }
+    _mask = _keys.size() - 1;
+  }
+  void Insert(const Collider* c) {
+    size_t i = Slot(c);
+    for (; _stamps[i] == _stamp; i = (i + 1) & _mask)
+      if (_keys[i] == c) return;
+    _keys[i] = c;
+    _stamps[i] = _stamp;
+  }
+  bool Contains(const Collider* c) const {
+    for (size_t i = Slot(c); _stamps[i] == _stamp; i = (i + 1) & _mask)
+      if (_keys[i] == c) return true;
+    return false;
+  }
+
+ private:
+  size_t Slot(const Collider* c) const {
+    const uint64_t v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(v >> 32) & _mask;
+  }
+  std::vector<const Collider*> _keys;
+  std::vector<uint32_t> _stamps;
+  uint32_t _stamp = 0;
+  size_t _mask = 0;
+};
 
 // Scratch space of the prey search, shared by every AI: the game runs on one
 // thread and a search never calls another, so one set of buffers, grown to
 // the largest crowd seen, keeps the steady state free of allocations.
 struct SearchScratch {
   std::vector<Collider*> found = std::vector<Collider*>(64);
-  std::vector<const Collider*> sorted;
+  ColliderSet known;    // what the AI remembered before this search
+  ColliderSet inRange;  // what this search found
 };
 SearchScratch& Scratch() {
   static SearchScratch scratch;
   return scratch;
-}
-
-bool Contains(const std::vector<const Collider*>& sorted, const Collider* c) {
-  return std::binary_search(sorted.begin(), sorted.end(), c);
 }
 }  // namespace
 
@@ -54,8 +96,14 @@ void AIMovement::Awake() {
   movementAtATimeLength = podRadius;
   _initialSpeed = _agent ? _agent->speed : 0.0f;
   _subscribed = false;  // a copy has not subscribed yet, whatever its original did
+  // Room for a crowd in range from the start, so that deciding does not
+  // allocate as the first few crowds come into range.
   _eatableInRange.clear();
+  _eatableInRange.reserve(kExpectedInRange);
   _eatableColliders.clear();
+  _eatableColliders.reserve(kExpectedInRange);
+  _eatablePrey.clear();
+  _eatablePrey.reserve(kExpectedInRange);
   _boostDurationLeft = 0.0f;
   if (!_agent) ReportMissing(kMissingAgent, "NavMeshAgent; it stays where it is");
 }
@@ -154,25 +202,42 @@ void AIMovement::SearchEatables() {
   }
   const std::span<Collider*> found(scratch.found.data(), static_cast<size_t>(count));
 
+  // Lists that must grow take room for the biggest crowd any AI has met, so
+  // that each grows about once in its life rather than at every new record.
+  if (_eatableInRange.capacity() < found.size()) _eatableInRange.reserve(scratch.found.size());
+  if (_eatableColliders.capacity() < _eatableColliders.size() + found.size()) {
+    _eatableColliders.reserve(_eatableColliders.size() + scratch.found.size());
+    _eatablePrey.reserve(_eatableColliders.capacity());
+  }
   _eatableInRange.resize(found.size());
   for (size_t i = 0; i < found.size(); ++i) _eatableInRange[i] = found[i];
 
   // New arrivals go to the end, in the order found...
-  scratch.sorted.clear();
-  for (const auto& ref : _eatableColliders) scratch.sorted.push_back(ref.get());
-  std::sort(scratch.sorted.begin(), scratch.sorted.end());
+  scratch.known.Reset(_eatableColliders.size());
+  for (const auto& ref : _eatableColliders)
+    if (const Collider* c = ref.get()) scratch.known.Insert(c);
   const size_t known = _eatableColliders.size();
-  for (Collider* c : found)
-    if (!Contains(scratch.sorted, c)) _eatableColliders.emplace_back(c);
+  for (Collider* c : found) {
+    if (scratch.known.Contains(c)) continue;
+    _eatableColliders.emplace_back(c);
+    // Looked up once, when first seen, rather than at every decision.
+    _eatablePrey.emplace_back(c->GetComponentInParent<GetEatenController>());
+  }
   // ...and whatever left the sphere (or is gone) leaves the list, order kept.
-  scratch.sorted.assign(found.begin(), found.end());
-  std::sort(scratch.sorted.begin(), scratch.sorted.end());
-  const auto gone = std::remove_if(_eatableColliders.begin(), _eatableColliders.begin() + static_cast<std::ptrdiff_t>(known),
-                                   [&](const engine::Ref<Collider>& ref) {
-                                     const Collider* c = ref.get();
-                                     return !c || !Contains(scratch.sorted, c);
-                                   });
-  _eatableColliders.erase(gone, _eatableColliders.begin() + static_cast<std::ptrdiff_t>(known));
+  scratch.inRange.Reset(found.size());
+  for (const Collider* c : found) scratch.inRange.Insert(c);
+  size_t kept = 0;
+  for (size_t i = 0; i < _eatableColliders.size(); ++i) {
+    const Collider* c = _eatableColliders[i].get();
+    if (i < known && (!c || !scratch.inRange.Contains(c))) continue;
+    if (kept != i) {
+      _eatableColliders[kept] = std::move(_eatableColliders[i]);
+      _eatablePrey[kept] = std::move(_eatablePrey[i]);
+    }
+    ++kept;
+  }
+  _eatableColliders.resize(kept);
+  _eatablePrey.resize(kept);
 }
 
 void AIMovement::SetNewDestination() {
@@ -184,10 +249,15 @@ void AIMovement::SetNewDestination() {
   SearchEatables();
   const float ownPoints = OwnEatPoints();
   const GetEatenController* self = _getEatenController.get();
-  for (const auto& ref : _eatableColliders) {
-    const Collider* c = ref.get();
+  for (size_t i = 0; i < _eatableColliders.size(); ++i) {
+    const Collider* c = _eatableColliders[i].get();
     if (!c) continue;
-    const GetEatenController* prey = c->GetComponentInParent<GetEatenController>();
+    const GetEatenController* prey = _eatablePrey[i].get();
+    if (!prey) {
+      // None when first seen, or gone since: look again.
+      _eatablePrey[i] = c->GetComponentInParent<GetEatenController>();
+      prey = _eatablePrey[i].get();
+    }
     // Its own body is no prey, whether its collider sits next to its prey data or below it.
     if (!prey || prey == self) continue;
     if (prey->pointsRequiredToEat <= ownPoints) {

@@ -90,6 +90,7 @@ class AIMovement : public engine::Behaviour {
   engine::Ref<EvolutionController> _evolutionController;
   engine::Ref<GetEatenController> _getEatenController;
   std::vector<engine::Ref<engine::Collider>> _eatableColliders;
+  std::vector<engine::Ref<GetEatenController>> _eatablePrey;  // the prey data of each, as first found
   float _boostDurationLeft = 0.0f;
   float _initialSpeed = 0.0f;
   engine::Vector3 _initialPos{0.0f};

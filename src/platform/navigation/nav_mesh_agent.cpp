@@ -44,25 +44,29 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     return false;
   }
   _destination = target;
-  _reportedWaiting = false;
   _waiting = !PlanTo(target);
+  // Reported once per stay off the area, however often it is asked meanwhile.
+  if (!_waiting) _reportedWaiting = false;
   return !_waiting;
 }
 
 bool NavMeshAgent::PlanTo(const Vector3& target) {
   NavigationWorld* w = NavigationWorld::Current();
-  NavMeshPath path;
   const Vector3 p = transform().position();
   // The start may be up to the agent's radius off the walkable area, on the
   // water plane; its height does not matter.
-  if (!w || !w->Plan({p.x, p.y - baseOffset, p.z}, target, std::max(radius, 0.0f) + 1e-3f, path)) {
+  if (!w || !w->Plan({p.x, p.y - baseOffset, p.z}, target, std::max(radius, 0.0f) + 1e-3f, w->AgentPathBuffer())) {
     _corners.clear();
     _hasPath = false;
     _status = NavMeshPathStatus::PathInvalid;
     _remaining = 0.0f;
     return false;
   }
-  _corners = std::move(path.corners);
+  // A copy into its own list, which keeps its capacity from plan to plan.
+  const NavMeshPath& path = w->AgentPathBuffer();
+  // Paths over open water have a few corners: room for them at once.
+  if (_corners.capacity() < path.corners.size()) _corners.reserve(std::max<size_t>(path.corners.size() * 2, 8));
+  _corners.assign(path.corners.begin(), path.corners.end());
   _status = path.status;
   _next = 1;
   _hasPath = true;
@@ -75,6 +79,7 @@ void NavMeshAgent::TryPlace() {
   if (!_waiting) return;
   if (PlanTo(_destination)) {
     _waiting = false;
+    _reportedWaiting = false;
     return;
   }
   if (_reportedWaiting) return;

@@ -11,9 +11,10 @@
 // before agents move) a waiting agent that now stands on the area gets its
 // path to the kept destination and moves off in that same step. So an agent
 // loaded with its regions, in any order, moves from the first frame. One that
-// still stands off the area at its first step is reported once (per
-// destination) and keeps waiting until it stands on the area, is given
-// another destination, is warped or reset, or is disabled.
+// still stands off the area at its first step is reported once (until it has
+// stood on the area again, however often it is given a new destination
+// meanwhile) and keeps waiting until it stands on the area, is given another
+// destination, is warped or reset, or is disabled.
 
 #include <vector>
 
@@ -86,7 +87,7 @@ class NavMeshAgent : public Behaviour {
   float _speedNow = 0.0f;
   Vector3 _velocity{0.0f};
   bool _waiting = false;         // holds a destination until it stands on the area
-  bool _reportedWaiting = false;  // the wait for this destination has been logged
+  bool _reportedWaiting = false;  // this stay off the area has been logged
 };
 
 }  // namespace engine

@@ -66,7 +66,10 @@ TEST_F(SceneOrderTest, AnAgentOffTheAreaIsReportedOnceAndSetOffWhenAreaComesUnde
   ASSERT_TRUE(result.ok) << result.error;
   GameObject* shark = GameObject::Find("Shark");
   auto* agent = shark->GetComponent<NavMeshAgent>();
-  Step(120);
+  Step(60);
+  agent->SetDestination({0, 0, 20});  // asked again while it waits
+  agent->SetDestination({0, 0, 15});
+  Step(60);
   EXPECT_EQ(log.Count("Shark at (0.00, 0.00, 0.00) is not on the NavMesh; its destination waits until it is"), 1);
   EXPECT_EQ(shark->transform().position(), Vector3(0.0f));
   EXPECT_TRUE(agent->waitingForNavMesh());
