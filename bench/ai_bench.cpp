@@ -144,8 +144,10 @@ void BM_AIFrame(benchmark::State& state) {
     school->SetActive(true);
   }
   for (game::AIMovement* ai : swimmers) ai->SetEnabled(true);
-  // Starts done, every list and buffer grown to what the crowd needs.
-  for (int i = 0; i < 240; ++i) e.Step(1.0f / 60.0f);
+  // Starts done, and every agent past its second decision (the first after
+  // five seconds at the latest): every list and buffer grown to what the
+  // crowd needs.
+  for (int i = 0; i < 360; ++i) e.Step(1.0f / 60.0f);
 
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) e.Step(1.0f / 60.0f);
@@ -165,15 +167,13 @@ void BM_AIFrame(benchmark::State& state) {
 // the AI itself costs.
 BENCHMARK(BM_AIFrame)
     ->ArgNames({"agents", "decideEveryFrame", "sharkRadius10"})
-    ->Args({0, 0, 12})  // the area and the prey alone: what a frame costs without any agent
-    ->Args({100, 1, 12})
-    ->Args({1000, 1, 12})
-    ->Args({100, 0, 12})
-    ->Args({1000, 0, 12})
+    ->Args({0, 0, 10})  // the area and the prey alone: what a frame costs without any agent
     ->Args({100, 1, 10})
     ->Args({1000, 1, 10})
     ->Args({100, 0, 10})
     ->Args({1000, 0, 10})
+    ->Args({100, 1, 12})
+    ->Args({1000, 1, 12})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

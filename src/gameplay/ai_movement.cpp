@@ -205,8 +205,9 @@ void AIMovement::SearchEatables() {
   // Lists that must grow take room for the biggest crowd any AI has met, so
   // that each grows about once in its life rather than at every new record.
   if (_eatableInRange.capacity() < found.size()) _eatableInRange.reserve(scratch.found.size());
+  // (The remembered list holds at most one crowd, and gains at most one.)
   if (_eatableColliders.capacity() < _eatableColliders.size() + found.size()) {
-    _eatableColliders.reserve(_eatableColliders.size() + scratch.found.size());
+    _eatableColliders.reserve(2 * scratch.found.size());
     _eatablePrey.reserve(_eatableColliders.capacity());
   }
   _eatableInRange.resize(found.size());
