@@ -378,13 +378,24 @@ TEST_F(AIMovementTest, MissingPartsAreReportedOnceAndNothingElseHappens) {
   EXPECT_EQ(log.Count("Bare has no EvolutionController"), 1);
   EXPECT_EQ(log.Count("AIMovement"), 4);
 
+  AIMovement* blind = Shark({0, 0, 0}, 3.0f, [](AIMovement& m) { m.eatableCheckRadius = -1.0f; });
+  Prey("Prey", {3, 0, 0}, 1.0f);
+  Step();
+  blind->SetNewDestination();
+  blind->SetNewDestination();
+  EXPECT_NE(blind->CurrentDestination(), Vector3(3, 0, 0)) << "it only wanders";
+  EXPECT_EQ(log.Count("has no usable eatableCheckRadius (-1.000000)"), 1);
+
   GameObject* loose = GameObject::Create("Loose");
   loose->AddComponent<engine::Rigidbody>()->isKinematic = true;
   loose->AddComponent<engine::SphereCollider>()->isTrigger = true;
   loose->AddComponent<AIBoost>();
   GameObject* shark = GameObject::Create("Shark");
   shark->SetTag("Shark");
+  shark->transform().SetPosition({50, 0, 50});
   shark->AddComponent<engine::SphereCollider>();
+  Step(3);  // the first boost may come only after a frame
+  shark->transform().SetPosition({0, 0, 0});
   Step(3);
   EXPECT_EQ(log.Count("Loose has no AIMovement"), 1);
 }
