@@ -1,9 +1,11 @@
-// The kit's lane scene played headless as a designer would try it: the runner
-// steps into the left lane and back (a key, then a lane button), stacks what it runs into, the pile fills
-// up, and the pieces it carries pay for the bridge, which then appears.
+// The kit's lane scene played headless as a designer would try it: a finger
+// drags the runner into the left lane and back, it stacks what it runs into,
+// the pile fills up, and the pieces it carries pay for the bridge, which then
+// appears.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -28,10 +30,9 @@ class LaneRunnerSceneTest : public ::testing::Test {
     engine::Debug::SetConsoleEnabled(false);
     const testing_support::TempDir files, data;
     const std::string script = files.path() + "/lanes.txt";
-    // Left on the key after the second piece, back to the middle with the
-    // right-hand lane button after the fourth: one step, not the button's and
-    // the screen half's.
-    std::ofstream(script) << "112 key-down A\n113 key-up A\n182 down 900 180\n183 up\n";
+    // Left after the second piece, far enough to meet the left-hand pieces,
+    // and back to the middle after the seventh, short of the right-hand one.
+    std::ofstream(script) << Drag(102, 800, -50, 10) << Drag(172, 300, 50, 5);
     std::ostringstream out, err;
     engine::LogCapture capture;
     status = app::Main({"--scene", std::string(SHARKGAME_ASSETS_DIR) + "/scenes/kit/LaneRunner.json", "--input",
@@ -47,6 +48,16 @@ class LaneRunnerSceneTest : public ::testing::Test {
     engine::Debug::SetConsoleEnabled(true);
   }
 
+  // A finger down at x in `frame`, moved by `step` pixels in each of the next
+  // `moves` frames, then lifted.
+  static std::string Drag(int frame, int x, int step, int moves) {
+    std::ostringstream lines;
+    lines << frame << " down " << x << " 960\n";
+    for (int i = 1; i <= moves; ++i) lines << frame + i << " move " << x + step * i << " 960\n";
+    lines << frame + moves + 1 << " up\n";
+    return lines.str();
+  }
+
   static const json& Dump(int frame) {
     for (const json& d : dumps)
       if (d["frame"] == frame) return d;
@@ -54,7 +65,7 @@ class LaneRunnerSceneTest : public ::testing::Test {
     ADD_FAILURE() << "no dump of frame " << frame;
     return none;
   }
-  // The object at `path` ("Runner/Stack") in a dump, or null.
+  // The object at `path` ("Rig/Runner/Stack") in a dump, or null.
   static const json* At(const json& dump, const std::string& path) {
     const json* list = &dump["objects"];
     const json* found = nullptr;
@@ -96,23 +107,24 @@ TEST_F(LaneRunnerSceneTest, PiecesInTheRunnersLanesAreStackedUntilThePileIsFull)
   EXPECT_EQ(errors, 0) << "nothing in the scene is reported";
   const json& full = Dump(kPileFull);
   // Two from the middle lane, both of the left lane, one more from the middle.
-  EXPECT_EQ(Names(At(full, "Runner/Stack"), true),
+  EXPECT_EQ(Names(At(full, "Rig/Runner/Stack"), true),
             (std::vector<std::string>{"Piece1", "Piece2", "Piece6", "Piece7", "Piece4"}));
-  EXPECT_EQ(Component(At(full, "Runner"), "CollectableStacker")["state"]["_totalStackCount"], 5);
+  EXPECT_EQ(Component(At(full, "Rig/Runner"), "CollectableStacker")["state"]["_totalStackCount"], 5);
   // The sixth piece met the full pile: it stays on the road and the text tells why.
   EXPECT_EQ(TextOf(full, "Canvas/FullText"), "STACK FULL!");
   EXPECT_EQ((*At(full, "Canvas/FullText"))["active"], true);
   EXPECT_NE(At(full, "Pieces/Piece5"), nullptr);
   EXPECT_EQ(TextOf(full, "Canvas/Price"), "30");
-  EXPECT_EQ(Component(At(full, "Runner"), "LaneKitRunner")["state"]["_lane"], 0);
+  EXPECT_LT(std::abs((*At(full, "Rig/Runner"))["transform"]["worldPosition"][0].get<double>()), 1.0)
+      << "back in the middle lane";
 }
 
 TEST_F(LaneRunnerSceneTest, ThePileOnItsBackPaysForTheBridgeWhichThenAppears) {
   ASSERT_EQ(status, 0);
   const json& unlocked = Dump(kJustUnlocked);
   // Three pieces of ten paid the price of thirty, newest first.
-  EXPECT_EQ(Names(At(unlocked, "Runner/Stack"), true), (std::vector<std::string>{"Piece1", "Piece2"}));
-  EXPECT_EQ(Names(At(unlocked, "Runner/Stack"), false), (std::vector<std::string>{"Piece6", "Piece7", "Piece4"}));
+  EXPECT_EQ(Names(At(unlocked, "Rig/Runner/Stack"), true), (std::vector<std::string>{"Piece1", "Piece2"}));
+  EXPECT_EQ(Names(At(unlocked, "Rig/Runner/Stack"), false), (std::vector<std::string>{"Piece6", "Piece7", "Piece4"}));
   EXPECT_EQ(TextOf(unlocked, "Canvas/Price"), "0");
   EXPECT_EQ((*At(unlocked, "PayArea"))["active"], false);
   const json* bridge = At(unlocked, "Bridge");
@@ -122,8 +134,8 @@ TEST_F(LaneRunnerSceneTest, ThePileOnItsBackPaysForTheBridgeWhichThenAppears) {
 
   const json& end = Dump(kEnd);
   EXPECT_EQ((*At(end, "Bridge"))["transform"]["scale"], json::parse("[1, 1, 1]")) << "and settles at its size";
-  EXPECT_GT((*At(end, "Runner"))["transform"]["worldPosition"][2].get<double>(), 60.0);
-  EXPECT_EQ(Names(At(end, "Runner/Stack"), true), (std::vector<std::string>{"Piece1", "Piece2"})) << "change kept";
+  EXPECT_GT((*At(end, "Rig/Runner"))["transform"]["worldPosition"][2].get<double>(), 60.0);
+  EXPECT_EQ(Names(At(end, "Rig/Runner/Stack"), true), (std::vector<std::string>{"Piece1", "Piece2"})) << "change kept";
 }
 
 }  // namespace

@@ -44,26 +44,49 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     return false;
   }
   _destination = target;
-  NavMeshPath path;
+  _waiting = !PlanTo(target);
+  // Reported once per stay off the area, however often it is asked meanwhile.
+  if (!_waiting) _reportedWaiting = false;
+  return !_waiting;
+}
+
+bool NavMeshAgent::PlanTo(const Vector3& target) {
+  NavigationWorld* w = NavigationWorld::Current();
   const Vector3 p = transform().position();
   // The start may be up to the agent's radius off the walkable area, on the
   // water plane; its height does not matter.
-  if (!w->Plan({p.x, p.y - baseOffset, p.z}, target, std::max(radius, 0.0f) + 1e-3f, path)) {
-    Debug::LogError("SetDestination can only be called on an active agent that has been placed on a NavMesh.",
-                    &gameObject());
+  if (!w || !w->Plan({p.x, p.y - baseOffset, p.z}, target, std::max(radius, 0.0f) + 1e-3f, w->AgentPathBuffer())) {
     _corners.clear();
     _hasPath = false;
     _status = NavMeshPathStatus::PathInvalid;
     _remaining = 0.0f;
     return false;
   }
-  _corners = std::move(path.corners);
+  // A copy into its own list, which keeps its capacity from plan to plan.
+  const NavMeshPath& path = w->AgentPathBuffer();
+  // Paths over open water have a few corners: room for them at once.
+  if (_corners.capacity() < path.corners.size()) _corners.reserve(std::max<size_t>(path.corners.size() * 2, 8));
+  _corners.assign(path.corners.begin(), path.corners.end());
   _status = path.status;
   _next = 1;
   _hasPath = true;
   _remaining = 0.0f;
   for (size_t i = 1; i < _corners.size(); ++i) _remaining += glm::distance(_corners[i - 1], _corners[i]);
   return true;
+}
+
+void NavMeshAgent::TryPlace() {
+  if (!_waiting) return;
+  if (PlanTo(_destination)) {
+    _waiting = false;
+    _reportedWaiting = false;
+    return;
+  }
+  if (_reportedWaiting) return;
+  _reportedWaiting = true;
+  Debug::LogWarning("NavMeshAgent: " + gameObject().name() + " at " + math::ToString(transform().position()) +
+                        " is not on the NavMesh; its destination waits until it is",
+                    &gameObject());
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {
@@ -84,6 +107,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 }
 
 void NavMeshAgent::ResetPath() {
+  _waiting = false;
   _corners.clear();
   _hasPath = false;
   _remaining = 0.0f;

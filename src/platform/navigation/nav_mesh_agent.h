@@ -2,6 +2,19 @@
 // NavMeshAgent: walks its object over the NavMesh to a destination, every
 // frame after Update, speeding up and braking with `acceleration` and turning
 // towards where it goes at `angularSpeed`. Agents do not avoid each other.
+//
+// Order does not matter: a scene file may list an agent before the regions
+// it walks on, and a game component may ask it for a destination as it is
+// enabled, before those regions are. An enabled agent asked for a
+// destination while no walkable area lies within its radius keeps the
+// destination and waits: at every navigation step (each frame after Update,
+// before agents move) a waiting agent that now stands on the area gets its
+// path to the kept destination and moves off in that same step. So an agent
+// loaded with its regions, in any order, moves from the first frame. One that
+// still stands off the area at its first step is reported once (until it has
+// stood on the area again, however often it is given a new destination
+// meanwhile) and keeps waiting until it stands on the area, is given another
+// destination, is warped or reset, or is disabled.
 
 #include <vector>
 
@@ -28,9 +41,12 @@ class NavMeshAgent : public Behaviour {
   bool updateRotation = true;      // the agent turns its transform
   bool isStopped = false;          // holds the agent where it is; the path is kept
 
-  // Plans a path to `target`; false (logged) on a disabled agent or one not
-  // on the walkable area. An unreachable target gives a partial path.
+  // Plans a path to `target`; false (logged) on a disabled agent. An agent not
+  // on the walkable area gets no path now (false) and waits with `target`,
+  // as above. An unreachable target gives a partial path.
   bool SetDestination(const Vector3& target);
+  // Whether it holds a destination that waits for walkable area under it.
+  bool waitingForNavMesh() const { return _waiting; }
   // What the last SetDestination asked for.
   Vector3 destination() const { return _destination; }
   NavMeshPathStatus pathStatus() const { return _status; }
@@ -53,10 +69,14 @@ class NavMeshAgent : public Behaviour {
   void OnDisable() override;
 
   // --- navigation internals --------------------------------------------
+  // Plans the waiting destination if the agent now stands on the area.
+  void TryPlace();
   void Tick(float dt);
 
  private:
   friend class NavigationWorld;
+  // Plans from where it stands; false when it is not on the walkable area.
+  bool PlanTo(const Vector3& target);
   int32_t _slot = -1;
   Vector3 _destination{0.0f};
   NavMeshPathStatus _status = NavMeshPathStatus::PathComplete;
@@ -66,6 +86,8 @@ class NavMeshAgent : public Behaviour {
   float _remaining = 0.0f;
   float _speedNow = 0.0f;
   Vector3 _velocity{0.0f};
+  bool _waiting = false;         // holds a destination until it stands on the area
+  bool _reportedWaiting = false;  // this stay off the area has been logged
 };
 
 }  // namespace engine

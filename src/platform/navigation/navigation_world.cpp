@@ -37,9 +37,9 @@ Vector2 ClosestOnSegment(const Vector2& p, const Vector2& a, const Vector2& b) {
 // Corners of a path pulled tight through a chain of portals (the "funnel"):
 // the apex stays put while the left and right edges close in, and a corner is
 // added where one edge crosses over the other.
-std::vector<Vector2> PullTight(const std::vector<std::pair<Vector2, Vector2>>& portals) {
-  std::vector<Vector2> out;
-  if (portals.empty()) return out;
+void PullTight(const std::vector<std::pair<Vector2, Vector2>>& portals, std::vector<Vector2>& out) {
+  out.clear();
+  if (portals.empty()) return;
   Vector2 apex = portals[0].first, left = portals[0].first, right = portals[0].second;
   size_t apexIndex = 0, leftIndex = 0, rightIndex = 0;
   out.push_back(apex);
@@ -75,7 +75,6 @@ std::vector<Vector2> PullTight(const std::vector<std::pair<Vector2, Vector2>>& p
     }
   }
   if (out.back() != portals.back().first) out.push_back(portals.back().first);
-  return out;
 }
 
 }  // namespace
@@ -197,6 +196,58 @@ void NavigationWorld::Rebuild() {
     }
     ++group;
   }
+  BuildGrid();
+}
+
+void NavigationWorld::BuildGrid() {
+  const size_t n = _regions.size();
+  _gridNx = _gridNz = 0;
+  _gridStart.clear();
+  _gridItems.clear();
+  if (n == 0) return;
+  _gridLo = _regions[0].lo;
+  Vector2 hi = _regions[0].hi;
+  for (const Region& r : _regions) {
+    _gridLo = glm::min(_gridLo, r.lo);
+    hi = glm::max(hi, r.hi);
+  }
+  // About one region per cell, and never more cells than a few per region.
+  const double w = std::max(static_cast<double>(hi.x) - _gridLo.x, 1e-3);
+  const double d = std::max(static_cast<double>(hi.y) - _gridLo.y, 1e-3);
+  _gridCell = static_cast<float>(std::sqrt(w * d / static_cast<double>(n)));
+  if (!(_gridCell > 0.0f) || !std::isfinite(_gridCell)) return;
+  _gridNx = static_cast<int>(std::min(std::ceil(w / _gridCell), 4.0 * static_cast<double>(n))) + 1;
+  _gridNz = static_cast<int>(std::min(std::ceil(d / _gridCell), 4.0 * static_cast<double>(n))) + 1;
+  _gridCell = static_cast<float>(std::max(w / (_gridNx - 1), d / (_gridNz - 1)));
+  const size_t cells = static_cast<size_t>(_gridNx) * static_cast<size_t>(_gridNz);
+  _gridStart.assign(cells + 1, 0);
+  const auto span = [this](const Region& r, int& x0, int& z0, int& x1, int& z1) {
+    x0 = GridAlong(r.lo.x - _gridLo.x, _gridNx);
+    x1 = GridAlong(r.hi.x - _gridLo.x, _gridNx);
+    z0 = GridAlong(r.lo.y - _gridLo.y, _gridNz);
+    z1 = GridAlong(r.hi.y - _gridLo.y, _gridNz);
+  };
+  for (const Region& r : _regions) {
+    int x0, z0, x1, z1;
+    span(r, x0, z0, x1, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) ++_gridStart[static_cast<size_t>(z * _gridNx + x) + 1];
+  }
+  for (size_t c = 1; c <= cells; ++c) _gridStart[c] += _gridStart[c - 1];
+  _gridItems.resize(_gridStart[cells]);
+  std::vector<uint32_t> fill(_gridStart.begin(), _gridStart.end() - 1);
+  for (size_t i = 0; i < n; ++i) {
+    int x0, z0, x1, z1;
+    span(_regions[i], x0, z0, x1, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) _gridItems[fill[static_cast<size_t>(z * _gridNx + x)]++] = static_cast<int>(i);
+  }
+}
+
+int NavigationWorld::GridAlong(float offset, int cells) const {
+  const float at = std::floor(offset / _gridCell);
+  if (!(at > 0.0f)) return 0;
+  return std::min(static_cast<int>(std::min(at, 1e9f)), cells - 1);
 }
 
 Vector2 NavigationWorld::ClosestInRegion(const Region& r, const Vector2& p) {
@@ -218,9 +269,16 @@ Vector2 NavigationWorld::ClosestInRegion(const Region& r, const Vector2& p) {
 NavigationWorld::Nearest NavigationWorld::NearestPoint(const Vector2& p, float y, int component) const {
   Nearest best;
   double bestScore = std::numeric_limits<double>::max();
-  for (size_t i = 0; i < _regions.size(); ++i) {
-    if (component >= 0 && _component[i] != component) continue;
-    const Vector2 c = ClosestInRegion(_regions[i], p);
+  // The squared distance from p to a region's bounding box: no point of the
+  // region is nearer, and a score is at least the distance.
+  const auto boxDistance2 = [&p](const Region& r) {
+    const double bx = std::max({static_cast<double>(r.lo.x) - p.x, 0.0, static_cast<double>(p.x) - r.hi.x});
+    const double bz = std::max({static_cast<double>(r.lo.y) - p.y, 0.0, static_cast<double>(p.y) - r.hi.y});
+    return bx * bx + bz * bz;
+  };
+  const auto consider = [&](size_t i) {
+    const Region& r = _regions[i];
+    const Vector2 c = ClosestInRegion(r, p);
     // Scored in double: a point far out (a destination thrown across the
     // level) squares past the float range, and every region would tie at
     // infinity with none of them chosen.
@@ -228,11 +286,57 @@ NavigationWorld::Nearest NavigationWorld::NearestPoint(const Vector2& p, float y
     const double dz = static_cast<double>(c.y) - static_cast<double>(p.y);
     // Stacked regions: the one nearest in height wins among equals.
     const double score =
-        std::sqrt(dx * dx + dz * dz) + 1e-3 * std::abs(static_cast<double>(_regions[i].y) - static_cast<double>(y));
-    if (score < bestScore) {
+        std::sqrt(dx * dx + dz * dz) + 1e-3 * std::abs(static_cast<double>(r.y) - static_cast<double>(y));
+    // Among equal scores the first region in the list wins, whatever the pass.
+    if (score < bestScore || (score == bestScore && static_cast<int>(i) < best.region)) {
       bestScore = score;
       best = {static_cast<int>(i), c, glm::distance(c, p)};
     }
+  };
+  const auto eligible = [&](size_t i) { return component < 0 || _component[i] == component; };
+
+  // On the grid of regions: p's own cell, then rings of cells around it
+  // until no ring can hold anything nearer than the best.
+  const double gx = static_cast<double>(p.x) - _gridLo.x, gz = static_cast<double>(p.y) - _gridLo.y;
+  const double cell = _gridCell;
+  if (_gridNx > 0 && gx >= 0.0 && gz >= 0.0 && gx < cell * _gridNx && gz < cell * _gridNz) {
+    const int cx = std::min(static_cast<int>(gx / cell), _gridNx - 1);
+    const int cz = std::min(static_cast<int>(gz / cell), _gridNz - 1);
+    // Nearest border of p's own cell: every cell r rings out is at least
+    // (r - 1) cells and this far away.
+    const double edge = std::min({gx - cx * cell, (cx + 1) * cell - gx, gz - cz * cell, (cz + 1) * cell - gz});
+    const int rings = std::max(_gridNx, _gridNz);
+    for (int ring = 0; ring <= rings; ++ring) {
+      if (ring > 0 && bestScore < std::numeric_limits<double>::max() && (ring - 1) * cell + edge > bestScore) break;
+      for (int z = cz - ring; z <= cz + ring; ++z) {
+        if (z < 0 || z >= _gridNz) continue;
+        const bool edgeRow = z == cz - ring || z == cz + ring;
+        for (int x = cx - ring; x <= cx + ring; x += (edgeRow || ring == 0) ? 1 : 2 * ring) {
+          if (x < 0 || x >= _gridNx) continue;
+          const size_t c = static_cast<size_t>(z * _gridNx + x);
+          for (uint32_t k = _gridStart[c]; k < _gridStart[c + 1]; ++k) {
+            const size_t i = static_cast<size_t>(_gridItems[k]);
+            if (!eligible(i)) continue;
+            if (bestScore < std::numeric_limits<double>::max() && boxDistance2(_regions[i]) > bestScore * bestScore)
+              continue;
+            consider(i);
+          }
+        }
+      }
+    }
+    return best;
+  }
+
+  // Off the grid: first the regions whose box holds p, then the others,
+  // skipping every box already farther than the best without the exact test.
+  for (size_t i = 0; i < _regions.size(); ++i)
+    if (eligible(i) && boxDistance2(_regions[i]) == 0.0) consider(i);
+  for (size_t i = 0; i < _regions.size(); ++i) {
+    if (!eligible(i) || static_cast<int>(i) == best.region) continue;
+    const double d2 = boxDistance2(_regions[i]);
+    if (d2 == 0.0) continue;  // seen in the first pass
+    if (bestScore < std::numeric_limits<double>::max() && d2 > bestScore * bestScore) continue;
+    consider(i);
   }
   return best;
 }
@@ -267,50 +371,56 @@ bool NavigationWorld::Plan(const Vector3& from, const Vector3& to, float startTo
   path.status = goal.distance <= 1e-4f ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
 
   // Cheapest chain of regions, measured between the middles of the portals.
+  // The buffers are the world's own, kept between plans: agents re-plan all
+  // the time, and a plan allocates nothing once they have grown.
   const size_t n = _regions.size();
-  std::vector<float> cost(n, std::numeric_limits<float>::max());
-  std::vector<int> cameFrom(n, -1), viaPortal(n, -1);
-  std::vector<Vector2> entry(n);
+  _cost.assign(n, std::numeric_limits<float>::max());
+  _cameFrom.assign(n, -1);
+  _viaPortal.assign(n, -1);
+  _entry.resize(n);
+  _open.clear();
   using Item = std::pair<float, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  const auto later = std::greater<Item>();
   const size_t s = static_cast<size_t>(start.region);
-  cost[s] = 0.0f;
-  entry[s] = start.point;
-  open.push({0.0f, start.region});
-  while (!open.empty()) {
-    const auto [c, r] = open.top();
-    open.pop();
+  _cost[s] = 0.0f;
+  _entry[s] = start.point;
+  _open.push_back({0.0f, start.region});
+  while (!_open.empty()) {
+    std::pop_heap(_open.begin(), _open.end(), later);
+    const auto [c, r] = _open.back();
+    _open.pop_back();
     const size_t ri = static_cast<size_t>(r);
-    if (c > cost[ri]) continue;
+    if (c > _cost[ri]) continue;
     if (r == goal.region) break;
     for (size_t k = 0; k < _portals[ri].size(); ++k) {
       const Portal& p = _portals[ri][k];
       const Vector2 mid = (p.left + p.right) * 0.5f;
-      const float next = c + glm::distance(entry[ri], mid);
+      const float next = c + glm::distance(_entry[ri], mid);
       const size_t ti = static_cast<size_t>(p.to);
-      if (next < cost[ti]) {
-        cost[ti] = next;
-        cameFrom[ti] = r;
-        viaPortal[ti] = static_cast<int>(k);
-        entry[ti] = mid;
-        open.push({next, p.to});
+      if (next < _cost[ti]) {
+        _cost[ti] = next;
+        _cameFrom[ti] = r;
+        _viaPortal[ti] = static_cast<int>(k);
+        _entry[ti] = mid;
+        _open.push_back({next, p.to});
+        std::push_heap(_open.begin(), _open.end(), later);
       }
     }
   }
-  std::vector<int> chain;
-  for (int r = goal.region; r >= 0; r = cameFrom[static_cast<size_t>(r)]) chain.push_back(r);
-  std::reverse(chain.begin(), chain.end());
+  _chain.clear();
+  for (int r = goal.region; r >= 0; r = _cameFrom[static_cast<size_t>(r)]) _chain.push_back(r);
+  std::reverse(_chain.begin(), _chain.end());
 
-  std::vector<std::pair<Vector2, Vector2>> portals;
-  std::vector<float> heights;
-  portals.push_back({start.point, start.point});
-  for (size_t k = 1; k < chain.size(); ++k) {
-    const size_t ri = static_cast<size_t>(chain[k]);
-    const Portal& p = _portals[static_cast<size_t>(chain[k - 1])][static_cast<size_t>(viaPortal[ri])];
-    portals.push_back({p.left, p.right});
+  _funnel.clear();
+  _funnel.push_back({start.point, start.point});
+  for (size_t k = 1; k < _chain.size(); ++k) {
+    const size_t ri = static_cast<size_t>(_chain[k]);
+    const Portal& p = _portals[static_cast<size_t>(_chain[k - 1])][static_cast<size_t>(_viaPortal[ri])];
+    _funnel.push_back({p.left, p.right});
   }
-  portals.push_back({goal.point, goal.point});
-  for (const Vector2& c : PullTight(portals)) {
+  _funnel.push_back({goal.point, goal.point});
+  PullTight(_funnel, _pulled);
+  for (const Vector2& c : _pulled) {
     // Heights: that of the region the corner lies in (or on the edge of).
     const Nearest on = NearestPoint(c, to.y, group);
     path.corners.push_back({c.x, _regions[static_cast<size_t>(on.region)].y, c.y});
@@ -338,7 +448,12 @@ void NavigationWorld::Remove(NavMeshAgent& agent) {
 
 void NavigationWorld::AfterUpdate() {
   const float dt = Engine::Get().time().deltaTime;
-  for (size_t i = 0; i < _agents.size(); ++i) _agents[i]->Tick(dt);
+  for (size_t i = 0; i < _agents.size(); ++i) {
+    NavMeshAgent& agent = *_agents[i];
+    // Regions and agents come up in whatever order their scene lists them.
+    if (agent._waiting) agent.TryPlace();
+    agent.Tick(dt);
+  }
 }
 
 // --- the NavMesh facade -----------------------------------------------------

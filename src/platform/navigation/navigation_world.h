@@ -4,6 +4,7 @@
 // frame after Update.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -50,15 +51,38 @@ class NavigationWorld final : public EngineSystem {
   };
 
   void Rebuild();
+  // Files the regions into a grid of cells by their boxes, for NearestPoint.
+  void BuildGrid();
+  // The grid column (or row) `offset` world units past the grid's low corner falls in.
+  int GridAlong(float offset, int cells) const;
   Nearest NearestPoint(const Vector2& p, float y, int component) const;
   static Vector2 ClosestInRegion(const Region& r, const Vector2& p);
 
   std::vector<Region> _regions;
   std::vector<std::vector<Portal>> _portals;  // by region index
   std::vector<int> _component;                // joined group of each region
+  // Regions by grid cell: the indices of those whose box meets cell c are
+  // _gridItems[_gridStart[c] .. _gridStart[c + 1]).
+  Vector2 _gridLo{0.0f};
+  float _gridCell = 0.0f;
+  int _gridNx = 0, _gridNz = 0;
+  std::vector<uint32_t> _gridStart;
+  std::vector<int> _gridItems;
   bool _dirty = false;
   int _nextId = 1;
   std::vector<NavMeshAgent*> _agents;
+
+  // Working space of Plan, kept so that planning allocates nothing once grown.
+  std::vector<float> _cost;
+  std::vector<int> _cameFrom, _viaPortal, _chain;
+  std::vector<Vector2> _entry, _pulled;
+  std::vector<std::pair<float, int>> _open;  // a heap, cheapest first
+  std::vector<std::pair<Vector2, Vector2>> _funnel;
+  NavMeshPath _agentPath;  // what agents plan into before taking a copy
+
+ public:
+  // The path buffer agents plan into; its corners keep their capacity.
+  NavMeshPath& AgentPathBuffer() { return _agentPath; }
 };
 
 }  // namespace engine

@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_region.h"
+#include "platform/random.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -208,6 +212,43 @@ TEST_F(NavigationTest, FarOrNonFiniteDestinationsAreHandledWithoutLeavingTheArea
     EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
     EXPECT_TRUE(path.corners.empty());
     EXPECT_TRUE(log.Contains("refused: not a number"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A bay of many square regions with gaps: the nearest walkable point of any
+// point, on the area, in a gap or far outside, is the nearest point of the
+// nearest square, however the regions are filed for the look-up.
+class NavigationGridTest : public EngineTest {};
+
+TEST_F(NavigationGridTest, NearestWalkablePointOverManyRegionsMatchesTheNearestSquare) {
+  struct Square {
+    float x0, z0, size;
+  };
+  std::vector<Square> squares;
+  for (int x = 0; x < 12; ++x)
+    for (int z = 0; z < 9; ++z) {
+      if ((x * 7 + z * 3) % 5 == 0) continue;  // gaps
+      const Square s{x * 10.0f, z * 10.0f, (x + z) % 3 == 0 ? 6.0f : 10.0f};
+      squares.push_back(s);
+      ASSERT_GE(NavMesh::AddRegion({{s.x0, 0, s.z0}, {s.x0 + s.size, 0, s.z0}, {s.x0 + s.size, 0, s.z0 + s.size},
+                                    {s.x0, 0, s.z0 + s.size}}),
+                0);
+    }
+  for (int i = 0; i < 2000; ++i) {
+    const Vector3 p(Random::Range(-40.0f, 160.0f), 0.0f, Random::Range(-40.0f, 130.0f));
+    float expected = std::numeric_limits<float>::max();
+    for (const Square& s : squares) {
+      const float dx = std::max({s.x0 - p.x, 0.0f, p.x - (s.x0 + s.size)});
+      const float dz = std::max({s.z0 - p.z, 0.0f, p.z - (s.z0 + s.size)});
+      expected = std::min(expected, std::sqrt(dx * dx + dz * dz));
+    }
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition(p, hit, 1e6f)) << math::ToString(p);
+    ASSERT_NEAR(hit.distance, expected, 1e-3f) << math::ToString(p);
   }
 }
 
