@@ -137,6 +137,16 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
   int64_t bestPrice = 0;
   bool panelShown = false;
   engine::FindObjectsOfType(_buttons);
+  // Money for a speed upgrade is money the size upgrade waits for longer: a
+  // player saves for the size (it opens bigger prey and the next area) and
+  // buys speed with what is left over.
+  int64_t sizePrice = 0;
+  for (engine::Button* button : _buttons) {
+    const auto* upgrader = OnOrAbove<game::Upgrader>(button->gameObject());
+    if (upgrader && upgrader->upgradeType == game::UpgradeType::SharkSize && !upgrader->IsMaxed() &&
+        upgrader->GetCurrentLevel() >= 1)
+      sizePrice = upgrader->PriceOfNextLevel();
+  }
   for (engine::Button* button : _buttons) {
     if (!button->IsInteractable()) continue;
     const engine::GameObject& go = button->gameObject();
@@ -160,7 +170,9 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
       // Level 0: the button has not shown its first price yet.
       if (upgrader->GetCurrentLevel() < 1 || upgrader->IsMaxed() || money < upgrader->PriceOfNextLevel()) continue;
       // The size first: it opens bigger prey and, in time, the next area.
-      rank = upgrader->upgradeType == game::UpgradeType::SharkSize ? 2 : 3;
+      const bool size = upgrader->upgradeType == game::UpgradeType::SharkSize;
+      if (!size && money - upgrader->PriceOfNextLevel() < sizePrice) continue;
+      rank = size ? 2 : 3;
       price = upgrader->PriceOfNextLevel();
     } else {
       continue;

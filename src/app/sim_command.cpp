@@ -54,7 +54,7 @@ namespace {
 // A play that runs this long without an end has nothing to end it (no timer).
 constexpr float kStuckPlaySeconds = 600.0f;
 // A level played this often without moving on holds the run there.
-constexpr int kPlaysPerLevel = 3;
+constexpr int kPlaysPerLevel = 5;
 constexpr float kFrameRate = 60.0f;
 
 // A folder of its own for one run's saved game, gone with the object.
