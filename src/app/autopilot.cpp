@@ -51,6 +51,11 @@ constexpr float kMaxDragStep = 90.0f;
 constexpr float kDangerRadius = 25.0f;
 // A shark with nothing in sight turns back beyond this distance from its start.
 constexpr float kHomeRadius = 60.0f;
+// A shark that has swum less than this in a second is against a wall or a
+// barrier: like a player it turns away and swims off for a while.
+constexpr int kStuckCheckFrames = 60;
+constexpr float kStuckDistance = 2.0f;
+constexpr int kDetourFrames = 90;
 
 float Yaw(const Vector3& v) { return std::atan2(v.x, v.z); }
 
@@ -248,6 +253,18 @@ void Autopilot::Steer(engine::Engine& e) {
   const float ownPoints = evolution ? evolution->GetEatPoints() : 0.0f;
   const float ownRequired = self ? self->pointsRequiredToEat : ownPoints;
   const Vector3 from = player->transform().position();
+  if (_frame >= _stuckCheckAt) {
+    const bool stuck = _stuckCheckAt > 0 && engine::math::Magnitude(Flat(from - _lastCheckedAt)) < kStuckDistance;
+    _lastCheckedAt = from;
+    _stuckCheckAt = _frame + kStuckCheckFrames;
+    if (stuck) {
+      // Back the way it came, a little to one side.
+      std::uniform_real_distribution<float> side(-0.8f, 0.8f);
+      const float yaw = Yaw(Flat(player->transform().forward())) + kPi + side(_random);
+      _heading = Vector3(std::sin(yaw), 0.0f, std::cos(yaw));
+      _retargetAt = _frame + kDetourFrames;
+    }
+  }
   if (_frame >= _retargetAt) {
     _heading = Heading(from, ownPoints, ownRequired);
     _retargetAt = _frame + kRetargetFrames;

@@ -78,7 +78,9 @@ class Autopilot {
   int _panelSince = -1;            // and an end-of-level panel's button
   int _retargetAt = 0;
   engine::Vector3 _heading{0.0f};  // the way chosen at the last retarget
-  engine::Vector3 _home{0.0f};     // where the shark started this level
+  engine::Vector3 _home{0.0f};
+  int _stuckCheckAt = 0;              // next frame it checks how far the shark swam
+  engine::Vector3 _lastCheckedAt{0.0f};     // where the shark started this level
   engine::Ref<game::Player> _player;  // whose home that is
   // Look-up buffers kept from frame to frame, so that a frame allocates nothing.
   std::vector<engine::Button*> _buttons;
