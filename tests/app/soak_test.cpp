@@ -3,10 +3,10 @@
 // session needed, every pooled object that leaves the sea goes back to its
 // pool, and the save written at the end reads back.
 //
-// The suite plays a few minutes of one long level play. With
-// $SHARKGAME_SOAK_MINUTES set (the `soak` label sets 60) both sessions play
-// that long, the second through the levels of a build list, replays and next
-// areas included.
+// The suite plays a few minutes of each session: one long level play of a sea
+// of its own, and the shipped game through its levels, replays and next areas
+// included. With $SHARKGAME_SOAK_MINUTES set (the `soak` label sets 60) both
+// play that long.
 
 #include <gtest/gtest.h>
 
@@ -100,10 +100,8 @@ class SoakTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SoakTest, NothingPilesUpOverALongSession) {
   const bool seas = GetParam();
-  if (seas && !std::getenv("SHARKGAME_SOAK_MINUTES")) GTEST_SKIP() << "a long session: the soak label runs it";
   engine::Debug::SetConsoleEnabled(false);
-  std::optional<testing_support::SeaAssets> assets;
-  if (seas) assets.emplace();
+  // Through the levels is the shipped game from its start-up scene on.
   const testing_support::TempDir data, files;
   const int minutes = Minutes();
 
@@ -141,13 +139,17 @@ TEST_P(SoakTest, NothingPilesUpOverALongSession) {
     peak.pooled = std::max(peak.pooled, samples[i].pooled);
     peak.residentKb = std::max(peak.residentKb, samples[i].residentKb);
   }
-  for (size_t i = half; i < samples.size(); ++i) {
+  // A few minutes through the levels meet a new level in the second half, with
+  // pools of its own: only a long session has seen every level by its half.
+  const bool comparable = !seas || minutes >= 20;
+  for (size_t i = half; comparable && i < samples.size(); ++i) {
     SCOPED_TRACE("minute " + std::to_string(i + 1));
     EXPECT_LE(samples[i].objects, peak.objects + peak.objects / 10);
     EXPECT_LE(samples[i].pooled, peak.pooled + peak.pooled / 10);
     // Memory may settle, not climb: a few megabytes of allocator slack.
     EXPECT_LE(samples[i].residentKb, peak.residentKb + peak.residentKb / 4 + 16 * 1024);
   }
+  for (const Figures& f : samples) EXPECT_LT(f.objects, 5000u) << "a level has a few hundred objects";
   EXPECT_EQ(lost, 0);
   if (seas) {
     EXPECT_GT(pilot.levelsPlayed.size(), 2u);
