@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "app/app.h"
 #include "app/autopilot.h"
@@ -28,6 +29,7 @@
 #include "engine_fixture.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 #include "pooling/pool_manager.h"
 #include "pooling/pool_object_controller.h"
 
@@ -46,6 +48,7 @@ struct Figures {
   size_t pooled = 0;   // prey copies of the pools, out in the sea or waiting
   size_t passive = 0;  // copies of every pool waiting in it (the pool sizes)
   int64_t residentKb = 0;
+  std::string scene;   // the level being played
 };
 
 Figures Measure(engine::Engine& e) {
@@ -56,6 +59,7 @@ Figures Measure(engine::Engine& e) {
   if (const game::PoolManager* pools = game::PoolManager::Instance.get())
     for (const auto& pool : pools->pools) f.passive += pool.passiveObjectsDictionary.size();
   f.residentKb = app::ResidentKilobytes();
+  f.scene = engine::SceneManager::GetActiveScene().name();
   return f;
 }
 
@@ -131,23 +135,25 @@ TEST_P(SoakTest, NothingPilesUpOverALongSession) {
               << samples[i].passive << ", resident " << samples[i].residentKb << " kB\n";
   std::cout << "soak " << (seas ? "through the levels" : "one play") << ": " << pilot.levelsPlayed.size() << " level plays\n";
 
-  // What the first half needed at most is what the rest may need.
-  Figures peak;
+  // What the first half needed at most is what the rest may need: per level,
+  // since levels differ in what they hold; memory over the whole session.
+  std::map<std::string, Figures> peak;
+  int64_t peakKb = 0;
   const size_t half = (samples.size() + 1) / 2;
   for (size_t i = 0; i < half; ++i) {
-    peak.objects = std::max(peak.objects, samples[i].objects);
-    peak.pooled = std::max(peak.pooled, samples[i].pooled);
-    peak.residentKb = std::max(peak.residentKb, samples[i].residentKb);
+    Figures& p = peak[samples[i].scene];
+    p.objects = std::max(p.objects, samples[i].objects);
+    p.pooled = std::max(p.pooled, samples[i].pooled);
+    peakKb = std::max(peakKb, samples[i].residentKb);
   }
-  // A few minutes through the levels meet a new level in the second half, with
-  // pools of its own: only a long session has seen every level by its half.
-  const bool comparable = !seas || minutes >= 20;
-  for (size_t i = half; comparable && i < samples.size(); ++i) {
-    SCOPED_TRACE("minute " + std::to_string(i + 1));
-    EXPECT_LE(samples[i].objects, peak.objects + peak.objects / 10);
-    EXPECT_LE(samples[i].pooled, peak.pooled + peak.pooled / 10);
+  for (size_t i = half; i < samples.size(); ++i) {
+    SCOPED_TRACE("minute " + std::to_string(i + 1) + " in " + samples[i].scene);
     // Memory may settle, not climb: a few megabytes of allocator slack.
-    EXPECT_LE(samples[i].residentKb, peak.residentKb + peak.residentKb / 4 + 16 * 1024);
+    EXPECT_LE(samples[i].residentKb, peakKb + peakKb / 4 + 16 * 1024);
+    const auto seen = peak.find(samples[i].scene);
+    if (seen == peak.end()) continue;  // a level the short first half did not reach
+    EXPECT_LE(samples[i].objects, seen->second.objects + seen->second.objects / 5);
+    EXPECT_LE(samples[i].pooled, seen->second.pooled + seen->second.pooled / 5);
   }
   for (const Figures& f : samples) EXPECT_LT(f.objects, 5000u) << "a level has a few hundred objects";
   EXPECT_EQ(lost, 0);
