@@ -8,6 +8,7 @@
 #include "core/event_manager.h"
 #include "core/game_events.h"
 #include "gameplay/evolution_controller.h"
+#include "gameplay/get_eaten_controller.h"
 #include "gameplay/number_text.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -54,11 +55,20 @@ bool Leaderboard::ReportRowOnce(size_t row, uint8_t kind) {
   return true;
 }
 
+namespace {
+// The rows are for sharks: a school's fish grow by eat points too (their
+// movement needs it), but they are prey, not rivals.
+bool IsShark(const EvolutionController& c) {
+  const GetEatenController* prey = c.gameObject().GetComponent<GetEatenController>();
+  return !prey || prey->eatableType == GetEatenController::EatableType::Shark;
+}
+}  // namespace
+
 void Leaderboard::Awake() {
   Instance = this;
   _evolutionControllers.clear();
   for (EvolutionController* shark : engine::FindObjectsOfType<EvolutionController>())
-    _evolutionControllers.emplace_back(shark);
+    if (IsShark(*shark)) _evolutionControllers.emplace_back(shark);
   BindRows();
   DisableLeaderboard();
 }
@@ -85,6 +95,7 @@ void Leaderboard::BindLateRows() {
   // Sharks that joined the level after the load (a spawned rival), not yet on a row.
   std::vector<EvolutionController*> free;
   for (EvolutionController* shark : engine::FindObjectsOfType<EvolutionController>()) {
+    if (!IsShark(*shark)) continue;
     const bool taken = std::any_of(leaderboardTextInfos.begin(), leaderboardTextInfos.end(),
                                    [&](const LeaderboardTextInfo& row) { return row.evolutionController.get() == shark; });
     if (!taken) free.push_back(shark);

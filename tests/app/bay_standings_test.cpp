@@ -125,11 +125,12 @@ TEST_F(BayStandingsTest, TheRowsStandInRankOrderOfTheSharksEatPointsAfterAMinute
       rows.push_back({(*text)["fields"]["text"].get<std::string>(), points,
                       (*rect)["fields"]["anchoredPosition"][1].get<float>()});
     }
-    ASSERT_EQ(rows.size(), 2u) << "the player and the rival";
+    ASSERT_EQ(rows.size(), 5u) << "the player, the three hunters and the rival at the den";
     EXPECT_EQ(rows[0].text, "25 Points") << "5 points at the start and 20 from the size-up";
     if (now < lastRefresh + 0.5f) continue;  // rows still sliding
     ++settled;
-    std::vector<size_t> byPoints = {0, 1};
+    std::vector<size_t> byPoints(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) byPoints[i] = i;
     std::stable_sort(byPoints.begin(), byPoints.end(), [&](size_t a, size_t b) {
       return rows[a].points != rows[b].points ? rows[a].points > rows[b].points : a > b;
     });

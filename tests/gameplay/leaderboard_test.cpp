@@ -10,6 +10,7 @@
 #include "engine_fixture.h"
 #include "gameplay/end_standings.h"
 #include "gameplay/evolution_controller.h"
+#include "gameplay/get_eaten_controller.h"
 #include "gameplay/leaderboard.h"
 #include "platform/game_object.h"
 #include "platform/serialization/scene_file.h"
@@ -176,6 +177,22 @@ TEST_F(LeaderboardTest, AFreeRowTakesASharkSpawnedBeforeTheFirstTap) {
   EXPECT_EQ(Text(1).text(), "6 Points");
   EXPECT_TRUE(Text(1).gameObject().activeSelf());
   EXPECT_FALSE(log.Contains("no AI shark for row 1"));
+}
+
+// A school's fish grow by eat points too, but they are prey: no row of theirs,
+// at the load or at the first tap.
+TEST_F(LeaderboardTest, FishOfASchoolGetNoRow) {
+  Shark("Player", 2, false);
+  EvolutionController* fish = Shark("Fish", 1);
+  fish->gameObject().AddComponent<GetEatenController>()->eatableType = GetEatenController::EatableType::Fish;
+  EvolutionController* rival = Shark("Rival", 4);
+  rival->gameObject().AddComponent<GetEatenController>()->eatableType = GetEatenController::EatableType::Shark;
+  Board(3);
+  StartGame();
+  Step();
+  EXPECT_EQ(board->leaderboardTextInfos[1].evolutionController.get(), rival);
+  EXPECT_FALSE(board->leaderboardTextInfos[2].evolutionController);
+  EXPECT_FALSE(Text(2).gameObject().activeSelf());
 }
 
 TEST_F(LeaderboardTest, TheLastLeaderboardMadeIsTheInstance) {
