@@ -8,11 +8,11 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/child_process.h"
+#include "app/run_dumps.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -32,52 +32,28 @@ class BayStandingsTest : public ::testing::Test {
     const testing_support::TempDir data;
     const std::string script = data.path() + "/grow.txt";
     std::ofstream(script) << kGrowth << " call Shark EvolutionController IncreasePointsTest\n";
-    testing_support::ChildSpec run;
+    testing_support::ChildSpec child;
     const std::string assets = testing_support::SourceDir() + "/assets/";
-    run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
+    child.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
                 "--scene", assets + "scenes/Bay.json", "--tap-at", std::to_string(kTap),
                 "--input", script, "--frames", "3660", "--dump-at", std::to_string(kBeforeGrowth)};
     for (int f : kMinuteDumps) {
-      run.argv.push_back("--dump-at");
-      run.argv.push_back(std::to_string(f));
+      child.argv.push_back("--dump-at");
+      child.argv.push_back(std::to_string(f));
     }
-    result = new testing_support::ChildResult(testing_support::RunChild(run));
-    std::istringstream lines(result->out);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.starts_with("{")) continue;
-      json dump = json::parse(line);
-      const int frame = dump["frame"].get<int>();
-      dumps[frame] = std::move(dump);
-    }
+    result = new testing_support::ChildResult(testing_support::RunChild(child));
+    run = testing_support::RunDumps::Parse(result->out);
   }
   static void TearDownTestSuite() {
     delete result;
     result = nullptr;
-    dumps.clear();
+    run = {};
   }
 
   // The object at `path` ("A/B") in the dump after `frame`.
-  static const json* Object(int frame, const std::string& path) {
-    const auto dump = dumps.find(frame);
-    if (dump == dumps.end()) return nullptr;
-    const json* list = &dump->second["objects"];
-    const json* found = nullptr;
-    std::istringstream names(path);
-    for (std::string name; std::getline(names, name, '/');) {
-      found = nullptr;
-      for (const json& o : *list)
-        if (o["name"] == name) found = &o;
-      if (!found) return nullptr;
-      static const json kNone = json::array();
-      list = found->contains("children") ? &(*found)["children"] : &kNone;
-    }
-    return found;
-  }
+  static const json* Object(int frame, const std::string& path) { return run.Object(frame, path); }
   static const json* Component(const json* o, const std::string& type) {
-    if (!o || !o->contains("components")) return nullptr;
-    for (const json& c : (*o)["components"])
-      if (c.value("type", "") == type) return &c;
-    return nullptr;
+    return testing_support::RunDumps::ComponentOf(o, type);
   }
   static std::vector<float> FollowOffset(int frame) {
     const json* camera = Component(Object(frame, "CameraRig"), "VirtualCamera");
@@ -86,11 +62,11 @@ class BayStandingsTest : public ::testing::Test {
   }
 
   static testing_support::ChildResult* result;
-  static std::map<int, json> dumps;
+  static testing_support::RunDumps run;
 };
 
 testing_support::ChildResult* BayStandingsTest::result = nullptr;
-std::map<int, json> BayStandingsTest::dumps;
+testing_support::RunDumps BayStandingsTest::run;
 
 TEST_F(BayStandingsTest, TheRowsStandInRankOrderOfTheSharksEatPointsAfterAMinute) {
   ASSERT_EQ(result->status, 0) << result->err;
@@ -101,7 +77,7 @@ TEST_F(BayStandingsTest, TheRowsStandInRankOrderOfTheSharksEatPointsAfterAMinute
     ASSERT_TRUE(board);
     const json& fields = (*board)["fields"];
     const float lastRefresh = (*board)["state"]["_lastTextUpdateTime"].get<float>();
-    const float now = dumps[frame]["time"].get<float>();
+    const float now = run.dumps[frame]["time"].get<float>();
     const auto ys = fields["textYPositions"].get<std::vector<float>>();
     // Each row: the points its shark holds in the dump (the last shown, once the shark has gone) and its y.
     struct Row {

@@ -8,23 +8,18 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/child_process.h"
+#include "app/run_dumps.h"
 #include "engine_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Event {
-  int frame;
-  std::string name;
-  json payload;
-};
+using Event = testing_support::RunEvent;
 
 // Frames the dumps are taken after: during the dive for the swimmer ahead,
 // before and after the spawn point of the first fish fills again, while the
@@ -49,18 +44,9 @@ class DemoLevelTest : public ::testing::Test {
       run.argv.push_back(std::to_string(f));
     }
     result = new testing_support::ChildResult(testing_support::RunChild(run));
-    const std::regex eventLine(R"(^frame=(\d+) time=\S+ event=(\w+) payload=(.*)$)");
-    std::istringstream lines(result->out);
-    for (std::string line; std::getline(lines, line);) {
-      std::smatch m;
-      if (std::regex_match(line, m, eventLine)) {
-        events.push_back({std::stoi(m[1]), m[2], json::parse(m[3].str())});
-      } else if (line.starts_with("{")) {
-        json dump = json::parse(line);
-        const int frame = dump["frame"].get<int>();
-        dumps[frame] = std::move(dump);
-      }
-    }
+    testing_support::RunDumps read = testing_support::RunDumps::Parse(result->out);
+    events = std::move(read.events);
+    dumps = std::move(read.dumps);
   }
   static void TearDownTestSuite() {
     delete result;
@@ -71,29 +57,13 @@ class DemoLevelTest : public ::testing::Test {
 
   // The object at `path` (names from the roots, "/" between) in the dump after `frame`.
   static const json* Object(int frame, const std::string& path) {
-    const auto dump = dumps.find(frame);
-    if (dump == dumps.end()) return nullptr;
-    const json* list = &dump->second["objects"];
-    const json* found = nullptr;
-    std::istringstream names(path);
-    for (std::string name; std::getline(names, name, '/');) {
-      found = nullptr;
-      for (const json& o : *list)
-        if (o["name"] == name) found = &o;
-      if (!found) return nullptr;
-      static const json kNone = json::array();
-      list = found->contains("children") ? &(*found)["children"] : &kNone;
-    }
-    return found;
+    return testing_support::RunDumps::ObjectIn(dumps, frame, path);
   }
   static bool Active(const json& o) { return o.value("active", true); }
   static const json* Component(const json& o, const std::string& type) {
-    if (!o.contains("components")) return nullptr;
-    for (const json& c : o["components"])
-      if (c.value("type", "") == type) return &c;
-    return nullptr;
+    return testing_support::RunDumps::ComponentOf(&o, type);
   }
-  static std::vector<float> World(const json& o) { return o["transform"]["worldPosition"].get<std::vector<float>>(); }
+  static std::vector<float> World(const json& o) { return testing_support::RunDumps::World(o); }
 
   // Whether a world point lies behind the camera's picture plane, so that no
   // part of the screen shows it.

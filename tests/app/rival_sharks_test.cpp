@@ -7,11 +7,11 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/child_process.h"
+#include "app/run_dumps.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -33,37 +33,22 @@ class RivalSharksTest : public ::testing::Test {
                 std::to_string(kAfterAMinute + 1), "--dump-at", std::to_string(kAtStart), "--dump-at",
                 std::to_string(kAfterAMinute)};
     result = new testing_support::ChildResult(testing_support::RunChild(run));
-    std::istringstream lines(result->out);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.starts_with("{")) continue;
-      json dump = json::parse(line);
-      const int frame = dump["frame"].get<int>();
-      dumps[frame] = std::move(dump);
-    }
+    dumps = testing_support::RunDumps::Parse(result->out);
   }
   static void TearDownTestSuite() {
     delete result;
     result = nullptr;
-    dumps.clear();
+    dumps = {};
   }
 
   // Every object of a dump with its path from the roots.
   static void Walk(int frame, const std::function<void(const std::string&, const json&)>& fn) {
-    std::function<void(const std::string&, const json&)> visit = [&](const std::string& path, const json& o) {
-      const std::string here = path.empty() ? o["name"].get<std::string>() : path + "/" + o["name"].get<std::string>();
-      fn(here, o);
-      if (o.contains("children"))
-        for (const json& c : o["children"]) visit(here, c);
-    };
-    for (const json& o : dumps.at(frame)["objects"]) visit("", o);
+    dumps.Walk(frame, fn);
   }
   static const json* Component(const json& o, const std::string& type) {
-    if (!o.contains("components")) return nullptr;
-    for (const json& c : o["components"])
-      if (c.value("type", "") == type) return &c;
-    return nullptr;
+    return testing_support::RunDumps::ComponentOf(&o, type);
   }
-  static std::vector<float> World(const json& o) { return o["transform"]["worldPosition"].get<std::vector<float>>(); }
+  static std::vector<float> World(const json& o) { return testing_support::RunDumps::World(o); }
   static float Flat(const std::vector<float>& a, const std::vector<float>& b) {
     return std::hypot(a[0] - b[0], a[2] - b[2]);
   }
@@ -97,15 +82,15 @@ class RivalSharksTest : public ::testing::Test {
   }
 
   static testing_support::ChildResult* result;
-  static std::map<int, json> dumps;
+  static testing_support::RunDumps dumps;
 };
 
 testing_support::ChildResult* RivalSharksTest::result = nullptr;
-std::map<int, json> RivalSharksTest::dumps;
+testing_support::RunDumps RivalSharksTest::dumps;
 
 TEST_F(RivalSharksTest, AfterAMinuteTheHuntersHaveSwumOverTheSeaToPreyTheyMayEat) {
   ASSERT_EQ(result->status, 0) << result->err;
-  ASSERT_EQ(dumps.size(), 2u);
+  ASSERT_EQ(dumps.dumps.size(), 2u);
 
   // The hunters: computer-controlled sharks of the scene itself (the rival
   // that the den spawns rests there for the player).
