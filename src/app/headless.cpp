@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/autopilot.h"
 #include "app/game_event_log.h"
+#include "app/play_recorder.h"
 #include "app/run_report.h"
 #include "core/game_events.h"
 #include "platform/engine.h"
@@ -88,7 +89,8 @@ engine::GameObject* Find(const std::string& path) {
 // held (a finger and the mouse's first button together, as a tap always was).
 class ScriptPlayer {
  public:
-  ScriptPlayer(std::vector<ScriptLine> lines, engine::Engine& e) : _lines(std::move(lines)), _e(e) {}
+  ScriptPlayer(std::vector<ScriptLine> lines, engine::Engine& e, PlayRecorder* recorder = nullptr)
+      : _lines(std::move(lines)), _e(e), _recorder(recorder) {}
 
   // Applies what the script says for `frame`, before that frame runs.
   void Apply(int frame) {
@@ -97,6 +99,7 @@ class ScriptPlayer {
     for (; _next < _lines.size() && _lines[_next].frame <= frame; ++_next) {
       const ScriptLine& line = _lines[_next];
       if (line.frame < frame) continue;
+      if (_recorder) _recorder->Pass(line);
       try {
         Run(line);
       } catch (const std::exception& ex) {
@@ -218,6 +221,7 @@ class ScriptPlayer {
 
   std::vector<ScriptLine> _lines;
   engine::Engine& _e;
+  PlayRecorder* _recorder;
   size_t _next = 0;
   bool _held = false;
   engine::Vector2 _at{0.0f};          // where the pointer is
@@ -346,6 +350,7 @@ struct FrameLoop {
   const RunLength& length;
   engine::Engine& e;
   ScriptPlayer& player;
+  PlayRecorder& recorder;
   RunReport& runReport;
   Autopilot* autopilot;
   const FrameHook& afterFrame;
@@ -374,6 +379,7 @@ struct FrameLoop {
         autopilot->LetGo(e);
     }
     e.Step(kFrameStep);
+    recorder.AfterFrame(frame, e.input());
     runReport.AfterFrame();
     PilotRun* pilot = length.pilot;
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
@@ -448,14 +454,22 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
   engine::SceneManager::LoadSceneNow(startIndex);
   if (DumpsAt(options, 0)) Dump(0, e, out);
 
-  ScriptPlayer player(FullScript(options, e), e);
+  PlayRecorder recorder;
+  if (!options.record.empty()) {
+    std::string why;
+    if (!recorder.Open(options.record, RecordingHeader(options, e.config().seed, "headless"), why)) {
+      err << "sharkgame: --record " << Printable(options.record) << ": " << why << "\n";
+      return 1;
+    }
+  }
+  ScriptPlayer player(FullScript(options, e), e, recorder.open() ? &recorder : nullptr);
   RunReport runReport;
   std::unique_ptr<Autopilot> autopilot;
   if (length.pilot) {
     autopilot = std::make_unique<Autopilot>(e.config().seed);
     autopilot->clickEndPanels = length.pilot->clickEndPanels;
   }
-  FrameLoop{options, length, e, player, runReport, autopilot.get(), afterFrame, out, report, frame}.Play();
+  FrameLoop{options, length, e, player, recorder, runReport, autopilot.get(), afterFrame, out, report, frame}.Play();
   ReportEnd(report, e, runReport, length.pilot);
   events.reset();
   stateReport.Stop();
