@@ -22,6 +22,7 @@
 #include "app/desktop/world_renderer.h"
 #include "app/game_event_log.h"
 #include "keys.h"
+#include "page_measure.h"
 #include "page_save.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -253,6 +254,10 @@ EMSCRIPTEN_KEEPALIVE void sharkgame_hold(int held) { page::Hold(held != 0); }
 }
 
 int main() {
+  if (const int level = page::MeasureRequested(); level >= 0) {
+    page::MeasureLevel(level);
+    return 0;
+  }
   page::MountStorage(page::kDataDir);
   return 0;
 }

@@ -145,6 +145,9 @@ test('the page plays, keeps and hands over the saved game', { timeout: 600000 },
     await open(page, log, address);
     await picture(page, 'web_start.png');
     box = await start(page, log);
+    // The whole phone screen, at its device pixels.
+    assert.deepEqual([box.width, box.height], [390, 844]);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]), [780, 1688]);
     const seen = await look(page);
     await picture(page, 'web_play.png');
     assert.ok(seen.sea > seen.total / 3, `sea pixels ${seen.sea} of ${seen.total}`);
@@ -191,6 +194,17 @@ test('the page plays, keeps and hands over the saved game', { timeout: 600000 },
     await page.setInputFiles('#import', imported);
     await log.wait(/^sharkgame: first frame/, 'first frame after the import', from);
     assert.equal((await progress(page)).money, 4321);
+  });
+
+  await t.test('a wide window shows the game in an upright band in its middle', async () => {
+    const wide = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+    const desk = await wide.newPage();
+    await open(desk, new Console(desk), address);
+    const band = await desk.locator('#canvas').boundingBox();
+    assert.deepEqual([band.width, band.height, band.x], [405, 720, (1280 - 405) / 2]);
+    assert.deepEqual(await desk.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]), [405, 720]);
+    await picture(desk, 'web_wide.png');
+    await wide.close();
   });
 
   await t.test('a file that is not a saved game is refused and changes nothing', async () => {
