@@ -15,8 +15,8 @@ packages=(
   emscripten node-acorn chromium dpkg-dev
 )
 # The page's browser test drives Debian's chromium through this npm package
-# (it downloads no browser of its own).
-playwright_version=1.66.1
+# (it downloads no browser of its own; this version still runs on Debian 12's node 18).
+playwright_version=1.56.1
 web_cache="${SHARKGAME_WEB_CACHE:-$HOME/.cache/sharkgame-web}"
 here="$(cd "$(dirname "$0")" && pwd)"
 source_list=/etc/apt/sources.list.d/sharkgame-src.sources
@@ -37,12 +37,15 @@ add_source_entries() {
 # What the page's build and test need besides packages: built once, kept in
 # a cache outside the repository.
 web_pieces() {
-  if [ ! -f "$web_cache/node/node_modules/playwright-core/package.json" ]; then
+  if ! grep -qs "\"version\": \"$playwright_version\"" "$web_cache/node/node_modules/playwright-core/package.json"; then
     echo "setup: installing playwright-core $playwright_version from npm into $web_cache/node" >&2
     npm install --silent --no-audit --no-fund --prefix "$web_cache/node" "playwright-core@$playwright_version" >&2
   fi
   "$here/web-libs.sh" >/dev/null
 }
+
+# npm comes with the node the machine has; Debian's own only where there is none.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

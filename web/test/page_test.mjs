@@ -11,9 +11,10 @@ import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir, homedir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 
-const root = resolve(import.meta.dirname, '../..');
+const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const cache = process.env.SHARKGAME_WEB_CACHE || join(homedir(), '.cache/sharkgame-web');
 const { chromium } = createRequire(join(cache, 'node/'))('playwright-core');
 const binary = process.env.SHARKGAME_BINARY || join(root, 'build/default/sharkgame');
