@@ -168,16 +168,17 @@ test('the page plays, keeps and hands over the saved game', { timeout: 600000 },
     await picture(page, 'web_bite.png');
   });
 
-  await t.test('the money earned is there after a reload', async () => {
+  await t.test('the money and the level are there after a reload', async () => {
     const from = log.lines.length;
     await page.tap('#gear');
     await log.wait(/^sharkgame: save kept in the browser/, 'save kept', from);
     ({ money } = await progress(page));
     assert.ok(money > 0, `money ${money}`);
     await picture(page, 'web_settings.png');
+    const level = (await progress(page)).level;
     await page.reload();
     await log.wait(/^sharkgame: first frame/, 'first frame after the reload', from);
-    assert.equal((await progress(page)).money, money);
+    assert.deepEqual(await progress(page), { money, level });
   });
 
   await t.test('an exported save decodes with the save tool; an imported one is played', async () => {
@@ -188,13 +189,14 @@ test('the page plays, keeps and hands over the saved game', { timeout: 600000 },
     const xml = execFileSync(binary, ['save', 'decode', file], { encoding: 'utf8' });
     assert.match(xml, new RegExp(`<currentCurrencyAmount>${money}</currentCurrencyAmount>`));
 
-    const richer = xml.replace(/<currentCurrencyAmount>\d+</, '<currentCurrencyAmount>4321<');
+    const richer = xml.replace(/<currentCurrencyAmount>\d+</, '<currentCurrencyAmount>4321<')
+      .replace(/<levelCounter>\d+</, '<levelCounter>3<');
     const imported = join(scratch, 'imported.save');
     writeFileSync(imported, execFileSync(binary, ['save', 'encode'], { input: richer }));
     const from = log.lines.length;
     await page.setInputFiles('#import', imported);
     await log.wait(/^sharkgame: first frame/, 'first frame after the import', from);
-    assert.equal((await progress(page)).money, 4321);
+    assert.deepEqual(await progress(page), { money: 4321, level: 3 });
   });
 
   await t.test('a wide window shows the game in an upright band in its middle', async () => {
