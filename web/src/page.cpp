@@ -105,9 +105,11 @@ EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void*) {
 
 EM_BOOL Key(int type, const EmscriptenKeyboardEvent* e, void*) {
   const engine::KeyCode key = KeyFor(e->code);
-  if (key == engine::KeyCode::None || e->repeat) return key != engine::KeyCode::None;
-  engine::Engine::Get().input().SetKey(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
-  return EM_TRUE;
+  if (key != engine::KeyCode::None && !e->repeat)
+    engine::Engine::Get().input().SetKey(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+  // The browser keeps its own: keys the game does not know, and shortcuts
+  // (Ctrl+R still reloads).
+  return key != engine::KeyCode::None && !e->ctrlKey && !e->metaKey;
 }
 
 // Nothing stays held while the page is away: a key or finger released
