@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests and the benchmarks need,
+# and the page's pieces: deb-src entries, its libraries built from Debian's
+# sources and the browser test's npm package (both once, into a cache).
 # Idempotent: does nothing when everything is present. As root it runs apt-get;
 # otherwise it prints the exact command to run and exits non-zero.
 set -euo pipefail
@@ -39,7 +41,7 @@ add_source_entries() {
 web_pieces() {
   if ! grep -qs "\"version\": \"$playwright_version\"" "$web_cache/node/node_modules/playwright-core/package.json"; then
     echo "setup: installing playwright-core $playwright_version from npm into $web_cache/node" >&2
-    npm install --silent --no-audit --no-fund --prefix "$web_cache/node" "playwright-core@$playwright_version" >&2
+    npm install --silent --no-audit --no-fund --prefix "$web_cache/node" "playwright-core@$playwright_version" >&2 || return 1
   fi
   "$here/web-libs.sh" >/dev/null
 }
@@ -69,4 +71,5 @@ if [ ${#missing[@]} -gt 0 ] || [ ! -f "$source_list" ]; then
   fi
   add_source_entries
 fi
-web_pieces
+# The desktop game does not need them: without them only the page cannot build.
+web_pieces || echo "setup: the page's libraries or its browser test's npm package could not be set up" >&2
