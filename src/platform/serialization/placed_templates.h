@@ -3,7 +3,7 @@
 // stands for a copy of that template's object, so that the parts every level
 // shares (the HUD, the managers, the player's shark) live in one file.
 //
-//   {"template": "templates/level/Hud.json", "name": "Canvas",
+//   {"template": "templates/level/Canvas.json", "name": "Canvas",
 //    "transform": {"position": [0, 0, 10]}, "active": true,
 //    "overrides": {"Game/NextArea": {"NextAreaPurchaseButton": {"requiredMoney": 900}}},
 //    "children": [ ...objects added under the copy's root... ]}
