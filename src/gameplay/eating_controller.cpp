@@ -6,6 +6,7 @@
 #include "gameplay/animations_handler.h"
 #include "gameplay/evolution_controller.h"
 #include "gameplay/get_eaten_controller.h"
+#include "gameplay/money_payout.h"
 #include "gameplay/move_forward.h"
 #include "gameplay/shark_movement_controller.h"
 #include "persistence/save_manager.h"
@@ -74,6 +75,7 @@ void EatingController::Awake() {
       if (t != parent) _diveEatPoints.emplace_back(t);
   }
   if (engine::GameObject* blood = bloodEmitter.get()) _fluidEmitter = blood->GetComponentInChildren<engine::FluidEmitter>(true);
+  if (engine::ParticleSystem* hit = collisionParticle.get()) _hitColor = hit->main.startColor;
 }
 
 void EatingController::OnEnable() {
@@ -108,7 +110,7 @@ float EatingController::OwnEatPoints() {
 
 void EatingController::OnTriggerStay(engine::Collider& other) {
   GetEatenController* own = _getEatenController.get();
-  if ((own && own->IsBeingEaten()) || _inAnimation || isAI || !HasContactTag(other)) return;
+  if ((own && own->IsBeingEaten()) || _inAnimation || !Eats() || !HasContactTag(other)) return;
 
   const float points = OwnEatPoints();
   if (other.CompareTag("Shark")) {
@@ -119,7 +121,8 @@ void EatingController::OnTriggerStay(engine::Collider& other) {
       return;
     }
     if (rival->_eatPointsGathered > points) {
-      engine::Debug::Log("Points lower than target", this);
+      // A hunter meets bigger sharks all the time; only the player hears of it.
+      if (!isAI) engine::Debug::Log("Points lower than target", this);
       return;
     }
   }
@@ -171,7 +174,8 @@ void EatingController::DiveEat(engine::Transform& target, bool isSpillingBlood, 
   const float P = OwnEatPoints();
   const float R = prey->pointsRequiredToEat;
   const bool bite = R < P - pointDifferenceForNormalEat && !diveTarget;
-  const bool normalEat = bite || nonDiveTarget;
+  // A hunter bites: its agent keeps steering it, and a leap would fight the agent.
+  const bool normalEat = bite || nonDiveTarget || isAI;
   const float D = m * diveEatDuration;
   const float d = nonDiveTarget ? normalEatDuration * m * kNonDiveDelayShare : (bite ? D * kBiteDelayShare : D);
 
@@ -199,8 +203,11 @@ void EatingController::DiveEat(engine::Transform& target, bool isSpillingBlood, 
   prey->GetEaten(MouthAnchor(), d);
 
   if (engine::ParticleSystem* hit = collisionParticle.get()) {
+    // Flesh bleeds in the blood's colour; boats and boards splash in the effect's own.
+    const engine::FluidEmitter* fluid = _fluidEmitter.get();
+    hit->main.startColor = isSpillingBlood && fluid ? fluid->color : _hitColor;
     hit->Play();
-  } else {
+  } else if (!isAI) {
     ReportMissing(kMissingCollisionParticle, "collisionParticle to play");
   }
 
@@ -258,10 +265,14 @@ void EatingController::BiteEnd() {
     engine::Tweens::DelayedCall(kBloodDuration, [emitter] {
       if (engine::GameObject* b = emitter.get()) b->SetActive(false);
     }).SetTarget(*this);
-  } else {
+  } else if (!isAI) {
     ReportMissing(kMissingBloodEmitter, "bloodEmitter to show");
   }
-  if (!isAI) FinishPlayerMeal();
+  if (isAI) {
+    FinishHunterMeal();
+  } else {
+    FinishPlayerMeal();
+  }
 }
 
 void EatingController::DiveEnd() {
@@ -286,11 +297,26 @@ void EatingController::FinishPlayerMeal() {
   GetEatenController* prey = _currentEaten.get();
   if (prey && prey->gameObject().activeInHierarchy() && prey->IsBeingEaten()) preyPosition = prey->transform().position();
   EventManager::Get<CreateFlyingCurrency>().Execute(_mealMoney, preyPosition + transform().forward() * kMoneyAhead);
+  // What the meal paid shows over it at once; the icons carry it to the counter.
+  SpawnMoneyPopUp(_mealMoney, preyPosition + engine::math::kUp * popUpHeight, nullptr, *this);
+  if (_mealMoney >= bigMealMoney) EventManager::Get<CameraShake>().Execute();
   if (SharkMovementController* steering = _sharkMovementController.get()) {
     steering->EnableInput();
   } else {
     ReportMissing(kMissingSteering, "SharkMovementController to hand steering back to");
   }
+}
+
+void EatingController::FinishHunterMeal() {
+  EvolutionController* evolution = _evolutionController.get();
+  if (!evolution) {
+    ReportMissing(kMissingEvolution, "EvolutionController to take the points of its meals");
+    return;
+  }
+  // Its camera is not the player's: no camera change for a hunter.
+  evolution->IncreaseEatPoints(huntPointsPerMeal, true);
+  const GameDataManager* data = GameDataManager::Instance.get();
+  if (data) ScaleEverything(data->GetValueOfSizeUpgrade() * huntPointsPerMeal);
 }
 
 void EatingController::UpgradeShark(UpgradeType upgradeType) {
@@ -336,7 +362,7 @@ void EatingController::ScaleEverything(float pointsGained) {
   }
   if (engine::FluidEmitter* fluid = _fluidEmitter.get()) {
     fluid->splatScale += engine::Vector2(g * bloodEmitterScaleUpMultiplier);
-  } else {
+  } else if (!isAI) {
     ReportMissing(kMissingFluidEmitter, "FluidEmitter under its bloodEmitter to widen");
   }
 }
@@ -393,6 +419,10 @@ const engine::ComponentRegistration<EatingController> kRegisterEatingController(
       v.Field("diveEatPointsScaleUpMultiplier", c.diveEatPointsScaleUpMultiplier);
       v.Field("bloodEmitterScaleUpMultiplier", c.bloodEmitterScaleUpMultiplier);
       v.Field("splashParticlesScaleUpMultiplier", c.splashParticlesScaleUpMultiplier);
+      v.Field("bigMealMoney", c.bigMealMoney);
+      v.Field("popUpHeight", c.popUpHeight);
+      v.Field("hunts", c.hunts);
+      v.Field("huntPointsPerMeal", c.huntPointsPerMeal);
     },
     {{"SwitchToNextSharksMouthTransform", &EatingController::SwitchToNextSharksMouthTransform},
      {"EatDurationChangeWithUpgrade", &EatingController::EatDurationChangeWithUpgrade}},

@@ -37,7 +37,9 @@ class EatingController : public engine::Behaviour {
  public:
   // Its runtime state for live dumps (read-only; never loaded or copied).
   static void VisitState(engine::FieldVisitor& v, EatingController& c);
-  bool isAI = false;                          // computer-controlled: never eats
+  bool isAI = false;                          // computer-controlled: never eats, unless it hunts
+  bool hunts = false;                         // computer-controlled, and eats what it may like the player's shark
+  float huntPointsPerMeal = 0.5f;             // eat points a hunting shark gains from each meal
   int32_t sharkMask = 0;                      // layers the shark-in-front probe hits
   float pointDifferenceForNormalEat = 10.0f;  // lead in eat points above which a bite replaces the dive
   float eatDurationChangeWithUpgrade = 0.1f;  // seconds a bite gets shorter per size upgrade
@@ -57,6 +59,8 @@ class EatingController : public engine::Behaviour {
   float diveEatPointsScaleUpMultiplier = 0.01f;           // growth factor of the dive points and splashes
   float bloodEmitterScaleUpMultiplier = 0.001f;           // growth factor of the blood splat size
   float splashParticlesScaleUpMultiplier = 1.5f;          // extra growth factor of the splashes
+  int32_t bigMealMoney = 60;                              // money from which a meal shakes the camera
+  float popUpHeight = 3.0f;                               // world units above the prey where its "+N" appears
 
   // Starts a meal of the prey chosen by the contact rule, whose collider's
   // transform is `target`.
@@ -91,6 +95,10 @@ class EatingController : public engine::Behaviour {
   void DiveEnd();
   // The money reward of the finished meal, and steering back on.
   void FinishPlayerMeal();
+  // A hunting shark's meal ends: it gains points and grows as the player's would.
+  void FinishHunterMeal();
+  // Only the player's shark, and a hunting one, take prey.
+  bool Eats() const { return !isAI || hunts; }
   // The mouth anchor for the current index; a defined stand-in when the
   // index is past the list (logged).
   engine::Transform* MouthAnchor();
@@ -108,6 +116,7 @@ class EatingController : public engine::Behaviour {
   int32_t _mealMoney = 0;
   engine::Vector3 _mealPreyPosition{0.0f};
   bool _mealSpillsBlood = false;
+  engine::Color _hitColor = engine::Color::White();  // the hit effect's own colour: a splash
   uint32_t _reported = 0;
 
   engine::Ref<MoveForward> _moveForward;

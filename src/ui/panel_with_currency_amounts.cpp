@@ -94,7 +94,7 @@ void PanelWithCurrencyAmounts::OnFirstMoveDone(engine::Ref<CurrencyAmountHolder>
                                                          : holder->transform().position();
   engine::Tweens::NewSequence()
       .SetOwner(*this)
-      .Append(engine::Tweens::Move(t, target, settings.currencyImagePositionMoveDuration).SetSpeedBased())
+      .Append(engine::Tweens::Move(t, target, settings.currencyImagePositionMoveDuration))
       .Join(engine::Tweens::Scale(t, settings.flyingCurrencyImageReachScale, settings.currencyImagePositionMoveDuration))
       .SetDelay(
           engine::Random::Range(settings.currencyImagePositionMoveDelayRange.x, settings.currencyImagePositionMoveDelayRange.y))
