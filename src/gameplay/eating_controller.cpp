@@ -3,6 +3,7 @@
 #include "core/game_data_manager.h"
 #include "core/game_events.h"
 #include "core/game_manager.h"
+#include "gameplay/ai_movement.h"
 #include "gameplay/animations_handler.h"
 #include "gameplay/evolution_controller.h"
 #include "gameplay/get_eaten_controller.h"
@@ -68,6 +69,7 @@ void EatingController::Awake() {
   _animationsHandler = GetComponent<AnimationsHandler>();
   _getEatenController = GetComponent<GetEatenController>();
   _evolutionController = GetComponent<EvolutionController>();
+  _aiMovement = GetComponent<AIMovement>();
 
   _diveEatPoints.clear();
   if (engine::Transform* parent = diveEatPointParent.get()) {
@@ -108,9 +110,16 @@ float EatingController::OwnEatPoints() {
   return 0.0f;
 }
 
+bool EatingController::Hunted(const engine::Collider& other) const {
+  // A hunter takes only what it goes after: the layers its AI searches.
+  const AIMovement* ai = _aiMovement.get();
+  return ai && (ai->eatableLayerMask & (1 << (other.gameObject().layer() & 31))) != 0;
+}
+
 void EatingController::OnTriggerStay(engine::Collider& other) {
   GetEatenController* own = _getEatenController.get();
   if ((own && own->IsBeingEaten()) || _inAnimation || !Eats() || !HasContactTag(other)) return;
+  if (isAI && !Hunted(other)) return;
 
   const float points = OwnEatPoints();
   if (other.CompareTag("Shark")) {
@@ -125,6 +134,8 @@ void EatingController::OnTriggerStay(engine::Collider& other) {
       if (!isAI) engine::Debug::Log("Points lower than target", this);
       return;
     }
+    // Hunters of a size leave each other be, and a tie with the player goes to the player.
+    if (isAI && !(rival->_eatPointsGathered < points)) return;
   }
 
   _currentEaten = other.GetComponentInParent<GetEatenController>();
@@ -149,6 +160,8 @@ engine::Transform* EatingController::MouthAnchor() {
   // Past the list (forms outnumber anchors, or changes went down as well as
   // up): the last anchor there is, else the shark itself.
   engine::Transform* standIn = &transform();
+  // A hunter without anchors carries its prey at its own centre.
+  if (isAI && preyStickMouthTransforms.empty()) return standIn;
   for (auto it = preyStickMouthTransforms.rbegin(); it != preyStickMouthTransforms.rend(); ++it) {
     if (engine::Transform* anchor = it->get()) {
       standIn = anchor;
@@ -315,8 +328,7 @@ void EatingController::FinishHunterMeal() {
   }
   // Its camera is not the player's: no camera change for a hunter.
   evolution->IncreaseEatPoints(huntPointsPerMeal, true);
-  const GameDataManager* data = GameDataManager::Instance.get();
-  if (data) ScaleEverything(data->GetValueOfSizeUpgrade() * huntPointsPerMeal);
+  ScaleEverything(huntSizeGainPerPoint * huntPointsPerMeal);
 }
 
 void EatingController::UpgradeShark(UpgradeType upgradeType) {
@@ -423,6 +435,7 @@ const engine::ComponentRegistration<EatingController> kRegisterEatingController(
       v.Field("popUpHeight", c.popUpHeight);
       v.Field("hunts", c.hunts);
       v.Field("huntPointsPerMeal", c.huntPointsPerMeal);
+      v.Field("huntSizeGainPerPoint", c.huntSizeGainPerPoint);
     },
     {{"SwitchToNextSharksMouthTransform", &EatingController::SwitchToNextSharksMouthTransform},
      {"EatDurationChangeWithUpgrade", &EatingController::EatDurationChangeWithUpgrade}},

@@ -14,6 +14,7 @@
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/packages/fluid_emitter.h"
+#include "platform/physics/collider.h"
 #include "platform/ref.h"
 #include "platform/rendering/particle_system.h"
 #include "platform/transform.h"
@@ -32,6 +33,7 @@ class SharkMovementController;
 class AnimationsHandler;
 class GetEatenController;
 class EvolutionController;
+class AIMovement;
 
 class EatingController : public engine::Behaviour {
  public:
@@ -40,6 +42,7 @@ class EatingController : public engine::Behaviour {
   bool isAI = false;                          // computer-controlled: never eats, unless it hunts
   bool hunts = false;                         // computer-controlled, and eats what it may like the player's shark
   float huntPointsPerMeal = 0.5f;             // eat points a hunting shark gains from each meal
+  float huntSizeGainPerPoint = 0.2f;          // size gain of a hunting shark per eat point, as a size upgrade's
   int32_t sharkMask = 0;                      // layers the shark-in-front probe hits
   float pointDifferenceForNormalEat = 10.0f;  // lead in eat points above which a bite replaces the dive
   float eatDurationChangeWithUpgrade = 0.1f;  // seconds a bite gets shorter per size upgrade
@@ -99,6 +102,7 @@ class EatingController : public engine::Behaviour {
   void FinishHunterMeal();
   // Only the player's shark, and a hunting one, take prey.
   bool Eats() const { return !isAI || hunts; }
+  bool Hunted(const engine::Collider& other) const;
   // The mouth anchor for the current index; a defined stand-in when the
   // index is past the list (logged).
   engine::Transform* MouthAnchor();
@@ -124,6 +128,7 @@ class EatingController : public engine::Behaviour {
   engine::Ref<AnimationsHandler> _animationsHandler;
   engine::Ref<GetEatenController> _getEatenController;
   engine::Ref<EvolutionController> _evolutionController;
+  engine::Ref<AIMovement> _aiMovement;
   engine::Ref<engine::FluidEmitter> _fluidEmitter;
 };
 

@@ -55,7 +55,7 @@ void GamePanel::SetLevelText() {
 void GamePanel::UpdateMoneyText() {
   _currentMoneyAmount = SavedMoney(this);
   const CurrencyAmountHolder* money = GetCurrencyAmountHolder(CurrencyAmountHolderID::Money);
-  _moneyTextWaiting = money && money->IsAnimating();
+  _moneyTextWaiting = money && (money->IsBusy() || HasIconsInFlight(CurrencyAmountHolderID::Money));
   if (_moneyTextWaiting) return;
   if (moneyAmountText) moneyAmountText->SetText(std::to_string(_currentMoneyAmount));
 }

@@ -132,6 +132,14 @@ void PanelWithCurrencyAmounts::OnIconArrived(engine::Ref<CurrencyAmountHolder> h
   holder->DestroyCurrencyIcon(icon.get());
 }
 
+bool PanelWithCurrencyAmounts::HasIconsInFlight(CurrencyAmountHolderID holderID) const {
+  const auto found = _createdFlyingCurrencies.find(holderID);
+  if (found == _createdFlyingCurrencies.end()) return false;
+  for (const auto& icon : found->second)
+    if (icon) return true;
+  return false;
+}
+
 void PanelWithCurrencyAmounts::SetCurrencyAmountText(CurrencyAmountHolderID holderID, int32_t currentCurrencyAmount) {
   if (CurrencyAmountHolder* holder = GetCurrencyAmountHolder(holderID))
     holder->UpdateCurrencyAmountText(currentCurrencyAmount);

@@ -135,8 +135,15 @@ TEST_F(DemoLevelTest, ADiveLeapsOutOfTheWaterAndAnEatenFishLeavesItsSkeleton) {
     SCOPED_TRACE(frame);
     const json* bones = Object(frame, "[FishBone]");
     ASSERT_TRUE(bones);
+    // The hunters' meals far off leave skeletons of their own.
+    const json* player = Object(frame, "Shark");
+    ASSERT_TRUE(player);
+    const std::vector<float> at = World(*player);
     int out = 0;
-    for (const json& skeleton : (*bones)["children"]) out += Active(skeleton) ? 1 : 0;
+    for (const json& skeleton : (*bones)["children"]) {
+      const std::vector<float> bone = World(skeleton);
+      out += Active(skeleton) && std::hypot(bone[0] - at[0], bone[2] - at[2]) < 20.0f ? 1 : 0;
+    }
     EXPECT_EQ(out, 1) << "the skeleton of the last fish or shark eaten lies in the water";
   }
 }
