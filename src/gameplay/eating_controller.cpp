@@ -118,11 +118,13 @@ bool EatingController::Hunted(const engine::Collider& other) const {
 
 void EatingController::OnTriggerStay(engine::Collider& other) {
   GetEatenController* own = _getEatenController.get();
-  if ((own && own->IsBeingEaten()) || _inAnimation || !Eats() || !HasContactTag(other)) return;
+  // To a hunter the player's shark is a shark like any other.
+  const bool shark = other.CompareTag("Shark") || (isAI && other.CompareTag("Player"));
+  if ((own && own->IsBeingEaten()) || _inAnimation || !Eats() || !(shark || HasContactTag(other))) return;
   if (isAI && !Hunted(other)) return;
 
   const float points = OwnEatPoints();
-  if (other.CompareTag("Shark")) {
+  if (shark) {
     EvolutionController* rival = other.GetComponentInParent<EvolutionController>();
     if (!rival) {
       ReportMissing(kMissingTargetEvolution, "way to weigh " + other.gameObject().name() +
@@ -147,7 +149,7 @@ void EatingController::OnTriggerStay(engine::Collider& other) {
   if (prey == GetComponentInParent<GetEatenController>()) return;
   if (prey->IsBeingEaten() || prey->pointsRequiredToEat > points) return;
 
-  const bool blood = other.CompareTag("Human") || other.CompareTag("Shark") || other.CompareTag("EatableFish");
+  const bool blood = other.CompareTag("Human") || shark || other.CompareTag("EatableFish");
   DiveEat(other.transform(), blood, prey->tooBigToEatWithoutJumping, prey->tooLittleForDiving);
 }
 
