@@ -116,7 +116,8 @@ TEST_F(RivalSharksTest, AfterAMinuteTheHuntersHaveSwumOverTheSeaEatenAndGrown) {
   const auto rows = [&](int frame) {
     std::map<std::string, std::string> texts;
     Walk(frame, [&](const std::string& path, const json& o) {
-      if (path.rfind("Leaderboard/RivalRow", 0) == 0 && Component(o, "Text"))
+      const bool row = path.rfind("Leaderboard/RivalRow", 0) == 0 && path.find('/', 12) == std::string::npos;
+      if (row && Component(o, "Text"))
         texts[path] = (*Component(o, "Text"))["fields"]["text"].get<std::string>();
     });
     return texts;
