@@ -3,7 +3,8 @@
 // player's shark it decides whether the shark may take it, and whether with a
 // bite or with a dive along a curved leap, runs the meal with its timers,
 // animations, effects and money reward, and grows the shark on size upgrades.
-// Computer-controlled carriers never eat; they use it for its bone only.
+// Computer-controlled carriers eat only when they hunt (bites, never dives);
+// the others use it for its bone only.
 
 #include <cstdint>
 #include <string>
