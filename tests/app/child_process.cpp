@@ -28,7 +28,7 @@ bool Named(const std::string& entry, const std::string& name) {
 }
 }  // namespace
 
-ChildResult RunChild(const ChildSpec& request) {
+ChildResult RunChild(const ChildLaunch& request) {
   const TempDir files;
   const std::string in = files.path() + "/in", out = files.path() + "/out", err = files.path() + "/err";
   std::ofstream(in, std::ios::binary) << request.input;

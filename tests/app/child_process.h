@@ -13,7 +13,7 @@ struct ChildResult {
   std::string err;
 };
 
-struct ChildSpec {
+struct ChildLaunch {
   std::vector<std::string> argv;         // argv[0] is the program's path
   std::vector<std::string> setEnv;       // NAME=VALUE, over the test's own environment
   std::vector<std::string> unsetEnv;     // NAME
@@ -21,7 +21,7 @@ struct ChildSpec {
   std::string workingDir;                // empty: the test's own
 };
 
-ChildResult RunChild(const ChildSpec& request);
+ChildResult RunChild(const ChildLaunch& request);
 
 // The built sharkgame and the source tree it was built from.
 std::string SharkgameBinary();

@@ -14,7 +14,7 @@
 namespace {
 
 using testing_support::ChildResult;
-using testing_support::ChildSpec;
+using testing_support::ChildLaunch;
 using testing_support::RunChild;
 using testing_support::SharkgameBinary;
 using app::Commands;
@@ -38,7 +38,7 @@ TEST(ProgramTest, EveryToolWorksWhenTheTemporaryFolderIsMissing) {
       {"progression", {"progression", "start", "1,2,3", "next"}, 0, "open 1\nopen 2\n"},
   };
   for (const Case& c : cases) {
-    ChildSpec request;
+    ChildLaunch request;
     request.argv = {SharkgameBinary()};
     request.argv.insert(request.argv.end(), c.args.begin(), c.args.end());
     request.setEnv = {"TMPDIR=/nonexistent"};
