@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <ostream>
 
 #include "persistence/helper.h"
@@ -292,6 +293,9 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   } catch (const UsageError& e) {
     err << "sharkgame: " << Printable(e.message) << "\n";
     return 2;
+  } catch (const std::bad_alloc&) {
+    err << "sharkgame: out of memory\n";
+    return 1;
   } catch (const std::exception& e) {
     err << "sharkgame: " << Printable(e.what()) << "\n";
     return 1;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <new>
 #include <sstream>
 #include <system_error>
 
@@ -124,24 +126,42 @@ TEST(ProgramTest, AScreenshotPathThatIsNotAFileIsRefused) {
 }
 
 // A failure deep inside a tool, of a kind nobody foresaw, still ends the
-// program with one line and a status, never an abort.
+// program with one line and a status, never an abort: running out of memory
+// and a throw of something that is no exception at all included.
 TEST(ProgramTest, AFailureFromBelowEndsAsOneLineNotAnAbort) {
-  Commands()["fail-below"] = app::Command{
-      "fails inside", [](CLI::App& command, app::CommandLine& line) {
-        line.actions[&command] = [](std::ostream&, std::ostream&) -> int {
-          throw std::filesystem::filesystem_error("cannot look at the folder", "/nowhere",
-                                                  std::make_error_code(std::errc::no_such_file_or_directory));
-        };
-      }};
-  std::ostringstream out, err;
-  const int status = app::Main({"fail-below"}, out, err);
-  Commands().erase("fail-below");
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(out.str(), "");
-  const std::string text = err.str();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-  EXPECT_EQ(text.rfind("sharkgame: ", 0), 0u) << text;
-  EXPECT_NE(text.find("cannot look at the folder"), std::string::npos) << text;
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a file system error",
+       [] {
+         throw std::filesystem::filesystem_error("cannot look at the folder", "/nowhere",
+                                                 std::make_error_code(std::errc::no_such_file_or_directory));
+       },
+       "cannot look at the folder"},
+      {"out of memory", [] { throw std::bad_alloc(); }, "sharkgame: out of memory"},
+      {"not an exception", [] { throw 42; }, "sharkgame: stopped by an unknown failure"},
+  };
+  for (const Case& c : cases) {
+    Commands()["fail-below"] = app::Command{
+        "fails inside", [&c](CLI::App& command, app::CommandLine& line) {
+          line.actions[&command] = [&c](std::ostream&, std::ostream&) -> int {
+            c.fail();
+            return 0;
+          };
+        }};
+    std::ostringstream out, err;
+    const int status = app::Main({"fail-below"}, out, err);
+    Commands().erase("fail-below");
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_EQ(out.str(), "") << c.name;
+    const std::string text = err.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.name << ": " << text;
+    EXPECT_EQ(text.rfind("sharkgame: ", 0), 0u) << c.name << ": " << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << c.name << ": " << text;
+  }
 }
 
 }  // namespace
