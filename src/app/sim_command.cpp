@@ -340,6 +340,7 @@ nlohmann::ordered_json SimTable(const std::vector<SimRun>& runs, int levels) {
     };
     std::string scene;
     size_t reached = 0, plays = 0, failures = 0, nextAreaBought = 0;
+    std::map<std::string, size_t> eatenBy;  // failures by the shark that ate the player's
     for (const SimRun& run : runs) {
       const std::vector<std::string> seen = LevelsOf(run.plays);
       if (static_cast<int>(seen.size()) <= k) continue;
@@ -353,7 +354,9 @@ nlohmann::ordered_json SimTable(const std::vector<SimRun>& runs, int levels) {
       for (const auto& play : run.plays) {
         if (play.value("scene", "") != mine) continue;
         ++plays;
-        failures += play.value("result", "") == "fail" ? 1 : 0;
+        const bool failed = play.value("result", "") == "fail";
+        failures += failed ? 1 : 0;
+        if (failed) ++eatenBy[play.value("eatenBy", std::string()).empty() ? "unknown" : play.value("eatenBy", "")];
         bought = bought || play.value("nextAreaBought", false);
         earned += play.value("moneyEarned", 0.0);
         spent += play.value("moneySpent", 0.0);
@@ -384,6 +387,7 @@ nlohmann::ordered_json SimTable(const std::vector<SimRun>& runs, int levels) {
     level["runs"] = reached;
     level["plays"] = plays;
     level["failures"] = failures;
+    level["failuresEatenBy"] = eatenBy;
     level["nextAreaBought"] = nextAreaBought;
     level["metrics"] = nlohmann::ordered_json::array();
     for (const std::string& name : order) level["metrics"].push_back(Summary(name, metrics[name]));
@@ -391,6 +395,20 @@ nlohmann::ordered_json SimTable(const std::vector<SimRun>& runs, int levels) {
   }
   return table;
 }
+
+namespace {
+// " (eaten by A 3, B 1)", most first; nothing without failures.
+std::string EatersText(const nlohmann::ordered_json& level) {
+  if (!level.contains("failuresEatenBy") || level["failuresEatenBy"].empty()) return {};
+  std::vector<std::pair<size_t, std::string>> eaters;
+  for (const auto& [name, count] : level["failuresEatenBy"].items()) eaters.emplace_back(count.get<size_t>(), name);
+  std::stable_sort(eaters.begin(), eaters.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string text = " (eaten by ";
+  for (size_t i = 0; i < eaters.size(); ++i)
+    text += (i ? ", " : "") + eaters[i].second + " " + std::to_string(eaters[i].first);
+  return text + ")";
+}
+}  // namespace
 
 void PrintSimTable(const nlohmann::ordered_json& table, std::ostream& out) {
   out << "sim: " << table["runs"].get<size_t>() << " runs";
@@ -400,8 +418,8 @@ void PrintSimTable(const nlohmann::ordered_json& table, std::ostream& out) {
     out << "\nlevel " << level["level"].get<int>() << ": "
         << (level["scene"].get<std::string>().empty() ? "(not reached)" : level["scene"].get<std::string>()) << ", "
         << level["runs"].get<size_t>() << " runs reached it, " << level["plays"].get<size_t>() << " plays, "
-        << level["failures"].get<size_t>() << " failures, next area bought in " << level["nextAreaBought"].get<size_t>()
-        << " runs\n";
+        << level["failures"].get<size_t>() << " failures" << EatersText(level) << ", next area bought in "
+        << level["nextAreaBought"].get<size_t>() << " runs\n";
     if (level["runs"].get<size_t>() == 0) continue;
     out << "  " << std::left;
     out.width(28);
@@ -431,6 +449,11 @@ void PrintSimCsv(const nlohmann::ordered_json& table, std::ostream& out) {
           {"failures", level["failures"].get<size_t>()},
           {"next area bought", level["nextAreaBought"].get<size_t>()}})
       out << head << CsvField(name) << "," << value << "," << value << "," << value << "," << value << "\n";
+    if (level.contains("failuresEatenBy"))
+      for (const auto& [eater, count] : level["failuresEatenBy"].items()) {
+        const size_t n = count.get<size_t>();
+        out << head << CsvField("failures eaten by " + eater) << "," << n << "," << n << "," << n << "," << n << "\n";
+      }
     for (const auto& m : level["metrics"])
       out << head << CsvField(m["name"].get<std::string>()) << "," << m["runs"].get<size_t>() << ","
           << Number(m["median"].get<double>(), Seconds(m)) << "," << Number(m["p10"].get<double>(), Seconds(m)) << ","

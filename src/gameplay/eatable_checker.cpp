@@ -6,6 +6,8 @@
 #include "core/event_manager.h"
 #include "core/game_data_manager.h"
 #include "core/game_events.h"
+#include "core/player.h"
+#include "gameplay/evolution_controller.h"
 #include "gameplay/get_eaten_controller.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -54,17 +56,21 @@ void EatableChecker::Update() {
 
 bool EatableChecker::IsEatable() {
   GetEatenController* prey = _getEatenController.get();
-  if (!prey || !GameDataManager::Instance) {
+  Player* player = Player::Instance.get();
+  EvolutionController* shark = player ? player->GetComponent<EvolutionController>() : nullptr;
+  if (!prey || !shark) {
     // Shown as out of reach rather than guessed; said once per prey.
     if (!_reportedNoPrey) {
       _reportedNoPrey = true;
-      engine::Debug::LogError(std::string("EatableChecker: ") + (prey ? "no GameDataManager" : "no GetEatenController") +
+      engine::Debug::LogError(std::string("EatableChecker: ") + (prey ? "no player's shark" : "no GetEatenController") +
                                   " to tell whether " + gameObject().name() + " is eatable",
                               this);
     }
     return false;
   }
-  return !(prey->pointsRequiredToEat > static_cast<float>(GameDataManager::Instance->sizeUpgradeLevel));
+  // The same test as the player's bite: its eat points, not the size upgrades
+  // bought, since a shark may start a level with points of its own.
+  return !(prey->pointsRequiredToEat > shark->_eatPointsGathered);
 }
 
 void EatableChecker::TakeEatability() {

@@ -1,6 +1,6 @@
 #pragma once
 // EatableChecker: the outline of a prey within the shark's reach, green when
-// the shark's size level lets it eat the prey, red when not. It fades in when
+// the player's shark has the eat points to eat the prey, red when not. It fades in when
 // a detector finds the prey and out when the prey leaves or a few seconds pass.
 
 #include <vector>
@@ -24,7 +24,7 @@ class EatableChecker : public engine::Behaviour {
  public:
   float disableOutlineTimer = 5.0f;  // seconds an outline stays after it was last switched on
 
-  // Whether the size upgrades bought so far reach the prey's required points.
+  // Whether the player's shark's eat points reach the prey's required points.
   bool IsEatable();
   // Colours the outline and fades it in (called by the range detectors).
   void EnableOutline();

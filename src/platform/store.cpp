@@ -85,6 +85,16 @@ bool WriteAll(int fd, const std::string& data) {
 
 // Moves `from` to `to` only when nothing is at `to`: EEXIST otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system has neither the flag nor hard links, and the page
+  // is its only user: looking first cannot race.
+  struct stat seen {};
+  if (::lstat(to.c_str(), &seen) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: a hard link cannot replace either.
@@ -96,6 +106,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return false;
   }
   return true;
+#endif
 }
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace {
 using testing_support::RunDumps;
 
 // Frames of the round script (assets/scripts/bay_loop.txt) the dumps follow.
-constexpr int kBeforeUpgrade = 765;   // 70 money from the first four meals
+constexpr int kBeforeUpgrade = 765;   // 70 money from the first four meals, the last in the air
 constexpr int kAfterUpgrade = 900;    // the size upgrade of frame 770 has grown the shark
 constexpr int kTimeUp = 3640;         // the minute is up
 constexpr int kSuccessShown = 3700;   // a second later
@@ -101,7 +101,14 @@ TEST_F(LevelLoopTest, MealsFlyToTheHudAndAreCreditedThreeQuartersOfASecondLater)
     }
   }
   EXPECT_EQ(paid, 70);
-  EXPECT_EQ(Money(kBeforeUpgrade), "70");
+  // The fourth meal's 40 is credited but still in the air: four icons on
+  // their way to the counter, which shows what had landed.
+  int flying = 0;
+  round->Walk(kBeforeUpgrade, [&](const std::string& path, const nlohmann::json&) {
+    flying += path == "Canvas/Game/MoneyHolder/MoneyIcon(Clone)" ? 1 : 0;
+  });
+  EXPECT_EQ(flying, 4);
+  EXPECT_EQ(Money(kBeforeUpgrade), "30");
 }
 
 TEST_F(LevelLoopTest, TheSizeUpgradeGrowsTheSharkAndMovesThePriceOn) {

@@ -37,7 +37,7 @@ void PrintTo(const LevelCase& level, std::ostream* out) { *out << level.name; }
 // Each level passed on the way costs this many frames of the run.
 constexpr int kFramesPerPassedLevel = 100;
 
-// Frames from the level's start (the round scripts tap at 30).
+// Frames from the level's start (the round scripts tap before frame 30).
 constexpr int kLateInRound = 3500;   // the round's meals and first upgrades are done
 constexpr int kTimeUp = 3640;        // the minute is up
 constexpr int kSuccessShown = 3700;  // a second later

@@ -18,7 +18,8 @@ std::string Trim(std::string s) {
 }
 
 // The README's commands that run the game: the lines of its shell blocks and
-// the inline code that call ./run.sh, comments dropped.
+// the inline code that call ./run.sh, comments dropped. `./run.sh web` builds
+// and serves the page instead; the page's browser test plays that.
 std::vector<std::string> RunCommands(std::istream& readme) {
   std::vector<std::string> commands;
   bool inFence = false, inShell = false;
@@ -31,14 +32,15 @@ std::vector<std::string> RunCommands(std::istream& readme) {
     }
     if (inFence) {
       const std::string command = Trim(line.substr(0, line.find(" #")));
-      if (inShell && command.find("./run.sh") != std::string::npos) commands.push_back(command);
+      if (inShell && command.find("./run.sh") != std::string::npos && !command.starts_with("./run.sh web"))
+        commands.push_back(command);
       continue;
     }
     for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
       const size_t close = line.find('`', open + 1);
       if (close == std::string::npos) break;
       const std::string span = line.substr(open + 1, close - open - 1);
-      if (span.starts_with("./run.sh")) commands.push_back(span);
+      if (span.starts_with("./run.sh") && !span.starts_with("./run.sh web")) commands.push_back(span);
       open = close;
     }
   }

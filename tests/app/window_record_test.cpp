@@ -33,7 +33,8 @@ TEST(WindowRecordTest, APlayRecordedInTheWindowPlaysAgainHeadlessToTheSameEvents
   testing_support::TempDir dir;
   const std::string bay = testing_support::SourceDir() + "/assets/scenes/Bay.json";
   const std::string script = dir.path() + "/hand.txt";
-  std::ofstream(script) << "5 tap 540 960\n30 down 540 700\n40 move 300 700\n90 move 760 650\n150 up\n"
+  // Swipes: the drag turns the shark as the finger moves.
+  std::ofstream(script) << "4 call Shark SharkMovementController UseSwipeSteering\n5 tap 540 960\n30 down 540 700\n40 move 300 700\n90 move 760 650\n150 up\n"
                            "160 key-down Space\n161 key-up Space\n";
   const std::string recording = dir.path() + "/play.txt";
 

@@ -6,8 +6,10 @@
 #include "core/event_manager.h"
 #include "core/game_data_manager.h"
 #include "core/game_events.h"
+#include "core/player.h"
 #include "engine_fixture.h"
 #include "gameplay/eatable_checker.h"
+#include "gameplay/evolution_controller.h"
 #include "gameplay/get_eaten_controller.h"
 #include "gameplay/player_eatable_overlap.h"
 #include "gameplay/player_eatable_radar.h"
@@ -42,6 +44,9 @@ class EatableHighlightTest : public testing_support::EngineTest {
     tables->upgradeInfos.push_back({UpgradeType::SharkSize, {0, 10, 20, 30}, {2.0f, 4.0f, 6.0f}});
     data->upgradeDataHolder = tables;
     outline = std::make_shared<engine::Material>(engine::Shader::Find("Custom/Outline"), "Body");
+    GameObject* player = GameObject::Create("PlayerShark");
+    player->AddComponent<Player>();
+    eater = player->AddComponent<EvolutionController>();
   }
   // A prey on the prey layer with one renderer using the shared body material.
   EatableChecker* MakePrey(const std::string& name, float requiredPoints, const Vector3& at) {
@@ -70,17 +75,21 @@ class EatableHighlightTest : public testing_support::EngineTest {
     const float end = engine::Time::time() + seconds;
     while (engine::Time::time() + kFrame * 0.5f < end) Step(1, kFrame);
   }
+  // What a bought size upgrade does to the count and to the shark's points.
   void SizeUpgrade() {
     ++data->sizeUpgradeLevel;
+    eater->_eatPointsGathered += 1.0f;
     EventManager::Get<UpgradeDone>().Execute(UpgradeType::SharkSize);
   }
 
   GameDataManager* data = nullptr;
+  EvolutionController* eater = nullptr;  // the player's shark's points
   std::shared_ptr<engine::Material> outline;
 };
 
 TEST_F(EatableHighlightTest, TheColourFollowsTheSizeUpgradesAtTheMomentOfEachUpgrade) {
   data->sizeUpgradeLevel = 1;
+  eater->_eatPointsGathered = 1.0f;
   EatableChecker* prey = MakePrey("Surfer", 2.0f, {100, 0, 0});
   Step(1, kFrame);
   EXPECT_EQ(Body(prey)->GetColor("_OutlineColor"), kRed) << "coloured on its first frame";
@@ -92,6 +101,37 @@ TEST_F(EatableHighlightTest, TheColourFollowsTheSizeUpgradesAtTheMomentOfEachUpg
   SizeUpgrade();
   EXPECT_EQ(prey->CurrentOutlineColor(), kGreen);
   EXPECT_EQ(Body(prey)->GetColor("_OutlineColor"), kGreen) << "already outlined prey turns green at once";
+}
+
+// A shark that starts the level with points of its own eats more than its
+// upgrades count: the outline says what a bite would do.
+TEST_F(EatableHighlightTest, TheColourSaysWhatTheSharksEatPointsLetItEat) {
+  struct Case {
+    float required;
+    bool greenAtStart;
+    bool greenAfterAnUpgrade;
+  };
+  const Case cases[] = {{0.0f, true, true}, {1.0f, true, true}, {5.0f, true, true}, {5.5f, false, true},
+                        {6.0f, false, true}, {7.0f, false, false}};
+  eater->_eatPointsGathered = 5.0f;
+  std::vector<EatableChecker*> prey;
+  for (const Case& c : cases) prey.push_back(MakePrey("Prey" + std::to_string(c.required), c.required, {100, 0, 0}));
+  Step(1, kFrame);
+  for (size_t i = 0; i < prey.size(); ++i) {
+    prey[i]->EnableOutline();
+    EXPECT_EQ(prey[i]->CurrentOutlineColor(), cases[i].greenAtStart ? kGreen : kRed) << cases[i].required;
+  }
+  SizeUpgrade();
+  for (size_t i = 0; i < prey.size(); ++i)
+    EXPECT_EQ(prey[i]->CurrentOutlineColor(), cases[i].greenAfterAnUpgrade ? kGreen : kRed) << cases[i].required;
+}
+
+TEST_F(EatableHighlightTest, WithoutThePlayersSharkNothingIsShownAsEatable) {
+  GameObject::DestroyImmediate(&eater->gameObject());
+  EatableChecker* prey = MakePrey("Fish", 0.0f, {100, 0, 0});
+  Step(1, kFrame);
+  prey->EnableOutline();
+  EXPECT_EQ(prey->CurrentOutlineColor(), kRed);
 }
 
 TEST_F(EatableHighlightTest, AnOutlineFadesInForItsTimeThenOutWhileThePreyStaysInRange) {

@@ -25,9 +25,12 @@ using engine::Matrix4x4;
 using engine::Vector3;
 using engine::Vector4;
 
-// A browser build swaps this line for "#version 300 es" and a precision line;
-// nothing below it needs more than GLSL ES 3.00 has.
+// Nothing below the first line needs more than GLSL ES 3.00 has.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersion = "#version 300 es\nprecision highp float;\n";
+#else
 constexpr const char* kVersion = "#version 330 core\n";
+#endif
 
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;

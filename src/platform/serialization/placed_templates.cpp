@@ -1,6 +1,9 @@
 #include "platform/serialization/placed_templates.h"
 
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/serialization/asset_cache.h"
 
@@ -37,6 +40,60 @@ void MoveReferences(json& v, const std::string& from, const std::string& to) {
       if (x.is_structured()) MoveReferences(x, from, to);
   } else if (v.is_array()) {
     for (auto& x : v) MoveReferences(x, from, to);
+  }
+}
+
+// The names of the links ({"link": name}) left open in `v`.
+void LinkNames(const json& v, std::set<std::string>& names) {
+  if (v.is_object()) {
+    if (auto it = v.find("link"); it != v.end() && it->is_string()) names.insert(it->get<std::string>());
+    for (const auto& [key, x] : v.items())
+      if (x.is_structured()) LinkNames(x, names);
+  } else if (v.is_array()) {
+    for (const auto& x : v) LinkNames(x, names);
+  }
+}
+
+// Turns each link that `links` names into a reference to its path (keeping
+// the component it asks for), or into nothing where the path is null. Links
+// not named stay open for a template that places this one to name.
+void BindLinks(json& v, const json& links) {
+  if (v.is_object()) {
+    if (auto it = v.find("link"); it != v.end() && it->is_string()) {
+      auto bound = links.find(it->get<std::string>());
+      if (bound == links.end()) return;
+      if (bound->is_null()) {
+        v = nullptr;
+        return;
+      }
+      v.erase("link");
+      v["ref"] = *bound;
+      return;
+    }
+    for (auto& [key, x] : v.items())
+      if (x.is_structured()) BindLinks(x, links);
+  } else if (v.is_array()) {
+    for (auto& x : v) BindLinks(x, links);
+  }
+}
+
+// Whether `path` names an object of `objects` (a file's top list).
+bool HasObject(const json& objects, const std::string& path) {
+  const json* list = &objects;
+  size_t start = 0;
+  while (true) {
+    const size_t end = path.find('/', start);
+    const std::string name = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const json* found = nullptr;
+    if (list->is_array())
+      for (const json& o : *list)
+        if (o.is_object() && NameOf(o) == name && !found) found = &o;
+    if (!found) return false;
+    if (end == std::string::npos) return true;
+    auto kids = found->find("children");
+    if (kids == found->end()) return false;
+    list = &*kids;
+    start = end + 1;
   }
 }
 
@@ -104,9 +161,16 @@ class Expander {
     }
   }
 
+  // Every path a placement linked to is an object of the file that placed it.
+  void CheckLinkedPaths(const json& objects) const {
+    for (const auto& [pointer, path] : _linked)
+      if (!HasObject(objects, path)) Fail(pointer, "no object '" + path + "' in this file to link to");
+  }
+
  private:
   json Placed(const json& entry, const std::string& ptr, const std::string& parentPath) {
-    OnlyKeys(entry, ptr, {"template", "name", "tag", "layer", "active", "transform", "overrides", "children"},
+    OnlyKeys(entry, ptr,
+             {"template", "name", "tag", "layer", "active", "transform", "links", "overrides", "children"},
              "a placed template");
     const std::string file = AssetRelativePath(entry["template"], Key(ptr, "template"));
     std::string error;
@@ -122,6 +186,8 @@ class Expander {
     }
     const std::string placedPath = parentPath.empty() ? NameOf(copy) : parentPath + "/" + NameOf(copy);
     if (placedPath != rootName) MoveReferences(copy, rootName, placedPath);
+
+    if (auto it = entry.find("links"); it != entry.end()) Link(copy, *it, Key(ptr, "links"), file);
 
     for (const char* key : {"tag", "layer", "active"})
       if (auto it = entry.find(key); it != entry.end()) copy[key] = *it;
@@ -145,7 +211,24 @@ class Expander {
     return copy;
   }
 
+  // Links name objects of the placing file: they are bound after the copy's
+  // own references have moved, so that they are not moved with them.
+  void Link(json& copy, const json& links, const std::string& pointer, const std::string& file) {
+    if (!links.is_object()) WrongKind(pointer, "an object of link names and paths", links);
+    std::set<std::string> open;
+    LinkNames(copy, open);
+    for (const auto& [name, path] : links.items()) {
+      const std::string at = Key(pointer, name);
+      if (!open.count(name)) Fail(at, "template " + file + " has no link '" + name + "'");
+      if (path.is_string() && path.get<std::string>().empty()) Fail(at, "an empty path names no object");
+      if (!path.is_string() && !path.is_null()) WrongKind(at, "an object's path from the file's roots, or null", path);
+      if (path.is_string()) _linked.emplace_back(at, path.get<std::string>());
+    }
+    BindLinks(copy, links);
+  }
+
   size_t _objects = 0;
+  std::vector<std::pair<std::string, std::string>> _linked;
 };
 
 thread_local int t_depth = 0;
@@ -160,7 +243,9 @@ void ExpandPlacedTemplates(json& doc) {
     Fail("/objects", "templates placed inside templates more than " + std::to_string(kMaxPlacementDepth) + " deep");
   ++t_depth;
   try {
-    Expander().List(*it, "/objects", "");
+    Expander expander;
+    expander.List(*it, "/objects", "");
+    expander.CheckLinkedPaths(*it);
   } catch (...) {
     --t_depth;
     throw;

@@ -3,7 +3,7 @@
 // stands for a copy of that template's object, so that the parts every level
 // shares (the HUD, the managers, the player's shark) live in one file.
 //
-//   {"template": "templates/level/Hud.json", "name": "Canvas",
+//   {"template": "templates/level/Canvas.json", "name": "Canvas",
 //    "transform": {"position": [0, 0, 10]}, "active": true,
 //    "overrides": {"Game/NextArea": {"NextAreaPurchaseButton": {"requiredMoney": 900}}},
 //    "children": [ ...objects added under the copy's root... ]}
@@ -14,6 +14,12 @@
 // the fields to set; their values are read as the scene's own, so a reference
 // in them is a path from the scene's roots. References inside the template
 // (which start at its root) are moved to where the copy is placed.
+//
+// A template points at an object of the scene that places it through a link,
+// {"link": "Target"} (or {"link": "Target", "component": "Animator"}) where a
+// reference goes; the placing entry names the object, "links": {"Target":
+// "Shark"}, by its path from the roots of the placing file. A link nobody
+// names is nothing (null), as in the template checked alone or in a pool copy.
 
 #include "platform/serialization/scene_reading.h"
 

@@ -406,6 +406,13 @@ class FileBuild {
     }
     if (_asset) NotInAsset(ptr);
     if (!v.is_object()) WrongKind(ptr, "a reference {\"ref\": path}", v);
+    if (auto link = v.find("link"); link != v.end()) {
+      // A template's link that no placement named.
+      OnlyKeys(v, ptr, {"link", "component"}, "a link");
+      if (!link->is_string()) WrongKind(Key(ptr, "link"), "a link name", *link);
+      type.Set(out, nullptr);
+      return;
+    }
     OnlyKeys(v, ptr, {"ref", "component"}, "a reference");
     auto ref = v.find("ref");
     if (ref == v.end()) Fail(ptr, "a reference needs \"ref\": the object's path");

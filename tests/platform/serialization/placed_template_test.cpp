@@ -26,6 +26,13 @@ class PlacedTemplateTest : public SceneFileTest {
     // A template that places the panel inside itself.
     Write("templates/Screen.json", R"({"objects": [{"name": "Screen",
       "children": [{"template": "templates/Panel.json", "name": "Left"}]}]})");
+    // A follower that points at what the placing scene gives it, and a rig
+    // that places one and leaves its link for the rig's own placer.
+    Write("templates/Follower.json", R"({"objects": [{"name": "Follower", "components": [{"type": "TestEverything",
+      "fields": {"target": {"link": "Target", "component": "TestTarget"}, "bone": {"link": "Anchor"},
+        "panel": {"ref": "Follower"}}}]}]})");
+    Write("templates/Rig.json", R"({"objects": [{"name": "Rig", "children": [{"template": "templates/Follower.json",
+      "links": {"Anchor": "Rig"}}]}]})");
     Write("templates/Loop.json", R"({"objects": [{"name": "Loop", "children": [{"template": "templates/Loop.json"}]}]})");
   }
   static Everything* PanelAt(GameObject* go) { return go ? go->GetComponent<Everything>() : nullptr; }
@@ -72,6 +79,33 @@ TEST_F(PlacedTemplateTest, TemplatesPlaceTemplatesAndPoolCopiesCarryThem) {
   EXPECT_EQ(&inCopy->bone->gameObject().transform().parent()->gameObject(), &copy->transform().GetChild(0)->gameObject());
 }
 
+TEST_F(PlacedTemplateTest, LinksPointTheCopyAtObjectsOfThePlacingFile) {
+  SceneFileResult r = Load(R"({"objects": [
+    {"name": "Player", "components": [{"type": "TestTarget"}], "children": [{"name": "Hand"}]},
+    {"name": "Cams", "children": [{"template": "templates/Follower.json", "name": "Near",
+      "links": {"Target": "Player", "Anchor": "Player/Hand"}}]},
+    {"template": "templates/Follower.json", "name": "Idle", "links": {"Target": null}},
+    {"template": "templates/Rig.json", "links": {"Target": "Player"}}]})");
+  ASSERT_TRUE(r.ok) << r.error;
+  GameObject* player = GameObject::Find("Player");
+  Everything* nearCam = PanelAt(GameObject::Find("Cams/Near"));
+  ASSERT_TRUE(nearCam && player);
+  EXPECT_EQ(nearCam->target.get(), player->GetComponent<Target>()) << "the component the link asks for";
+  EXPECT_EQ(nearCam->bone.get(), &GameObject::Find("Player/Hand")->transform()) << "a path below a root";
+  EXPECT_EQ(nearCam->panel.get(), GameObject::Find("Cams/Near")) << "the template's own reference still moves";
+  Everything* idle = PanelAt(GameObject::Find("Idle"));
+  ASSERT_TRUE(idle);
+  EXPECT_FALSE(idle->target) << "linked to nothing";
+  EXPECT_FALSE(idle->bone) << "a link nobody names is nothing";
+  Everything* inRig = PanelAt(GameObject::Find("Rig/Follower"));
+  ASSERT_TRUE(inRig);
+  EXPECT_EQ(inRig->bone.get(), &GameObject::Find("Rig")->transform()) << "named by the template that places it";
+  EXPECT_EQ(inRig->target.get(), player->GetComponent<Target>()) << "left open there, named by the scene";
+  GameObject* copy = Prefab::Load("templates/Follower.json").Instantiate();
+  ASSERT_TRUE(copy && PanelAt(copy));
+  EXPECT_FALSE(PanelAt(copy)->target) << "a pool copy has no placer to name its links";
+}
+
 TEST_F(PlacedTemplateTest, BadPlacementsAreRefusedWithTheirPlace) {
   struct Case {
     const char* name;
@@ -89,6 +123,17 @@ TEST_F(PlacedTemplateTest, BadPlacementsAreRefusedWithTheirPlace) {
        "/objects/0/overrides/Button/TestEverything: 'Button' has no TestEverything component"},
       {"places itself", R"({"objects": [{"template": "templates/Loop.json"}]})", "places itself"},
       {"outside the assets", R"({"objects": [{"template": "../Panel.json"}]})", "/objects/0/template: "},
+      {"links not an object", R"({"objects": [{"template": "templates/Follower.json", "links": ["Player"]}]})",
+       "/objects/0/links: wrong kind"},
+      {"no such link",
+       R"({"objects": [{"name": "P"}, {"template": "templates/Follower.json", "links": {"Targt": "P"}}]})",
+       "/objects/1/links/Targt: template templates/Follower.json has no link 'Targt'"},
+      {"link to no object",
+       R"({"objects": [{"name": "P"}, {"name": "C", "children": [{"template": "templates/Follower.json",
+           "links": {"Target": "P/Hand"}}]}]})",
+       "/objects/1/children/0/links/Target: no object 'P/Hand' in this file to link to"},
+      {"link not a path", R"({"objects": [{"template": "templates/Follower.json", "links": {"Target": 3}}]})",
+       "/objects/0/links/Target: wrong kind"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
