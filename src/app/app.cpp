@@ -166,7 +166,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   root.add_option_function<std::string>(
           "--frames", [&o](const std::string& v) { o.frames = static_cast<int>(ParseCount(v, "--frames", kMaxFrames)); },
-          "frames to run headless (default 600: ten seconds at 60 fps)")
+          "frames to play; without it the autopilot plays to the level's end, any other headless run "
+          "600 frames (ten seconds at 60 fps), and the window runs until it is closed")
       ->type_name("N");
   root.add_option_function<std::string>(
           "--seed", [&o](const std::string& v) { o.seed = static_cast<uint32_t>(ParseCount(v, "--seed", 4294967295LL)); },
@@ -194,6 +195,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                       "the key text itself: NOT safe, other local users can read it in the process list")
           ->type_name("T");
   root.add_flag("--headless", o.headless, "no window, even with a display");
+  root.add_flag("--dev", o.dev, "the window shows the developer's inspector (objects, frame times) over the game");
   std::vector<std::string> taps;
   root.add_option("--tap-at", taps, "tap the middle of the screen in frame N (may be repeated)")
       ->type_name("N")

@@ -22,6 +22,7 @@
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/world_renderer.h"
 #include "platform/engine.h"
+#include "platform/serialization/registry.h"
 
 namespace app {
 
@@ -66,6 +67,16 @@ void InspectObject(engine::GameObject& go) {
     ImGui::TreePop();
   }
   ImGui::PopID();
+}
+
+// Whether an active pause menu is there to take the Escape key. The front end
+// knows the game's components only by their registered names.
+bool SceneReadsEscape() {
+  const engine::ComponentInfo* menu = engine::Registry::FindComponent("PauseMenu");
+  if (!menu) return false;
+  for (engine::Behaviour* b : engine::FindObjectsOfType<engine::Behaviour>())
+    if (b->isActiveAndEnabled() && menu->isInstance(*b)) return true;
+  return false;
 }
 
 // Mouse and fingers as the engine's touches. The left button is a finger too,
@@ -275,7 +286,11 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
         case SDL_QUIT: running = false; break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) running = false;
+          // Escape is the game's (it pauses, and a second one closes); a
+          // scene with nothing that reads it still lets the window go.
+          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN && ev.key.repeat == 0 &&
+              !SceneReadsEscape())
+            running = false;
           if (ImGui::GetIO().WantCaptureKeyboard) break;
           if (ev.key.repeat == 0) input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
           break;
@@ -292,6 +307,7 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
       e.Step(dt);
       if (framesLeft > 0) --framesLeft;
     }
+    if (e.quitRequested()) running = false;
 
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(window.window(), &pw, &ph);
@@ -300,7 +316,7 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
     ImGui::NewFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats = DrawFrame(world, pw, ph, w > 0 ? ImGui::GetIO().DisplaySize.x / static_cast<float>(w) : 1.0f);
-    DrawInspector(e, paused, clock, stats);
+    if (options.dev) DrawInspector(e, paused, clock, stats);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(window.window());

@@ -348,8 +348,12 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     e.Step(kFrameStep);
     runReport.AfterFrame();
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
-    if (afterFrame) afterFrame(i + 1 == frames);
+    // The player closed the game (the pause panel's quit, a second Escape):
+    // this frame is the run's last.
+    const bool closed = e.quitRequested();
+    if (afterFrame) afterFrame(closed || i + 1 == frames);
     if (std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end()) Dump(frame, e, out);
+    if (closed) break;
     if (untilTheEnd) {
       const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;
       if (endsAt < 0 && over) endsAt = frame + pilot->framesAfterEnd;
@@ -363,8 +367,11 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
       ++nextReport;
     }
   }
-  report << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, " << e.time().time
-         << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
+  // A headless run keeps no wall clock: its frames are fixed steps, and the
+  // game's own clock stands still while the game is paused.
+  report << "done: " << e.time().frameCount << " frames (" << e.time().unscaledTime << "s at the fixed step), "
+         << e.time().time << "s game time, scene " << engine::SceneManager::GetActiveScene().name()
+         << (e.quitRequested() ? ", closed by the player" : "") << "\n";
   if (!pilot || pilot->printReport) runReport.Print(report);
   if (pilot) {
     pilot->levelsPlayed = runReport.ToJson();
