@@ -25,9 +25,9 @@ void VibrationManager::SetHapticsActive(bool active) {
 void VibrationManager::Awake() { SetHapticsActive(GameSettings::Haptics()); }
 
 namespace {
-// Its operations are class-wide or take arguments, so there is nothing to bind
-// by name; scenes may still carry the component.
-const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager("VibrationManager");
+// Its operation is class-wide: whichever manager a button binds flips the one switch.
+const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager(
+    "VibrationManager", nullptr, {{"ToggleHaptics", &VibrationManager::ToggleHaptics}});
 }  // namespace
 
 }  // namespace game
