@@ -89,7 +89,7 @@ void SettingsPanel::ApplySteering(SteeringMode mode) {
   const char* operation = mode == SteeringMode::Hold ? "EnableJoystickMovement" : "DisableJoystickMovement";
   for (engine::Component* c : player->gameObject().GetComponents<engine::Component>())
     if (const engine::ComponentInfo::Operation* op = engine::Registry::FindOperation(*c, operation)) {
-      op->run(*c);
+      op->run(*c, {});
       return;
     }
   engine::Debug::LogWarning(std::string("SettingsPanel: the player's shark has no ") + operation +
