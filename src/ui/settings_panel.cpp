@@ -76,7 +76,7 @@ void SettingsPanel::Refresh() {
   Show(masterVolumeText, masterVolumeBar, GameSettings::MasterVolume());
   Show(musicVolumeText, musicVolumeBar, GameSettings::MusicVolume());
   Show(effectsVolumeText, effectsVolumeBar, GameSettings::EffectsVolume());
-  if (muteText) muteText->SetText(GameSettings::Muted() ? "SOUND OFF" : "SOUND ON");
+  if (muteText) muteText->SetText(GameSettings::Muted() ? "SOUND MUTED" : "SOUND ON");
   if (hapticsText) hapticsText->SetText(GameSettings::Haptics() ? "VIBRATION ON" : "VIBRATION OFF");
   if (steeringText)
     steeringText->SetText(GameSettings::Steering() == SteeringMode::Hold ? "STEER: HOLD" : "STEER: SWIPE");

@@ -106,7 +106,7 @@ TEST_F(FlowPanelsTest, TheTitlesSettingsAreChosenWithoutStartingAndSurviveAResta
   const json* bar = run.Component(33, "Canvas/Settings/MasterVolume/Bar", "Image");
   ASSERT_NE(bar, nullptr);
   EXPECT_NEAR((*bar)["fields"]["fillAmount"].get<double>(), 0.8, 1e-6);
-  EXPECT_EQ(TextAt(run, 33, "Canvas/Settings/Mute/Label"), "SOUND OFF");
+  EXPECT_EQ(TextAt(run, 33, "Canvas/Settings/Mute/Label"), "SOUND MUTED");
   EXPECT_EQ(TextAt(run, 33, "Canvas/Settings/Haptics/Label"), "VIBRATION OFF");
 
   // Each switch of the steering reaches the shark of the level at once.
