@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/autopilot.h"
 #include "app/game_event_log.h"
+#include "app/play_recorder.h"
 #include "app/run_report.h"
 #include "core/game_events.h"
 #include "platform/engine.h"
@@ -72,7 +73,8 @@ engine::GameObject* Find(const std::string& path) {
 // held (a finger and the mouse's first button together, as a tap always was).
 class ScriptPlayer {
  public:
-  ScriptPlayer(std::vector<ScriptLine> lines, engine::Engine& e) : _lines(std::move(lines)), _e(e) {}
+  ScriptPlayer(std::vector<ScriptLine> lines, engine::Engine& e, PlayRecorder* recorder = nullptr)
+      : _lines(std::move(lines)), _e(e), _recorder(recorder) {}
 
   // Applies what the script says for `frame`, before that frame runs.
   void Apply(int frame) {
@@ -81,6 +83,7 @@ class ScriptPlayer {
     for (; _next < _lines.size() && _lines[_next].frame <= frame; ++_next) {
       const ScriptLine& line = _lines[_next];
       if (line.frame < frame) continue;
+      if (_recorder) _recorder->Pass(line);
       try {
         Run(line);
       } catch (const std::exception& ex) {
@@ -202,6 +205,7 @@ class ScriptPlayer {
 
   std::vector<ScriptLine> _lines;
   engine::Engine& _e;
+  PlayRecorder* _recorder;
   size_t _next = 0;
   bool _held = false;
   engine::Vector2 _at{0.0f};          // where the pointer is
@@ -329,7 +333,16 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
   engine::SceneManager::LoadSceneNow(startIndex);
   if (std::find(options.dumpAt.begin(), options.dumpAt.end(), 0) != options.dumpAt.end()) Dump(0, e, out);
 
-  ScriptPlayer player(FullScript(options, e), e);
+  PlayRecorder recorder;
+  if (!options.record.empty()) {
+    std::string why;
+    if (!recorder.Open(options.record, RecordingHeader(options, config.seed, "headless"), why)) {
+      err << "sharkgame: --record " << Printable(options.record) << ": " << why << "\n";
+      engine::Engine::Shutdown();
+      return 1;
+    }
+  }
+  ScriptPlayer player(FullScript(options, e), e, recorder.open() ? &recorder : nullptr);
   RunReport runReport;
   std::unique_ptr<Autopilot> autopilot;
   if (pilot) {
@@ -351,6 +364,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
         autopilot->LetGo(e);
     }
     e.Step(kFrameStep);
+    recorder.AfterFrame(frame, e.input());
     runReport.AfterFrame();
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
     // The player closed the game (the pause panel's quit, a second Escape):
