@@ -160,7 +160,8 @@ void SetUpRoot(CLI::App& root) {
 void DefineRunOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_option_function<std::string>(
           "--frames", [&o](const std::string& v) { o.frames = static_cast<int>(ParseCount(v, "--frames", kMaxFrames)); },
-          "frames to run headless (default 600: ten seconds at 60 fps)")
+          "frames to play; without it the autopilot plays to the level's end, any other headless run "
+          "600 frames (ten seconds at 60 fps), and the window runs until it is closed")
       ->type_name("N");
   root.add_option_function<std::string>(
           "--seed", [&o](const std::string& v) { o.seed = static_cast<uint32_t>(ParseCount(v, "--seed", 4294967295LL)); },
@@ -191,6 +192,7 @@ void DefineRunOptions(CLI::App& root, Options& o, RawWords& raw) {
 // What the run plays and what it prints.
 void DefinePlayOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_flag("--headless", o.headless, "no window, even with a display");
+  root.add_flag("--dev", o.dev, "the window shows the developer's inspector (objects, frame times) over the game");
   root.add_option("--tap-at", raw.taps, "tap the middle of the screen in frame N (may be repeated)")
       ->type_name("N")
       ->expected(1)

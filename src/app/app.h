@@ -29,6 +29,7 @@ struct Options {
   std::optional<std::string> keyText;
   std::vector<int> tapAt;       // --tap-at N (repeatable): a headless tap in frame N
   bool headless = false;        // --headless: no window even with a display
+  bool dev = false;             // --dev: the window draws the inspector
   std::string scene;            // --scene FILE: the scene to start from instead of the build list's first
   std::vector<ScriptLine> script;  // --input FILE, read and checked
   std::vector<int> dumpAt;      // --dump-at N (repeatable): print the hierarchy after frame N

@@ -34,6 +34,7 @@
 #include "app/desktop/world_renderer.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/serialization/registry.h"
 #include "platform/log.h"
 
 namespace app {
@@ -79,6 +80,16 @@ void InspectObject(engine::GameObject& go) {
     ImGui::TreePop();
   }
   ImGui::PopID();
+}
+
+// Whether an active pause menu is there to take the Escape key. The front end
+// knows the game's components only by their registered names.
+bool SceneReadsEscape() {
+  const engine::ComponentInfo* menu = engine::Registry::FindComponent("PauseMenu");
+  if (!menu) return false;
+  for (engine::Behaviour* b : engine::FindObjectsOfType<engine::Behaviour>())
+    if (b->isActiveAndEnabled() && menu->isInstance(*b)) return true;
+  return false;
 }
 
 // Mouse and fingers as the engine's touches. The left button is a finger too,
@@ -351,6 +362,7 @@ class WindowLoop {
     _recorder.AfterFrame(_frame, _e.input());
     NoticeErrors();
     if (_watch && _frame % kWatchEvery == 0) _watch->Poll();
+    if (_e.quitRequested()) _running = false;
   }
 
   // The first error of the play is shown with where the play is recorded, so
@@ -381,7 +393,11 @@ class WindowLoop {
         case SDL_QUIT: _running = false; break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) _running = false;
+          // Escape is the game's (it pauses, and a second one closes); a
+          // scene with nothing that reads it still lets the window go.
+          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN && ev.key.repeat == 0 &&
+              !SceneReadsEscape())
+            _running = false;
           if (ImGui::GetIO().WantCaptureKeyboard) break;
           if (ev.key.repeat == 0) input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
           break;
@@ -402,7 +418,7 @@ class WindowLoop {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const float screenWidth = Recording() ? static_cast<float>(engine::ScreenState().width) : static_cast<float>(w);
     _stats = DrawFrame(_world, pw, ph, screenWidth > 0.0f ? ImGui::GetIO().DisplaySize.x / screenWidth : 1.0f);
-    DrawInspector(_e, _paused, _clock, _stats);
+    if (_options.dev) DrawInspector(_e, _paused, _clock, _stats);
     DrawProblems();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -179,8 +179,12 @@ struct FrameLoop {
     runReport.AfterFrame();
     PilotRun* pilot = length.pilot;
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
-    if (afterFrame) afterFrame(lastFrame);
+    // The player closed the game (the pause panel's quit, a second Escape):
+    // this frame is the run's last.
+    const bool closed = e.quitRequested();
+    if (afterFrame) afterFrame(closed || lastFrame);
     if (DumpsAt(options, frame)) Dump(frame, e, out);
+    if (closed) return false;
     if (length.untilTheEnd) {
       const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;
       if (endsAt < 0 && over) endsAt = frame + pilot->framesAfterEnd;
@@ -200,8 +204,11 @@ struct FrameLoop {
 };
 
 void ReportEnd(std::ostream& report, engine::Engine& e, const RunReport& runReport, PilotRun* pilot) {
-  report << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, " << e.time().time
-         << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
+  // A headless run keeps no wall clock: its frames are fixed steps, and the
+  // game's own clock stands still while the game is paused.
+  report << "done: " << e.time().frameCount << " frames (" << e.time().unscaledTime << "s at the fixed step), "
+         << e.time().time << "s game time, scene " << engine::SceneManager::GetActiveScene().name()
+         << (e.quitRequested() ? ", closed by the player" : "") << "\n";
   if (!pilot || pilot->printReport) runReport.Print(report);
   if (pilot) {
     pilot->levelsPlayed = runReport.ToJson();

@@ -82,6 +82,11 @@ class Engine {
   // Absolute path of a file in the assets folder.
   std::string AssetPath(const std::string& relative) const;
 
+  // The game asks to be closed (a quit button, a second Escape); the driver
+  // ends its loop after the frame. Nothing else stops: the frame runs out.
+  void RequestQuit() { _quitRequested = true; }
+  bool quitRequested() const { return _quitRequested; }
+
   template <class T>
   T& System() {
     return *static_cast<T*>(_systems[SystemIndex<T>()].get());
@@ -206,6 +211,7 @@ class Engine {
   int _lifecycleHold = 0;                      // > 0: the engine itself is sending hooks
   bool _flushing = false;
   double _fixedAccumulator = 0.0;
+  bool _quitRequested = false;
 
   static Engine* s_instance;
 };
