@@ -100,11 +100,14 @@ class Handler {
   // through that whole run, one indirect call for all of them.
   template <class C, auto Method>
   static size_t CallRun(const Handler* h, size_t count, Args... args) {
+    // Compared with this stub, not with h[0]'s: a receiver destroyed during
+    // its own call leaves h[0] inert, and so may be those after it.
+    constexpr Invoke self = &CallRun<C, Method>;
     size_t i = 0;
     do {
       (static_cast<C*>(h[i]._receiver)->*Method)(args...);
       ++i;
-    } while (i < count && h[i]._invoke == h[0]._invoke);
+    } while (i < count && h[i]._invoke == self);
     return i;
   }
 
@@ -222,7 +225,8 @@ class HandlerList final : engine::BoundCallables {
         if (h._object == &object) h.MakeInert();
   }
 
-  void DropInert() {
+  // Out of line: the raise that checks for it stays small enough to inline.
+  [[gnu::noinline, gnu::cold]] void DropInert() {
     BeforeChange();
     std::erase_if(_items, [](const Handler<Args...>& h) { return h.inert(); });
     _inert = 0;
