@@ -35,6 +35,8 @@ struct Options {
   bool events = false;          // --events: print each game event as it is raised
   bool autopilot = false;       // --autopilot: the game plays itself, input only
   std::string screenshot;       // --screenshot FILE: draw the run and keep its last frame as a PNG
+  std::string record;           // --record FILE: write what was played as an input script
+  bool watch = false;           // --watch: build the open level again when its files change (window)
 
   // A run that a script drives or whose lines are read by a program; it is
   // played headless, as only that run is the same on every machine. A scene

@@ -10,7 +10,14 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -18,10 +25,15 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/game_event_log.h"
+#include "app/play_recorder.h"
+#include "app/scene_watch.h"
+#include "app/script_player.h"
 #include "app/desktop/gl_window.h"
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/world_renderer.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 
 namespace app {
 
@@ -74,7 +86,11 @@ void InspectObject(engine::GameObject& go) {
 // in this frame, Ended in the next.
 class Pointers {
  public:
+  // Engine pixels per window point (1 unless the engine's screen is fixed).
+  engine::Vector2 scale{1.0f, 1.0f};
+
   void Handle(const SDL_Event& ev, int width, int height, bool overInspector) {
+    if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) _stirred = true;
     switch (ev.type) {
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -101,7 +117,8 @@ class Pointers {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         Finger& f = _fingers[static_cast<long long>(ev.tfinger.fingerId)];
-        f.at = {ev.tfinger.x * static_cast<float>(width), (1.0f - ev.tfinger.y) * static_cast<float>(height)};
+        f.at = engine::Vector2(ev.tfinger.x * static_cast<float>(width), (1.0f - ev.tfinger.y) * static_cast<float>(height)) *
+               scale;
         if (ev.type == SDL_FINGERDOWN) f.Press();
         if (ev.type == SDL_FINGERUP) f.Release();
         break;
@@ -110,8 +127,13 @@ class Pointers {
     }
   }
 
+  // Whether a real pointer moved or is down since the last Feed: a script's
+  // hand keeps the screen while nobody touches it.
+  bool Stirred() const { return _stirred || _mouse.active || !_fingers.empty(); }
+
   // Hands this frame's pointer state to the engine.
   void Feed(engine::InputState& input) {
+    _stirred = false;
     std::vector<engine::Touch> touches;
     int id = 0;
     bool button = _mouse.Emit(id++, touches) && touches.back().phase != engine::TouchPhase::Ended;
@@ -166,12 +188,13 @@ class Pointers {
       return true;
     }
   };
-  static engine::Vector2 Flip(int x, int y, int height) {
-    return {static_cast<float>(x), static_cast<float>(height - y)};
+  engine::Vector2 Flip(int x, int y, int height) const {
+    return engine::Vector2(static_cast<float>(x), static_cast<float>(height - y)) * scale;
   }
 
   Finger _mouse;
   std::map<long long, Finger> _fingers;
+  bool _stirred = false;
   std::array<bool, 3> _buttons{};
 };
 
@@ -220,7 +243,224 @@ desktop::RenderStats DrawFrame(desktop::WorldRenderer& world, int pixelWidth, in
   return stats;
 }
 
-int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err) {
+// The first scene of a windowed run; false once it has said why none starts.
+bool StartFirstScene(const Options& options, engine::Engine& e, std::ostream& err) {
+  if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
+    err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
+    return false;
+  }
+  if (options.scene.empty()) {
+    engine::SceneManager::LoadSceneNow(0);
+    return true;
+  }
+  const int index = UseSceneFile(options.scene, err);
+  if (index < 0) return false;
+  engine::SceneManager::LoadSceneNow(index);
+  return true;
+}
+
+// How a recording window runs: the engine's screen is the headless run's,
+// whatever the window's size, and every frame is one fixed step, so that the
+// recording plays again headless event for event.
+constexpr float kRecordedStep = 1.0f / 60.0f;
+// Frames between two looks at the files under --watch.
+constexpr int kWatchEvery = 30;
+
+// Where a crash says the play is recorded; written before any crash can come.
+char gCrashNote[1024] = "";
+
+extern "C" void SayWhereThePlayIs(int signal) {
+  const ssize_t written = ::write(STDERR_FILENO, gCrashNote, std::strlen(gCrashNote));
+  (void)written;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void NoteForCrashes(const std::string& path) {
+  std::snprintf(gCrashNote, sizeof gCrashNote, "sharkgame: the game crashed; the play up to the crash is recorded in %s\n",
+                Printable(path).c_str());
+  for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SayWhereThePlayIs);
+}
+
+// The frames of the window, from the first until the window closes or the
+// --frames run out, with what testers and designers add to them: the play
+// recorded (--record), a script's lines played in the window (--input), the
+// event lines (--events) and the level built again as its files change (--watch).
+class WindowLoop {
+ public:
+  WindowLoop(desktop::GlWindow& window, desktop::WorldRenderer& world, engine::Engine& e, const Options& options,
+             std::ostream& out)
+      : _window(window), _world(world), _e(e), _options(options), _out(out), _framesLeft(options.frames.value_or(-1)) {}
+
+  // Opens what the options ask for; false, with a line on `err`, when one cannot be.
+  bool Prepare(std::ostream& err) {
+    if (!_options.record.empty()) {
+      std::string why;
+      if (!_recorder.Open(_options.record, RecordingHeader(_options, _e.config().seed, "in the window"), why)) {
+        err << "sharkgame: --record " << Printable(_options.record) << ": " << why << "\n";
+        return false;
+      }
+      NoteForCrashes(_options.record);
+      _player = std::make_unique<ScriptPlayer>(FullScript(_options, _e), _e, &_recorder);
+    }
+    if (_options.events)
+      _events = std::make_unique<GameEventLog>([this](std::string_view name, const std::string& payload) {
+        char time[48];
+        std::snprintf(time, sizeof time, "%.3f", _e.time().time);
+        _out << "frame=" << _frame << " time=" << time << " event=" << name << " payload=" << payload << "\n";
+      });
+    if (_options.watch) {
+      const engine::Scene& open = engine::SceneManager::GetActiveScene();
+      const std::string file = !_options.scene.empty() ? _options.scene : _e.AssetPath(open.path());
+      _watch = std::make_unique<SceneWatch>(file, _e.AssetPath(""));
+    }
+    return true;
+  }
+
+  void Run() {
+    _frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    _last = SDL_GetPerformanceCounter();
+    _deadline = static_cast<double>(_last) / _frequency;
+    while (_running && _framesLeft != 0) {
+      const Uint64 start = SDL_GetPerformanceCounter();
+      int w = 0, h = 0;
+      SDL_GetWindowSize(_window.window(), &w, &h);
+      ReadEvents(w, h);
+      const float dt = static_cast<float>(static_cast<double>(start - _last) / _frequency);
+      _last = start;
+      if (!_paused) {
+        StepFrame(dt);
+        if (_framesLeft > 0) --_framesLeft;
+      }
+      Draw(w);
+      _clock.Add(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) / _frequency * 1000.0),
+                 dt * 1000.0f);
+      WaitForBeat();
+    }
+    _events.reset();
+  }
+
+ private:
+  bool Recording() const { return _recorder.open(); }
+
+  void StepFrame(float dt) {
+    _frame = _e.time().frameCount + 1;
+    if (_player) _player->Apply(_frame);
+    _e.Step(Recording() ? kRecordedStep : dt);
+    _recorder.AfterFrame(_frame, _e.input());
+    NoticeErrors();
+    if (_watch && _frame % kWatchEvery == 0) _watch->Poll();
+  }
+
+  // The first error of the play is shown with where the play is recorded, so
+  // that a tester can hand both over.
+  void NoticeErrors() {
+    for (const engine::LogEntry& entry : _log.entries()) {
+      if (entry.level != engine::LogLevel::Error) continue;
+      if (Recording()) _recorder.Note(_frame, "error: " + entry.message);
+      if (!_problem.empty()) continue;
+      _problem = entry.message;
+      if (Recording()) std::cerr << "sharkgame: an error was logged; this play is recorded in " << Printable(_options.record) << "\n";
+    }
+    _log.Clear();
+  }
+
+  // The window's events into the engine's input, for a window of w x h.
+  void ReadEvents(int w, int h) {
+    engine::InputState& input = _e.input();
+    if (Recording()) {
+      const engine::ScreenState fixed;
+      _pointers.scale = {w > 0 ? static_cast<float>(fixed.width) / static_cast<float>(w) : 1.0f,
+                         h > 0 ? static_cast<float>(fixed.height) / static_cast<float>(h) : 1.0f};
+    }
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      ImGui_ImplSDL2_ProcessEvent(&ev);
+      switch (ev.type) {
+        case SDL_QUIT: _running = false; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) _running = false;
+          if (ImGui::GetIO().WantCaptureKeyboard) break;
+          if (ev.key.repeat == 0) input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
+          break;
+        default: _pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse); break;
+      }
+    }
+    if (!_player || _pointers.Stirred()) _pointers.Feed(input);
+    if (!Recording()) _e.screen().SetSize(w, h);
+  }
+
+  // The world, the widgets and the inspector, for a window `w` points wide.
+  void Draw(int w) {
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(_window.window(), &pw, &ph);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const float screenWidth = Recording() ? static_cast<float>(engine::ScreenState().width) : static_cast<float>(w);
+    _stats = DrawFrame(_world, pw, ph, screenWidth > 0.0f ? ImGui::GetIO().DisplaySize.x / screenWidth : 1.0f);
+    DrawInspector(_e, _paused, _clock, _stats);
+    DrawProblems();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(_window.window());
+  }
+
+  // A refused file under --watch, or the play's first error, across the foot of the window.
+  void DrawProblems() {
+    const std::string refusal = _watch ? _watch->refusal() : std::string();
+    if (refusal.empty() && _problem.empty()) return;
+    std::string text = !refusal.empty() ? "Not used, the level stays as it was:\n" + refusal : "Error: " + _problem;
+    if (refusal.empty() && Recording()) text += "\nThis play is recorded in " + _options.record;
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(8, size.y - 8), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(size.x - 16, 0), ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.45f, 0.05f, 0.05f, 0.9f));
+    ImGui::Begin("##problems", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                            ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::TextWrapped("%s", Printable(text).c_str());
+    ImGui::End();
+    ImGui::PopStyleColor();
+  }
+
+  // Frames start on a fixed beat; a late frame starts the beat anew rather
+  // than rushing the next ones to catch up.
+  void WaitForBeat() {
+    const int fps = _e.time().targetFrameRate > 0 ? _e.time().targetFrameRate : 60;
+    _deadline += 1.0 / fps;
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) / _frequency;
+    if (_deadline < now) _deadline = now;
+    else if (_deadline - now > 0.002) SDL_Delay(static_cast<Uint32>((_deadline - now - 0.001) * 1000.0));
+    while (static_cast<double>(SDL_GetPerformanceCounter()) / _frequency < _deadline) {
+    }
+  }
+
+  desktop::GlWindow& _window;
+  desktop::WorldRenderer& _world;
+  engine::Engine& _e;
+  const Options& _options;
+  std::ostream& _out;
+  int _framesLeft;
+  int _frame = 0;
+  bool _running = true;
+  bool _paused = false;
+  double _frequency = 1.0;
+  Uint64 _last = 0;
+  double _deadline = 0.0;
+  Pointers _pointers;
+  FrameClock _clock;
+  desktop::RenderStats _stats;
+  PlayRecorder _recorder;
+  std::unique_ptr<ScriptPlayer> _player;
+  std::unique_ptr<GameEventLog> _events;
+  std::unique_ptr<SceneWatch> _watch;
+  engine::LogCapture _log;
+  std::string _problem;  // the play's first error line
+};
+
+int RunDesktop(const Options& options, std::ostream& out, std::ostream& err) {
   // Fingers are read as fingers; SDL's mouse made from them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   desktop::GlWindow window;
@@ -242,90 +482,20 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
   config.dataDir = options.dataDir;
   config.seed = options.seed.value_or(0);
   config.headless = false;
-  engine::Engine& e = engine::Engine::Create(config);
-  int status = 0;
-  if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
-    err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
-    status = 1;
-  } else if (options.scene.empty()) {
-    engine::SceneManager::LoadSceneNow(0);
-  } else if (const int index = UseSceneFile(options.scene, err); index >= 0) {
-    engine::SceneManager::LoadSceneNow(index);
-  } else {
-    status = 1;
-  }
-
-  bool running = status == 0, paused = false;
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  double deadline = static_cast<double>(last) / frequency;
-  int framesLeft = options.frames.value_or(-1);
-  Pointers pointers;
-  FrameClock clock;
-  desktop::RenderStats stats;
-  while (running && framesLeft != 0) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window.window(), &w, &h);
-    engine::InputState& input = e.input();
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      ImGui_ImplSDL2_ProcessEvent(&ev);
-      switch (ev.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) running = false;
-          if (ImGui::GetIO().WantCaptureKeyboard) break;
-          if (ev.key.repeat == 0) input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
-          break;
-        default: pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse); break;
-      }
-    }
-    pointers.Feed(input);
-    e.screen().SetSize(w, h);
-
-    const float dt = static_cast<float>(static_cast<double>(start - last) / frequency);
-    const float intervalMs = dt * 1000.0f;
-    last = start;
-    if (!paused) {
-      e.Step(dt);
-      if (framesLeft > 0) --framesLeft;
-    }
-
-    int pw = 0, ph = 0;
-    SDL_GL_GetDrawableSize(window.window(), &pw, &ph);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    stats = DrawFrame(world, pw, ph, w > 0 ? ImGui::GetIO().DisplaySize.x / static_cast<float>(w) : 1.0f);
-    DrawInspector(e, paused, clock, stats);
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    SDL_GL_SwapWindow(window.window());
-    clock.Add(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000.0),
-              intervalMs);
-
-    // Frames start on a fixed beat; a late frame starts the beat anew rather
-    // than rushing the next ones to catch up.
-    const int fps = e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60;
-    deadline += 1.0 / fps;
-    const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-    if (deadline < now) deadline = now;
-    else if (deadline - now > 0.002) SDL_Delay(static_cast<Uint32>((deadline - now - 0.001) * 1000.0));
-    while (static_cast<double>(SDL_GetPerformanceCounter()) / frequency < deadline) {
-    }
-  }
+  engine::EngineScope scope(config);
+  engine::Engine& e = *scope;
+  if (!StartFirstScene(options, e, err)) return 1;
+  WindowLoop loop(window, world, e, options, out);
+  if (!loop.Prepare(err)) return 1;
+  loop.Run();
 
   // As headless: a run whose progress could not be kept ends with a failure.
-  if (status == 0 && (!e.store().writable() || e.store().failedFlushes() > 0)) {
+  if (!e.store().writable() || e.store().failedFlushes() > 0) {
     err << "sharkgame: nothing of this run could be saved: "
         << (e.store().writable() ? "a save could not be written" : e.store().refusal()) << "\n";
-    status = 1;
+    return 1;
   }
-  engine::Engine::Shutdown();
-  return status;
+  return 0;
 }
 
 // The headless run, drawn after every frame into a picture of half the

@@ -10,14 +10,13 @@
 #include "app/app.h"
 #include "app/autopilot.h"
 #include "app/game_event_log.h"
+#include "app/play_recorder.h"
 #include "app/run_report.h"
+#include "app/script_player.h"
 #include "core/game_events.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/packages/joystick.h"
-#include "platform/serialization/registry.h"
 #include "platform/serialization/scene_file.h"
-#include "platform/ui/button.h"
 
 namespace app {
 
@@ -26,13 +25,29 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int kDefaultFrames = 600;
 
 // Prints each change of the game state as it happens, so that a run shows how
-// its level went.
-struct StateReport {
-  std::ostream& out;
-  engine::Engine& e;
-  void Changed(game::GameState state) {
-    out << "frame=" << e.time().frameCount << " state=" << game::ToString(state) << "\n";
+// its level went, from its making until Stop.
+class StateReport {
+ public:
+  StateReport(std::ostream& out, engine::Engine& e) : _out(out), _e(e) {
+    game::EventManager::Get<game::GameStateChanged>().AddListener<&StateReport::Changed>(this);
   }
+  ~StateReport() { Stop(); }
+  StateReport(const StateReport&) = delete;
+  StateReport& operator=(const StateReport&) = delete;
+
+  void Stop() {
+    if (_stopped) return;
+    _stopped = true;
+    game::EventManager::Get<game::GameStateChanged>().RemoveListener<&StateReport::Changed>(this);
+  }
+  void Changed(game::GameState state) {
+    _out << "frame=" << _e.time().frameCount << " state=" << game::ToString(state) << "\n";
+  }
+
+ private:
+  std::ostream& _out;
+  engine::Engine& _e;
+  bool _stopped = false;
 };
 
 // Game time in milliseconds, the same text on every run.
@@ -40,200 +55,6 @@ std::string Seconds(double t) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.3f", t);
   return buf;
-}
-
-std::vector<engine::GameObject*> Roots() {
-  std::vector<engine::GameObject*> roots;
-  engine::SceneManager::ForEachRoot([&](engine::GameObject& go) { roots.push_back(&go); });
-  return roots;
-}
-
-// The object at `path` from the scene's roots, as a scene file's reference
-// names it; the first of siblings that share a name.
-engine::GameObject* Find(const std::string& path) {
-  std::vector<engine::GameObject*> level = Roots();
-  engine::GameObject* found = nullptr;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t slash = path.find('/', at);
-    if (slash == std::string::npos) slash = path.size();
-    const std::string name = path.substr(at, slash - at);
-    const auto it = std::find_if(level.begin(), level.end(), [&](engine::GameObject* go) { return go->name() == name; });
-    if (it == level.end()) return nullptr;
-    found = *it;
-    level.clear();
-    for (engine::Transform* child : found->transform().children()) level.push_back(&child->gameObject());
-    at = slash + 1;
-  }
-  return found;
-}
-
-// What a script changes between frames: the pointer's place and whether it is
-// held (a finger and the mouse's first button together, as a tap always was).
-class ScriptPlayer {
- public:
-  ScriptPlayer(std::vector<ScriptLine> lines, engine::Engine& e) : _lines(std::move(lines)), _e(e) {}
-
-  // Applies what the script says for `frame`, before that frame runs.
-  void Apply(int frame) {
-    _pressedThisFrame = false;
-    _frameStart = _at;
-    for (; _next < _lines.size() && _lines[_next].frame <= frame; ++_next) {
-      const ScriptLine& line = _lines[_next];
-      if (line.frame < frame) continue;
-      try {
-        Run(line);
-      } catch (const std::exception& ex) {
-        engine::Debug::LogError("frame " + std::to_string(frame) + ": line " + std::to_string(line.line) +
-                                " failed: " + ex.what());
-      }
-    }
-  }
-
- private:
-  void Run(const ScriptLine& line) {
-    engine::InputState& input = _e.input();
-    switch (line.action) {
-      case ScriptAction::Down: Press(line.point); break;
-      case ScriptAction::Move: MoveTo(line.point); break;
-      case ScriptAction::Up: Release(); break;
-      case ScriptAction::Tap: Press(line.point); break;  // its release was queued for the next frame
-      case ScriptAction::KeyDown: input.SetKey(line.key, true); break;
-      case ScriptAction::KeyUp: input.SetKey(line.key, false); break;
-      case ScriptAction::Joystick: Steer(line); break;
-      case ScriptAction::Click: Click(line); break;
-      case ScriptAction::Call: Call(line); break;
-    }
-  }
-
-  void Press(const engine::Vector2& at) {
-    _held = true;
-    _at = at;
-    _pressedThisFrame = true;
-    engine::InputState& input = _e.input();
-    input.SetMousePosition(at);
-    input.SetMouseButton(0, true);
-    input.SetTouches({engine::Touch{0, at, {0.0f, 0.0f}, engine::TouchPhase::Began}});
-  }
-
-  void MoveTo(const engine::Vector2& at) {
-    engine::InputState& input = _e.input();
-    input.SetMousePosition(at);
-    _at = at;
-    if (!_held) return;
-    // A finger that came down in this frame is still beginning; one that was
-    // down already has moved since the frame before.
-    if (_pressedThisFrame)
-      input.SetTouches({engine::Touch{0, at, {0.0f, 0.0f}, engine::TouchPhase::Began}});
-    else
-      input.SetTouches({engine::Touch{0, at, at - _frameStart, engine::TouchPhase::Moved}});
-  }
-
-  void Release() {
-    if (!_held) return;
-    _held = false;
-    engine::InputState& input = _e.input();
-    input.SetMouseButton(0, false);
-    input.SetTouches({engine::Touch{0, _at, {0.0f, 0.0f}, engine::TouchPhase::Ended}});
-  }
-
-  std::string Where(const ScriptLine& line) const {
-    return "frame " + std::to_string(line.frame) + ": ";
-  }
-
-  void Steer(const ScriptLine& line) {
-    for (engine::GameObject* root : Roots())
-      if (engine::Joystick* stick = root->GetComponentInChildren<engine::Joystick>()) {
-        stick->SetInput(line.point);
-        return;
-      }
-    engine::Debug::LogWarning(Where(line) + "joystick: no active Joystick in the scene");
-  }
-
-  void Click(const ScriptLine& line) {
-    engine::GameObject* go = Find(line.path);
-    if (!go) {
-      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": no object at that path");
-      return;
-    }
-    engine::Button* button = go->GetComponent<engine::Button>();
-    if (!button) {
-      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": the object has no Button", go);
-      return;
-    }
-    // What a press on a locked button does: nothing.
-    if (!button->IsInteractable()) {
-      engine::Debug::LogWarning(Where(line) + "click " + Printable(line.path) + ": the button is not interactable", go);
-      return;
-    }
-    button->onClick.Invoke();
-  }
-
-  void Call(const ScriptLine& line) {
-    const std::string what = "call " + Printable(line.path) + " " + line.component + " " + Printable(line.operation);
-    engine::GameObject* go = Find(line.path);
-    if (!go) {
-      engine::Debug::LogWarning(Where(line) + what + ": no object at that path");
-      return;
-    }
-    const engine::ComponentInfo* info = engine::Registry::FindComponent(line.component);
-    engine::Component* target = nullptr;
-    for (engine::Component* c : go->GetComponents<engine::Component>())
-      if (info && info->isInstance(*c)) {
-        target = c;
-        break;
-      }
-    if (!target) {
-      engine::Debug::LogWarning(Where(line) + what + ": the object has no " + line.component, go);
-      return;
-    }
-    const engine::ComponentInfo::Operation* op = engine::Registry::FindOperation(*target, line.operation);
-    if (!op) {
-      engine::Debug::LogWarning(Where(line) + what + ": " + line.component + " has no operation " + line.operation, go);
-      return;
-    }
-    op->run(*target);
-  }
-
-  std::vector<ScriptLine> _lines;
-  engine::Engine& _e;
-  size_t _next = 0;
-  bool _held = false;
-  engine::Vector2 _at{0.0f};          // where the pointer is
-  engine::Vector2 _frameStart{0.0f};  // where it was when the frame began
-  bool _pressedThisFrame = false;
-};
-
-// The script with the --tap-at taps in it, each tap's release one frame later
-// and before anything else of that frame, so that a tap reads as it always has.
-std::vector<ScriptLine> FullScript(const Options& options, engine::Engine& e) {
-  struct Entry {
-    ScriptLine line;
-    int rank;  // within a frame: releases of taps, then --tap-at, then the file
-  };
-  std::vector<Entry> entries;
-  const engine::Vector2 centre{e.screen().width * 0.5f, e.screen().height * 0.5f};
-  for (int frame : options.tapAt) {
-    ScriptLine tap;
-    tap.frame = frame;
-    tap.action = ScriptAction::Tap;
-    tap.point = centre;
-    entries.push_back({tap, 1});
-  }
-  for (const ScriptLine& line : options.script) entries.push_back({line, 2});
-  for (size_t i = 0, n = entries.size(); i < n; ++i)
-    if (entries[i].line.action == ScriptAction::Tap) {
-      ScriptLine up = entries[i].line;
-      up.frame += 1;
-      up.action = ScriptAction::Up;
-      entries.push_back({up, 0});
-    }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.line.frame != b.line.frame ? a.line.frame < b.line.frame : a.rank < b.rank;
-  });
-  std::vector<ScriptLine> lines;
-  for (Entry& entry : entries) lines.push_back(std::move(entry.line));
-  return lines;
 }
 
 void Dump(int frame, engine::Engine& e, std::ostream& out) {
@@ -274,66 +95,74 @@ bool PlaysItself(const Options& options) {
   return options.autopilot || (!options.scripted() && options.tapAt.empty());
 }
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilotRun,
-                const FrameHook& afterFrame) {
-  PilotRun defaultPilot;
-  PilotRun* pilot = pilotRun ? pilotRun : PlaysItself(options) ? &defaultPilot : nullptr;
-  // Without --frames the autopilot plays until the level is over.
-  const bool untilTheEnd = pilot && !options.frames;
-  const int frames = untilTheEnd ? pilot->maxFrames : options.frames.value_or(kDefaultFrames);
-  for (int dump : options.dumpAt)
-    if (dump > frames)
-      throw UsageError{"--dump-at " + std::to_string(dump) + " is after the run's last frame (" +
-                       std::to_string(frames) + ")"};
+namespace {
+// How long a run lasts and whether the autopilot plays it.
+struct RunLength {
+  PilotRun* pilot = nullptr;
+  bool untilTheEnd = false;  // the autopilot plays until the level is over
+  int frames = kDefaultFrames;
+};
 
+RunLength PlanRun(const Options& options, PilotRun* pilotRun, PilotRun& defaultPilot) {
+  RunLength length;
+  length.pilot = pilotRun ? pilotRun : PlaysItself(options) ? &defaultPilot : nullptr;
+  // Without --frames the autopilot plays until the level is over.
+  length.untilTheEnd = length.pilot && !options.frames;
+  length.frames = length.untilTheEnd ? length.pilot->maxFrames : options.frames.value_or(kDefaultFrames);
+  for (int dump : options.dumpAt)
+    if (dump > length.frames)
+      throw UsageError{"--dump-at " + std::to_string(dump) + " is after the run's last frame (" +
+                       std::to_string(length.frames) + ")"};
+  return length;
+}
+
+engine::EngineConfig HeadlessConfig(const Options& options) {
   engine::EngineConfig config;
   config.dataDir = options.dataDir;
   config.seed = options.seed.value_or(1);
   config.headless = true;
-  engine::Engine& e = engine::Engine::Create(config);
+  return config;
+}
+
+// The build index the run starts from, or -1 once it has said why none can.
+int ChooseStartScene(const Options& options, engine::Engine& e, std::ostream& err) {
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
-    engine::Engine::Shutdown();
-    return 1;
+    return -1;
   }
-  int startIndex = 0;
-  if (!options.scene.empty()) {
-    // Checked first, so that a refused file says so once and nothing runs.
-    startIndex = UseSceneFile(options.scene, err);
-    if (startIndex < 0) {
-      engine::Engine::Shutdown();
-      return 1;
-    }
-  }
+  if (options.scene.empty()) return 0;
+  // Checked first, so that a refused file says so once and nothing runs.
+  return UseSceneFile(options.scene, err);
+}
 
-  // With lines for programs on stdout, the report for people goes to stderr.
-  const bool machineLines = options.events || !options.dumpAt.empty();
-  std::ostream& report = machineLines ? err : out;
-  StateReport stateReport{report, e};
-  auto& stateChanged = game::EventManager::Get<game::GameStateChanged>();
-  stateChanged.AddListener<&StateReport::Changed>(&stateReport);
-  // The frame a script's line belongs to: its inputs and calls come before
-  // the frame's step and are reported with it.
-  int frame = 0;
-  std::unique_ptr<GameEventLog> events;
-  if (options.events)
-    events = std::make_unique<GameEventLog>([&](std::string_view name, const std::string& payload) {
-      out << "frame=" << frame << " time=" << Seconds(e.time().time) << " event=" << name << " payload=" << payload
-          << "\n";
-    });
-  engine::SceneManager::LoadSceneNow(startIndex);
-  if (std::find(options.dumpAt.begin(), options.dumpAt.end(), 0) != options.dumpAt.end()) Dump(0, e, out);
+bool DumpsAt(const Options& options, int frame) {
+  return std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end();
+}
 
-  ScriptPlayer player(FullScript(options, e), e);
-  RunReport runReport;
-  std::unique_ptr<Autopilot> autopilot;
-  if (pilot) {
-    autopilot = std::make_unique<Autopilot>(config.seed);
-    autopilot->clickEndPanels = pilot->clickEndPanels;
-  }
+// The frames of a run: the script's and the autopilot's input before each
+// step, the dumps, hooks and reports after it.
+struct FrameLoop {
+  const Options& options;
+  const RunLength& length;
+  engine::Engine& e;
+  ScriptPlayer& player;
+  PlayRecorder& recorder;
+  RunReport& runReport;
+  Autopilot* autopilot;
+  const FrameHook& afterFrame;
+  std::ostream& out;
+  std::ostream& report;
+  int& frame;  // the frame being played, for the event lines
   int nextReport = 1;
   int endsAt = -1;  // the frame after which an autopilot run stops
-  for (int i = 0; i < frames; ++i) {
+
+  void Play() {
+    for (int i = 0; i < length.frames; ++i)
+      if (!PlayFrame(i + 1 == length.frames)) break;
+  }
+
+  // False when the autopilot's run is over.
+  bool PlayFrame(bool lastFrame) {
     // Frames count from 1, as Time::frameCount does.
     frame = e.time().frameCount + 1;
     player.Apply(frame);
@@ -346,23 +175,31 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
         autopilot->LetGo(e);
     }
     e.Step(kFrameStep);
+    recorder.AfterFrame(frame, e.input());
     runReport.AfterFrame();
+    PilotRun* pilot = length.pilot;
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
-    if (afterFrame) afterFrame(i + 1 == frames);
-    if (std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end()) Dump(frame, e, out);
-    if (untilTheEnd) {
+    if (afterFrame) afterFrame(lastFrame);
+    if (DumpsAt(options, frame)) Dump(frame, e, out);
+    if (length.untilTheEnd) {
       const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;
       if (endsAt < 0 && over) endsAt = frame + pilot->framesAfterEnd;
-      if (endsAt >= 0 && frame >= endsAt) break;
-      continue;
+      return !(endsAt >= 0 && frame >= endsAt);
     }
-    const double t = e.time().unscaledTime;
-    if (t + 1e-6 >= nextReport) {
-      report << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
-             << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
-      ++nextReport;
-    }
+    ReportEachSecond();
+    return true;
   }
+
+  void ReportEachSecond() {
+    const double t = e.time().unscaledTime;
+    if (t + 1e-6 < nextReport) return;
+    report << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
+           << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
+    ++nextReport;
+  }
+};
+
+void ReportEnd(std::ostream& report, engine::Engine& e, const RunReport& runReport, PilotRun* pilot) {
   report << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, " << e.time().time
          << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
   if (!pilot || pilot->printReport) runReport.Print(report);
@@ -371,18 +208,68 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     pilot->framesRun = e.time().frameCount;
     if (pilot->beforeShutdown) pilot->beforeShutdown(e);
   }
-  events.reset();
-  stateChanged.RemoveListener<&StateReport::Changed>(&stateReport);
-  // A run whose progress could not be kept must not look like a good one.
-  const engine::KeyValueStore& store = e.store();
+}
+
+// Ends the engine; a run whose progress could not be kept must not look like
+// a good one.
+int EndAndCheckSaved(engine::EngineScope& scope, std::ostream& err) {
+  const engine::KeyValueStore& store = scope->store();
   const bool saved = store.writable() && store.failedFlushes() == 0;
   const std::string why = store.writable() ? "a save could not be written" : store.refusal();
-  engine::Engine::Shutdown();
+  scope.End();
   if (!saved) {
     err << "sharkgame: nothing of this run could be saved: " << why << "\n";
     return 1;
   }
   return 0;
+}
+}  // namespace
+
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilotRun,
+                const FrameHook& afterFrame) {
+  PilotRun defaultPilot;
+  const RunLength length = PlanRun(options, pilotRun, defaultPilot);
+  engine::EngineScope scope(HeadlessConfig(options));
+  engine::Engine& e = *scope;
+  const int startIndex = ChooseStartScene(options, e, err);
+  if (startIndex < 0) return 1;
+
+  // With lines for programs on stdout, the report for people goes to stderr.
+  const bool machineLines = options.events || !options.dumpAt.empty();
+  std::ostream& report = machineLines ? err : out;
+  StateReport stateReport(report, e);
+  // The frame a script's line belongs to: its inputs and calls come before
+  // the frame's step and are reported with it.
+  int frame = 0;
+  std::unique_ptr<GameEventLog> events;
+  if (options.events)
+    events = std::make_unique<GameEventLog>([&](std::string_view name, const std::string& payload) {
+      out << "frame=" << frame << " time=" << Seconds(e.time().time) << " event=" << name << " payload=" << payload
+          << "\n";
+    });
+  engine::SceneManager::LoadSceneNow(startIndex);
+  if (DumpsAt(options, 0)) Dump(0, e, out);
+
+  PlayRecorder recorder;
+  if (!options.record.empty()) {
+    std::string why;
+    if (!recorder.Open(options.record, RecordingHeader(options, e.config().seed, "headless"), why)) {
+      err << "sharkgame: --record " << Printable(options.record) << ": " << why << "\n";
+      return 1;
+    }
+  }
+  ScriptPlayer player(FullScript(options, e), e, recorder.open() ? &recorder : nullptr);
+  RunReport runReport;
+  std::unique_ptr<Autopilot> autopilot;
+  if (length.pilot) {
+    autopilot = std::make_unique<Autopilot>(e.config().seed);
+    autopilot->clickEndPanels = length.pilot->clickEndPanels;
+  }
+  FrameLoop{options, length, e, player, recorder, runReport, autopilot.get(), afterFrame, out, report, frame}.Play();
+  ReportEnd(report, e, runReport, length.pilot);
+  events.reset();
+  stateReport.Stop();
+  return EndAndCheckSaved(scope, err);
 }
 
 }  // namespace app

@@ -7,11 +7,11 @@ namespace game {
 bool VibrationManager::hapticsActive = false;
 
 void VibrationManager::Haptic(engine::HapticTypes hapticType) {
-  engine::Haptics::PlayPreset(hapticType, false, false);
+  engine::Haptics::PlayPreset(hapticType, {.regularVibrate = false, .rumble = false});
 }
 
 void VibrationManager::TransientHaptic(float intensity, float sharpness) {
-  engine::Haptics::PlayTransient(intensity, sharpness, false);
+  engine::Haptics::PlayTransient(intensity, sharpness, {.rumble = false});
 }
 
 void VibrationManager::ToggleHaptics() {
@@ -20,9 +20,9 @@ void VibrationManager::ToggleHaptics() {
 }
 
 namespace {
-// Its operations are class-wide or take arguments, so there is nothing to bind
-// by name; scenes may still carry the component.
-const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager("VibrationManager");
+// Its operation is class-wide: whichever manager a button binds flips the one switch.
+const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager(
+    "VibrationManager", nullptr, {{"ToggleHaptics", &VibrationManager::ToggleHaptics}});
 }  // namespace
 
 }  // namespace game

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Binding::Binding(Component* target, std::string operation) : target(target), operation(std::move(operation)) {}
+Binding::Binding(Component* target, std::string operation, BindingArgument argument)
+    : target(target), operation(std::move(operation)), argument(std::move(argument)) {}
 
 void Binding::Invoke() const {
   Component* c = target.get();
@@ -20,7 +21,9 @@ void Binding::Invoke() const {
     return;
   }
   RunningScope running(c);
-  op->run(*c);
+  if (!op->run(*c, argument))
+    Debug::LogWarning("A binding of " + operation + " points at an object that is gone; " + operation + " did not run",
+                      &c->gameObject());
 }
 
 void InvokeAll(const std::vector<Binding>& bindings) {
@@ -42,7 +45,9 @@ void GameObject::SendMessage(const std::string& operation) {
   std::vector<Receiver> receivers;
   for (const auto& c : _components) {
     if (!c->alive()) continue;
-    if (const ComponentInfo::Operation* op = Registry::FindOperation(*c, operation))
+    // A message carries no argument: only operations without a parameter answer it.
+    if (const ComponentInfo::Operation* op = Registry::FindOperation(*c, operation);
+        op && op->parameter.kind == ParameterKind::None)
       receivers.push_back({c.get(), op, doomed(*c)});
   }
   if (receivers.empty()) {
@@ -55,7 +60,7 @@ void GameObject::SendMessage(const std::string& operation) {
     Component* c = r.component.get();
     if (!c || (doomed(*c) && !r.doomed)) continue;
     RunningScope running(c);
-    r.op->run(*c);
+    r.op->run(*c, {});
   }
 }
 
