@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/clone_map.h"
@@ -115,6 +116,9 @@ class Engine {
   void StopRoutines(const Behaviour& owner);
   void StopRoutines(const GameObject& owner);
   size_t routineCount() const { return _routines.size(); }
+  // Routine entries looked at by running and ending routines, in all: what
+  // shows that ending many objects' routines does not scan them all each time.
+  uint64_t routineEntriesVisited() const { return _routineEntriesVisited; }
 
   // --- scenes -----------------------------------------------------------
   Scene& activeScene() { return *_activeScene; }
@@ -129,6 +133,7 @@ class Engine {
     uint64_t id;
     Ref<Behaviour> owner;
     const GameObject* ownerObject;
+    uint32_t epoch;  // the object's routine count-on when it started (see StopRoutines)
     double due;
     bool unscaled;
     bool endOfFrame;
@@ -175,7 +180,9 @@ class Engine {
   void RunStarts();
   void RunRoutines(bool endOfFrame);
   void ProcessDestroyQueue();
-  void DestroyObjectTree(GameObject& object);
+  // `unloading`: the scene being unloaded, when that is why the tree goes.
+  void DestroyObjectTree(GameObject& object, const Scene* unloading = nullptr);
+  void DropToldComponents(GameObject& object);
   template <class Visit>
   void WalkTeardown(GameObject& object, uint8_t stage, Visit& visit);
   void DestroyComponentNow(Component& c);
@@ -204,7 +211,9 @@ class Engine {
   std::vector<Ref<Component>> _startQueue;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Routine> _routines;
+  std::unordered_map<const GameObject*, uint32_t> _routineEpochs;  // objects that started routines
   uint64_t _nextRoutineId = 1;
+  uint64_t _routineEntriesVisited = 0;
   int _sceneBuildDepth = 0;
   std::vector<Ref<GameObject>> _builtDuringScene;
   std::vector<Ref<GameObject>> _pendingHooks;  // objects whose hooks wait, in order
