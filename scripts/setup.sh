@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libimgui-dev libgl-dev libepoxy-dev libtinyobjloader-dev libstb-dev
   xvfb xauth libgl1-mesa-dri libtbb-dev fonts-dejavu-core
   libtweeny-dev libboost-dev libbullet-dev
+  libopenal-dev libopenal1 sox libsox-fmt-base
 )
 
 missing=()
