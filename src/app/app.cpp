@@ -223,6 +223,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                       "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
                       "last one to FILE as a PNG; needs a display (Xvfb serves)")
           ->type_name("FILE");
+  root.add_flag("--mute", o.mute, "no sound this run; the saved sound settings stay as they are");
+  root.add_flag("--sound", o.sound,
+                "with --screenshot: play the run's sounds through the audio device, its frames at the pace of "
+                "real time (headless runs are silent)");
 
   for (auto& [name, command] : Commands()) {
     CLI::App* sub = root.add_subcommand(name, command.description);
@@ -256,6 +260,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
     throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
   if (screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
+  if (o.sound && o.screenshot.empty()) throw UsageError{"--sound plays a --screenshot run aloud; headless runs are silent"};
   if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
   if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);

@@ -21,6 +21,7 @@
 #include "app/desktop/gl_window.h"
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/world_renderer.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine.h"
 
 namespace app {
@@ -243,6 +244,10 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
   config.seed = options.seed.value_or(0);
   config.headless = false;
   engine::Engine& e = engine::Engine::Create(config);
+  // Heard unless --mute; never while another window has the focus.
+  engine::Mixer& mixer = engine::Audio();
+  if (!options.mute) engine::OpenAudioDevice();
+  mixer.SetHeldSilent(options.mute);
   int status = 0;
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
@@ -273,6 +278,11 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
       ImGui_ImplSDL2_ProcessEvent(&ev);
       switch (ev.type) {
         case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mixer.SetHeldSilent(true);
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) mixer.SetHeldSilent(options.mute);
+          pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse);
+          break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) running = false;

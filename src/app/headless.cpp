@@ -1,17 +1,21 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 #include "app/app.h"
 #include "app/autopilot.h"
 #include "app/game_event_log.h"
 #include "app/run_report.h"
 #include "core/game_events.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/packages/joystick.h"
@@ -41,6 +45,27 @@ std::string Seconds(double t) {
   std::snprintf(buf, sizeof buf, "%.3f", t);
   return buf;
 }
+
+// A sound's gain to two places, enough to tell the settings apart.
+std::string GainText(float gain) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(gain));
+  return buf;
+}
+
+// Holds each frame until its time on the clock has come, so that what the
+// audio device plays lines up with the frames: frame N ends N steps after the
+// first began.
+class RealTimePace {
+ public:
+  void Wait(int frame, float step) {
+    const auto due = _start + std::chrono::duration<double>(static_cast<double>(frame) * step);
+    std::this_thread::sleep_until(due);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+};
 
 std::vector<engine::GameObject*> Roots() {
   std::vector<engine::GameObject*> roots;
@@ -321,8 +346,23 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
       out << "frame=" << frame << " time=" << Seconds(e.time().time) << " event=" << name << " payload=" << payload
           << "\n";
     });
+  engine::Mixer& mixer = engine::Audio();
+  mixer.SetHeldSilent(options.mute);
+  if (options.events)
+    mixer.onStarted = [&](const engine::Sound& sound, float gain) {
+      out << "frame=" << frame << " time=" << Seconds(e.time().time) << " sound=" << sound.name
+          << " gain=" << GainText(gain) << "\n";
+    };
   engine::SceneManager::LoadSceneNow(startIndex);
   if (std::find(options.dumpAt.begin(), options.dumpAt.end(), 0) != options.dumpAt.end()) Dump(0, e, out);
+  // Only a run that is drawn and paced like play is heard. The device opens
+  // once the scene is loaded, so that its first sample and the first frame
+  // begin together.
+  std::optional<RealTimePace> pace;
+  if (options.sound) {
+    engine::OpenAudioDevice();
+    pace.emplace();
+  }
 
   ScriptPlayer player(FullScript(options, e), e);
   RunReport runReport;
@@ -346,6 +386,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
         autopilot->LetGo(e);
     }
     e.Step(kFrameStep);
+    if (pace) pace->Wait(frame, kFrameStep);
     runReport.AfterFrame();
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
     if (afterFrame) afterFrame(i + 1 == frames);
@@ -372,6 +413,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     if (pilot->beforeShutdown) pilot->beforeShutdown(e);
   }
   events.reset();
+  mixer.onStarted = nullptr;
   stateChanged.RemoveListener<&StateReport::Changed>(&stateReport);
   // A run whose progress could not be kept must not look like a good one.
   const engine::KeyValueStore& store = e.store();

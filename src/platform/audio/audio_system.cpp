@@ -1,5 +1,8 @@
 #include "platform/audio/audio_system.h"
 
+#include "platform/audio/audio_settings.h"
+#include "platform/store.h"
+
 #include "platform/camera/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -14,6 +17,7 @@ class AudioSystem final : public EngineSystem {
   // stands where this frame is seen from; on real time, so that sounds end
   // on time in a paused game too.
   void AfterLateUpdate() override {
+    FollowSettings();
     if (Camera* camera = Camera::main()) {
       const Transform& t = camera->transform();
       mixer.SetListener(t.position(), t.forward(), t.up());
@@ -22,13 +26,44 @@ class AudioSystem final : public EngineSystem {
   }
   void BeforeSceneUnload() override { mixer.StopAll(); }
 
+  // The settings panel writes the store; what it holds is heard from the
+  // next frame on. Read only when the values changed.
+  void FollowSettings() {
+    const KeyValueStore& store = Engine::Get().store();
+    bool changed = false;
+    for (size_t i = 0; i < 4; ++i) {
+      auto it = store.values().find(Keys()[i]);
+      const std::string& now = it == store.values().end() ? kNone : it->second;
+      if (now != _seen[i]) {
+        _seen[i] = now;
+        changed = true;
+      }
+    }
+    if (changed) mixer.SetVolumes(ReadVolumeSettings(store));
+  }
+
   Mixer mixer;
+
+ private:
+  // As strings once, so that the frame's look-ups allocate nothing.
+  static const std::string* Keys() {
+    static const std::string keys[4] = {kMasterVolumeKey, kMusicVolumeKey, kEffectsVolumeKey, kMutedKey};
+    return keys;
+  }
+  inline static const std::string kNone = "\x01unset";
+  std::string _seen[4] = {kNone, kNone, kNone, kNone};
 };
 const SystemRegistration<AudioSystem> kRegisterAudioSystem(960);
 
 }  // namespace
 
-Mixer& Audio() { return Engine::Get().System<AudioSystem>().mixer; }
+// Sounds that start before the first frame (music at a scene's load) hear the
+// settings too.
+Mixer& Audio() {
+  AudioSystem& system = Engine::Get().System<AudioSystem>();
+  system.FollowSettings();
+  return system.mixer;
+}
 
 bool OpenAudioDevice() {
   std::string error;

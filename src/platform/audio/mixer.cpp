@@ -22,6 +22,17 @@ void Mixer::UseDevice(std::unique_ptr<AudioDevice> device) {
     if (_device && _voices[i].handle) _device->Stop(static_cast<int>(i));
   _buffers.clear();
   _device = std::move(device);
+  if (!_device) return;
+  // Loops (the music) go on through the new device; a one-shot is nearly
+  // over by the time a device comes.
+  for (size_t i = 0; i < _voices.size(); ++i) {
+    const Voice& v = _voices[i];
+    if (!v.handle || !v.loop) continue;
+    if (const uint32_t buffer = BufferOf(v.sound)) {
+      _device->Set(static_cast<int>(i), Gain(v), v.pitch, v.position);
+      _device->Start(static_cast<int>(i), buffer, true, v.spatial);
+    }
+  }
 }
 
 float Mixer::Audible(float volume, bool spatial, const Vector3& position) const {

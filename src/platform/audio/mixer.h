@@ -53,8 +53,8 @@ class Mixer {
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
-  // Plays through `device` from now on (null: silently). Voices playing go on
-  // silently.
+  // Plays through `device` from now on (null: silently). Loops playing move to
+  // it; one-shots already playing end silently.
   void UseDevice(std::unique_ptr<AudioDevice> device);
   bool hasDevice() const { return _device != nullptr; }
 
