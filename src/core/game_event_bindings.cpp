@@ -3,8 +3,17 @@
 #include "core/event_manager.h"
 #include "core/game_events.h"
 #include "platform/serialization/registry.h"
+#include "platform/tween/tweens.h"
 
 namespace game {
+
+void GameEventBindings::Raised() {
+  if (!(delay > 0.0f)) {
+    engine::InvokeAll(onRaised);
+    return;
+  }
+  engine::Tweens::DelayedCall(delay, [this] { engine::InvokeAll(onRaised); }).SetTarget(*this);
+}
 
 void GameEventBindings::Upgraded(UpgradeType type) {
   if (upgrade == UpgradeType::None || upgrade == type) Raised();
@@ -54,6 +63,7 @@ void GameEventBindings::OnDisable() {
       break;
   }
   _listening = GameEvent::None;
+  engine::Tweens::Kill(*this);
 }
 
 namespace {
@@ -70,6 +80,7 @@ const engine::ComponentRegistration<GameEventBindings> kRegisterGameEventBinding
       v.Field("gameEvent", c.gameEvent);
       v.Field("upgrade", c.upgrade);
       v.Field("onRaised", c.onRaised);
+      v.Field("delay", c.delay, engine::Range{0, 3600});
     });
 }  // namespace
 

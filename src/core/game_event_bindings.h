@@ -5,7 +5,8 @@
 //   {"type": "GameEventBindings", "fields": {"gameEvent": "LevelCompleted",
 //     "onRaised": [{"object": "Sounds/Success", "component": "SoundSource", "operation": "Play"}]}}
 //
-// It listens only while enabled.
+// It listens only while enabled; a delayed answer is dropped when it is
+// disabled first.
 
 #include <cstdint>
 #include <vector>
@@ -33,13 +34,14 @@ class GameEventBindings : public engine::Behaviour {
   GameEvent gameEvent = GameEvent::None;
   UpgradeType upgrade = UpgradeType::None;  // for UpgradeDone: only this upgrade; None: every one
   std::vector<engine::Binding> onRaised;    // run in order each time the event is raised
+  float delay = 0.0f;                       // seconds of game time from the event to the bindings
 
   const char* TypeName() const override { return "GameEventBindings"; }
   void OnEnable() override;
   void OnDisable() override;
 
  private:
-  void Raised() { engine::InvokeAll(onRaised); }
+  void Raised();
   void Upgraded(UpgradeType type);
   void Paid(int amount, engine::Vector3 position);
   // The event this one listens to now; it may differ from gameEvent when a

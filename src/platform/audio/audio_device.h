@@ -33,8 +33,8 @@ class AudioDevice {
 // falling as reference / distance, and no further fall past the far distance
 // (world units). The mixer and the device use the same curve.
 struct Attenuation {
-  float referenceDistance = 8.0f;
-  float farDistance = 120.0f;
+  float referenceDistance = 25.0f;
+  float farDistance = 200.0f;
   // The factor at `distance` world units from the listener.
   float At(float distance) const;
 };

@@ -44,7 +44,8 @@ void SoundSource::Awake() {
 }
 
 void SoundSource::OnEnable() {
-  if (playOnEnable) Play();
+  if (playOn == PlayOn::Enable || (playOn == PlayOn::Reenable && _enabledBefore)) Play();
+  _enabledBefore = true;
 }
 
 // A one-shot rings out when its object goes (a skeleton back in its pool);
@@ -65,6 +66,8 @@ void SoundSource::LateUpdate() {
 }
 
 namespace {
+const EnumRegistration<SoundSource::PlayOn> kRegisterPlayOn("SoundSource.PlayOn",
+                                                           {{"Never", 0}, {"Enable", 1}, {"Reenable", 2}});
 const ComponentRegistration<SoundSource> kRegisterSoundSource(
     "SoundSource",
     [](FieldVisitor& v, SoundSource& s) {
@@ -77,7 +80,7 @@ const ComponentRegistration<SoundSource> kRegisterSoundSource(
       v.Field("spatial", s.spatial);
       v.Field("loop", s.loop);
       v.Field("music", s.music);
-      v.Field("playOnEnable", s.playOnEnable);
+      v.Field("playOn", s.playOn);
       v.Field("playWithParticles", s.playWithParticles);
     },
     {{"Play", &SoundSource::Play}, {"Stop", &SoundSource::Stop}});

@@ -1,7 +1,7 @@
 #pragma once
 // SoundSource: a sound a designer puts on an object. It plays when a binding
 // runs its Play (a button's click, a game event's sound list), when its object
-// is enabled, or each time a particle system it watches is played (the splash
+// is enabled (or enabled again), or each time a particle system it watches is played (the splash
 // of a dive, the spray of a bite); spatial sounds stand at the object's place
 // and fall off with the distance from the camera, flat ones (UI) do not.
 //
@@ -21,13 +21,20 @@ namespace engine {
 
 class SoundSource final : public Behaviour {
  public:
+  // What plays it on its own, besides its Play operation.
+  enum class PlayOn : int32_t {
+    Never = 0,
+    Enable = 1,    // each time the object becomes active, the scene's start included
+    Reenable = 2,  // each time it comes back after being switched off, not at the start
+  };
+
   std::string sound;                      // file under assets/, "sounds/bite_small.wav"
   float volume = 1.0f;                    // 0..1, before the player's settings
   float pitch = 1.0f;                     // speed factor, 0.1..4
   bool spatial = false;                   // at this object's place in the world, else flat
   bool loop = false;                      // plays until stopped or disabled
   bool music = false;                     // on the music volume, and ducks under effects
-  bool playOnEnable = false;              // plays whenever the object becomes active
+  PlayOn playOn = PlayOn::Never;
   Ref<ParticleSystem> playWithParticles;  // plays each time that system is played
 
   // Starts the sound (again, from its beginning, when it plays already).
@@ -51,6 +58,7 @@ class SoundSource final : public Behaviour {
   std::shared_ptr<const Sound> _loaded;
   uint64_t _voice = 0;
   uint32_t _seenPlays = 0;
+  bool _enabledBefore = false;
 };
 
 }  // namespace engine
