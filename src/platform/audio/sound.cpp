@@ -163,7 +163,7 @@ std::shared_ptr<const Sound> LoadSound(const std::string& path, std::string& err
   std::string bytes;
   const ReadResult read = ReadRegularFile(Engine::Get().AssetPath(relative), kMaxSoundFileBytes, bytes);
   if (!read.ok()) {
-    entry.error = read.reason;
+    entry.error = relative + " cannot be read: " + read.reason;
   } else {
     entry.sound = DecodeSound(bytes, Stem(relative), entry.error);
   }
