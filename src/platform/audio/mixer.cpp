@@ -26,10 +26,11 @@ void Mixer::UseDevice(std::unique_ptr<AudioDevice> device) {
   // Loops (the music) go on through the new device; a one-shot is nearly
   // over by the time a device comes.
   for (size_t i = 0; i < _voices.size(); ++i) {
-    const Voice& v = _voices[i];
+    Voice& v = _voices[i];
+    v.sentGain = -1.0f;
     if (!v.handle || !v.loop) continue;
     if (const uint32_t buffer = BufferOf(v.sound)) {
-      _device->Set(static_cast<int>(i), Gain(v), v.pitch, v.position);
+      Send(static_cast<int>(i));
       _device->Start(static_cast<int>(i), buffer, true, v.spatial);
     }
   }
@@ -89,7 +90,8 @@ uint64_t Mixer::Play(const PlayRequest& request) {
   v.position = request.position;
   if (_device) {
     if (const uint32_t buffer = BufferOf(v.sound)) {
-      _device->Set(index, Gain(v), v.pitch, v.position);
+      v.sentGain = -1.0f;
+      Send(index);
       _device->Start(index, buffer, v.loop, v.spatial);
     }
   }
@@ -159,10 +161,17 @@ void Mixer::Update(float seconds) {
   const float step = dt * span / (target < _duck ? kDuckSeconds : kUnduckSeconds);
   _duck = target < _duck ? std::max(target, _duck - step) : std::min(target, _duck + step);
   if (!_device) return;
-  for (size_t i = 0; i < _voices.size(); ++i) {
-    const Voice& v = _voices[i];
-    if (v.handle) _device->Set(static_cast<int>(i), Gain(v), v.pitch, v.position);
-  }
+  for (size_t i = 0; i < _voices.size(); ++i)
+    if (_voices[i].handle) Send(static_cast<int>(i));
+}
+
+void Mixer::Send(int index) {
+  Voice& v = _voices[static_cast<size_t>(index)];
+  const float gain = Gain(v);
+  if (gain == v.sentGain && v.position == v.sentPosition) return;
+  v.sentGain = gain;
+  v.sentPosition = v.position;
+  _device->Set(index, gain, v.pitch, v.position);
 }
 
 }  // namespace engine

@@ -103,7 +103,11 @@ class Mixer {
     bool loop = false;
     SoundBus bus = SoundBus::Effects;
     Vector3 position{0.0f};
+    // What the device was told last, so that an unchanged voice costs no call.
+    float sentGain = -1.0f;
+    Vector3 sentPosition{0.0f};
   };
+  void Send(int index);
 
   // How loud a voice would be where the listener stands, before the settings.
   float Audible(float volume, bool spatial, const Vector3& position) const;

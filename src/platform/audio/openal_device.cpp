@@ -38,6 +38,7 @@ class OpenAlDevice final : public AudioDevice {
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     _sources.assign(static_cast<size_t>(voices), 0);
+    _spatial.assign(static_cast<size_t>(voices), false);
     alGetError();
     alGenSources(voices, _sources.data());
     if (alGetError() != AL_NO_ERROR) {
@@ -75,6 +76,7 @@ class OpenAlDevice final : public AudioDevice {
     alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     // A flat voice sits on the listener, so that no distance or side applies.
     alSourcei(s, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+    _spatial[static_cast<size_t>(voice)] = spatial;
     if (!spatial) alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcePlay(s);
   }
@@ -85,9 +87,7 @@ class OpenAlDevice final : public AudioDevice {
     const ALuint s = _sources[static_cast<size_t>(voice)];
     alSourcef(s, AL_GAIN, gain);
     alSourcef(s, AL_PITCH, pitch);
-    ALint relative = AL_FALSE;
-    alGetSourcei(s, AL_SOURCE_RELATIVE, &relative);
-    if (relative == AL_FALSE) alSource3f(s, AL_POSITION, position.x, position.y, -position.z);
+    if (_spatial[static_cast<size_t>(voice)]) alSource3f(s, AL_POSITION, position.x, position.y, -position.z);
   }
 
   void SetListener(const Vector3& position, const Vector3& forward, const Vector3& up) override {
@@ -102,6 +102,7 @@ class OpenAlDevice final : public AudioDevice {
   ALCcontext* _context = nullptr;
   std::vector<ALuint> _sources;
   std::vector<ALuint> _buffers;
+  std::vector<bool> _spatial;  // by voice, as last started
 };
 
 }  // namespace
