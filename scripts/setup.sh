@@ -10,7 +10,7 @@ packages=(
   libssl-dev libpugixml-dev nlohmann-json3-dev libglm-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libimgui-dev libgl-dev libepoxy-dev libtinyobjloader-dev libstb-dev
-  xvfb xauth libgl1-mesa-dri libtbb-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri libtbb-dev fonts-dejavu-core parallel
   libtweeny-dev libboost-dev libbullet-dev
   libopenal-dev libopenal1 sox libsox-fmt-base
 )

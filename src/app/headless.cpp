@@ -217,7 +217,12 @@ class ScriptPlayer {
       engine::Debug::LogWarning(Where(line) + what + ": " + line.component + " has no operation " + line.operation, go);
       return;
     }
-    op->run(*target);
+    if (op->parameter.kind != engine::ParameterKind::None) {
+      engine::Debug::LogWarning(Where(line) + what + ": " + line.operation + " takes an argument, which a script does not give",
+                                go);
+      return;
+    }
+    op->run(*target, {});
   }
 
   std::vector<ScriptLine> _lines;

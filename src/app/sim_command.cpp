@@ -28,6 +28,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -253,14 +254,15 @@ class Progress {
   bool _shown;
 };
 
-std::vector<SimRun> PlayRuns(int levels, int count, uint32_t seed, int jobs, std::ostream& err) {
-  std::vector<SimRun> runs(static_cast<size_t>(count));
+// Plays the runs of `seeds` (one run each), `jobs` at a time.
+std::vector<SimRun> PlayRuns(int levels, const std::vector<uint32_t>& seeds, int jobs, std::ostream& err) {
+  std::vector<SimRun> runs(seeds.size());
   Progress progress(err, runs.size());
   progress.Done(0);
   size_t done = 0;
   if (jobs <= 1) {
     for (size_t i = 0; i < runs.size(); ++i) {
-      runs[i] = PlayOneRun(levels, seed + static_cast<uint32_t>(i));
+      runs[i] = PlayOneRun(levels, seeds[i]);
       progress.Done(++done);
     }
     return runs;
@@ -270,7 +272,7 @@ std::vector<SimRun> PlayRuns(int levels, int count, uint32_t seed, int jobs, std
   size_t next = 0;
   while (next < runs.size() || !workers.empty()) {
     while (next < runs.size() && workers.size() < static_cast<size_t>(jobs)) {
-      workers.Start(next, levels, seed + static_cast<uint32_t>(next));
+      workers.Start(next, levels, seeds[next]);
       ++next;
     }
     for (auto& [index, run] : workers.Collect()) {
@@ -439,9 +441,82 @@ void PrintSimCsv(const nlohmann::ordered_json& table, std::ostream& out) {
 namespace {
 
 struct Words {
-  std::string levels = "1", runs = "10", jobs;
+  std::string levels = "1", runs = "10", jobs, shard, outFile;
   bool json = false, csv = false, oneRun = false;
 };
+
+struct MergeWords {
+  std::vector<std::string> files;
+  bool json = false, csv = false;
+};
+
+int PrintTable(const nlohmann::ordered_json& table, bool json, bool csv, std::ostream& out) {
+  if (json)
+    out << table.dump(2) << "\n";
+  else if (csv)
+    PrintSimCsv(table, out);
+  else
+    PrintSimTable(table, out);
+  return 0;
+}
+
+// The first failed run's message, as the table's command reports it.
+int StatusOf(const std::vector<SimRun>& runs, std::ostream& err) {
+  for (const SimRun& run : runs)
+    if (!run.error.empty()) {
+      err << "sharkgame: " << Printable(run.error) << "\n";
+      return 1;
+    }
+  return 0;
+}
+
+// The slice's runs as JSON lines, into FILE through a temporary file beside
+// it, so that a slice stopped half-way leaves no file that looks whole.
+void WriteRunLines(const std::vector<SimRunLine>& lines, const std::string& file, std::ostream& out) {
+  std::string text;
+  for (const SimRunLine& line : lines) text += SimRunLineJson(line).dump() + "\n";
+  if (file.empty() || file == "-") {
+    out << text;
+    return;
+  }
+  const std::filesystem::path target(file);
+  std::string temp = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()).string() +
+                     "/." + target.filename().string() + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw std::runtime_error("sim: cannot write beside " + file + ": " + std::strerror(errno));
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = std::strerror(errno);
+      close(fd);
+      unlink(temp.c_str());
+      throw std::runtime_error("sim: cannot write " + file + ": " + why);
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    unlink(temp.c_str());
+    throw std::runtime_error("sim: cannot write " + file + ": " + why);
+  }
+}
+
+void DefineMerge(CLI::App& sim, CommandLine& line) {
+  auto words = std::make_shared<MergeWords>();
+  CLI::App* merge = sim.add_subcommand(
+      "merge", "the table of the runs in FILE... (the outputs of sim --shard K/N), as one sim would print it");
+  merge->add_option("FILE", words->files, "outputs of sim --shard --out")->required();
+  merge->add_flag("--json", words->json, "the table as JSON");
+  merge->add_flag("--csv", words->csv, "the table as CSV, one line per level and figure");
+  line.actions[merge] = [words](std::ostream& out, std::ostream& err) {
+    if (words->json && words->csv) throw UsageError{"--json and --csv both choose the form; give one"};
+    const MergedSim merged = MergeSimLines(words->files);
+    PrintTable(SimTable(merged.runs, merged.levels), words->json, words->csv, out);
+    return StatusOf(merged.runs, err);
+  };
+}
 
 void Define(CLI::App& sim, CommandLine& line) {
   auto words = std::make_shared<Words>();
@@ -452,8 +527,15 @@ void Define(CLI::App& sim, CommandLine& line) {
       ->type_name("J");
   sim.add_flag("--json", words->json, "the table as JSON");
   sim.add_flag("--csv", words->csv, "the table as CSV, one line per level and figure");
+  sim.add_option("--shard", words->shard,
+                 "play only slice K of N of the runs (run i when i % N == K-1) and write them as JSON lines; "
+                 "sim merge prints the table of all slices")
+      ->type_name("K/N");
+  sim.add_option("--out", words->outFile, "with --shard: the file the JSON lines go to (default: stdout)")
+      ->type_name("FILE");
   // How the runs are started: one run, its record on stdout.
   sim.add_flag("--one-run", words->oneRun)->group("");
+  DefineMerge(sim, line);
   line.actions[&sim] = [&options = line.options, words](std::ostream& out, std::ostream& err) {
     const int levels = static_cast<int>(ParseCount(words->levels, "--levels", 100));
     if (levels < 1) throw UsageError{"--levels needs at least 1"};
@@ -464,25 +546,32 @@ void Define(CLI::App& sim, CommandLine& line) {
       return run.error.empty() ? 0 : 1;
     }
     if (words->json && words->csv) throw UsageError{"--json and --csv both choose the form; give one"};
+    const std::optional<SimShard> shard =
+        words->shard.empty() ? std::nullopt : std::optional<SimShard>(ParseShard(words->shard));
+    if (shard && (words->json || words->csv)) throw UsageError{"--shard writes JSON lines; leave out --json and --csv"};
+    if (!shard && !words->outFile.empty()) throw UsageError{"--out goes with --shard"};
     const int count = static_cast<int>(ParseCount(words->runs, "--runs", 1000000));
     if (count < 1) throw UsageError{"--runs needs at least 1"};
     const long long cores = std::max(1u, std::thread::hardware_concurrency());
     const int jobs = words->jobs.empty() ? static_cast<int>(cores) : static_cast<int>(ParseCount(words->jobs, "--jobs", 1024));
     if (jobs < 1) throw UsageError{"--jobs needs at least 1"};
-    const std::vector<SimRun> runs = PlayRuns(levels, count, seed, jobs, err);
-    const nlohmann::ordered_json table = SimTable(runs, levels);
-    if (words->json)
-      out << table.dump(2) << "\n";
-    else if (words->csv)
-      PrintSimCsv(table, out);
-    else
-      PrintSimTable(table, out);
-    for (const SimRun& run : runs)
-      if (!run.error.empty()) {
-        err << "sharkgame: " << Printable(run.error) << "\n";
-        return 1;
+    std::vector<size_t> indices;
+    std::vector<uint32_t> seeds;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+      if (!shard || shard->Plays(i)) {
+        indices.push_back(i);
+        seeds.push_back(seed + static_cast<uint32_t>(i));
       }
-    return 0;
+    const std::vector<SimRun> runs = PlayRuns(levels, seeds, jobs, err);
+    if (shard) {
+      std::vector<SimRunLine> lines;
+      for (size_t k = 0; k < runs.size(); ++k)
+        lines.push_back({indices[k], static_cast<size_t>(count), levels, seed, runs[k]});
+      WriteRunLines(lines, words->outFile, out);
+    } else {
+      PrintTable(SimTable(runs, levels), words->json, words->csv, out);
+    }
+    return StatusOf(runs, err);
   };
 }
 

@@ -36,7 +36,9 @@ const engine::ComponentRegistration<Collectable> kRegisterCollectable(
       v.Field("collectableType", c.collectableType);
       v.Field("collectableState", c.collectableState);
     },
-    {{"EnableCollectable", &Collectable::EnableCollectable}}, &Collectable::VisitState);
+    {{"EnableCollectable", &Collectable::EnableCollectable},
+     // Bound with the collector; the place in the pile is the carrier's to set.
+     {"GetCollected", +[](Collectable& c, engine::Transform& collector) { c.GetCollected(collector, {}, false); }}}, &Collectable::VisitState);
 }  // namespace
 
 }  // namespace game

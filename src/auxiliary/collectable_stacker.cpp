@@ -89,7 +89,9 @@ const engine::ComponentRegistration<CollectableStacker> kRegisterCollectableStac
       v.Field("maxTextShowUpInterval", c.maxTextShowUpInterval);
       v.Field("maxText", c.maxText);
     },
-    {{"TryShowMaxTextWithAnimation", &CollectableStacker::TryShowMaxTextWithAnimation}},
+    {{"TryShowMaxTextWithAnimation", &CollectableStacker::TryShowMaxTextWithAnimation},
+     {"CollectCollectable", &CollectableStacker::CollectCollectable},
+     {"IsStackFull", &CollectableStacker::IsStackFull}},
     &CollectableStacker::VisitState);
 }  // namespace
 

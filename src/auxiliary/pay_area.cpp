@@ -64,7 +64,9 @@ const engine::ComponentRegistration<PayArea> kRegisterPayArea(
       v.Field("_payUpAmountText", c._payUpAmountText);
     },
     {{"CheckAndPerformActionIfPossible", &PayArea::CheckAndPerformActionIfPossible},
-     {"StopPayUpProcess", &PayArea::StopPayUpProcess}},
+     {"StopPayUpProcess", &PayArea::StopPayUpProcess},
+     {"SetNewValue", &PayArea::SetNewValue},
+     {"ChangeMoneyAmountTextWithCounter", &PayArea::ChangeMoneyAmountTextWithCounter}},
     &PayArea::VisitState);
 }  // namespace
 

@@ -54,7 +54,8 @@ const engine::ComponentRegistration<CameraController> kRegisterCameraController(
       v.Field("offset", c.offset);
       v.Field("shakeTypes", c.shakeTypes);
     },
-    {{"TeleportCameraToFollowTarget", &CameraController::TeleportCameraToFollowTarget}});
+    {{"TeleportCameraToFollowTarget", &CameraController::TeleportCameraToFollowTarget},
+     {"SetCanFollow", &CameraController::SetCanFollow}});
 }  // namespace
 
 }  // namespace game

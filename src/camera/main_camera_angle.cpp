@@ -113,7 +113,8 @@ const engine::ComponentRegistration<MainCameraAngle> kRegisterMainCameraAngle(
      {"ChangeCameraOffsetSlowly", &MainCameraAngle::ChangeCameraOffsetSlowly},
      {"ChangeCameraAngle", &MainCameraAngle::ChangeCameraAngle},
      {"SetCameraYBeforeRising", &MainCameraAngle::SetCameraYBeforeRising},
-     {"ResetCameraToBeforeRising", &MainCameraAngle::ResetCameraToBeforeRising}});
+     {"ResetCameraToBeforeRising", &MainCameraAngle::ResetCameraToBeforeRising},
+     {"ChangeYForTopStack", &MainCameraAngle::ChangeYForTopStack}});
 }  // namespace
 
 }  // namespace game

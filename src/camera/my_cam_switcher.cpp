@@ -56,7 +56,8 @@ namespace {
 const engine::EnumRegistration<MyCamSwitcher::CamStates> kRegisterCamStates(
     "MyCamSwitcher.CamStates",
     {{"DefaultCam", 0}, {"EndGameCam", 1}, {"EndGameCamMovedBack", 2}, {"EndGameMidCam", 3}, {"FailCam", 4}});
-const engine::ComponentRegistration<MyCamSwitcher> kRegisterMyCamSwitcher("MyCamSwitcher");
+const engine::ComponentRegistration<MyCamSwitcher> kRegisterMyCamSwitcher("MyCamSwitcher", nullptr,
+                                                                          {{"SwitchToCam", &MyCamSwitcher::SwitchToCam}});
 }  // namespace
 
 }  // namespace game

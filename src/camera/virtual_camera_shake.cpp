@@ -108,7 +108,8 @@ const engine::ComponentRegistration<VirtualCameraShake> kRegisterVirtualCameraSh
     },
     {{"ShakeCamera", &VirtualCameraShake::ShakeCamera},
      {"StartIncreasingIntensity", &VirtualCameraShake::StartIncreasingIntensity},
-     {"StopIncreasingIntensity", &VirtualCameraShake::StopIncreasingIntensity}});
+     {"StopIncreasingIntensity", &VirtualCameraShake::StopIncreasingIntensity},
+     {"ChangeActiveCameraIndex", &VirtualCameraShake::ChangeActiveCameraIndex}});
 }  // namespace
 
 }  // namespace game

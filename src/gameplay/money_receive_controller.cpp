@@ -73,7 +73,8 @@ const engine::ComponentRegistration<MoneyReceiveController> kRegisterMoneyReceiv
       v.Field("moneyAccumulateTimer", c.moneyAccumulateTimer);
       v.Field("moneyPopUpTransform", c.moneyPopUpTransform);
     },
-    {}, &MoneyReceiveController::VisitState);
+    {{"IncreaseAccumulatedMoneys", &MoneyReceiveController::IncreaseAccumulatedMoneys}},
+    &MoneyReceiveController::VisitState);
 }  // namespace
 
 }  // namespace game

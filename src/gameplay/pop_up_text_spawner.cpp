@@ -21,8 +21,11 @@ void PopUpTextSpawner::VisitState(engine::FieldVisitor& v, PopUpTextSpawner& c) 
 }
 
 namespace {
-const engine::ComponentRegistration<PopUpTextSpawner> kRegisterPopUpTextSpawner("PopUpTextSpawner", nullptr, {},
-                                                                                &PopUpTextSpawner::VisitState);
+// A binding gives the amount; the pop-up rises from the spawner itself.
+const engine::ComponentRegistration<PopUpTextSpawner> kRegisterPopUpTextSpawner(
+    "PopUpTextSpawner", nullptr,
+    {{"SpawnPopUpText", +[](PopUpTextSpawner& c, int32_t amount) { c.SpawnPopUpText(engine::Vector3(0.0f), amount); }}},
+    &PopUpTextSpawner::VisitState);
 }  // namespace
 
 }  // namespace game

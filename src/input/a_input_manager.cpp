@@ -84,7 +84,7 @@ engine::Vector3 FiniteOrZero(const engine::Vector3& v) { return IsFinite(v) ? v 
 namespace {
 const engine::ComponentRegistration<AInputManager> kRegisterAInputManager(
     "AInputManager", &AInputManager::VisitShared,
-    {{"ResetInputManager", &AInputManager::ResetInputManager}}, &AInputManager::VisitSharedState);
+    {{"ResetInputManager", &AInputManager::ResetInputManager}, {"SetCanGetInput", &AInputManager::SetCanGetInput}}, &AInputManager::VisitSharedState);
 }  // namespace
 
 }  // namespace game

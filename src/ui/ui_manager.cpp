@@ -136,7 +136,14 @@ const engine::ComponentRegistration<UIManager> kRegisterUIManager(
       v.Field("levelFailed", c.levelFailed);
       v.Field("yardPanel", c.yardPanel);
       v.Field("levelSuccess", c.levelSuccess);
-    });
+    },
+    // A binding carries one constant: the panel shows as a full panel and
+    // keeps the ones before it on the stack.
+    {{"ShowPanel", +[](UIManager& c, Panel::Type type) { c.ShowPanel(type, /*isPopup=*/false, /*removePreviousPanels=*/false); }},
+     {"ShowPopup", +[](UIManager& c, Panel::Type type) { c.ShowPanel(type, /*isPopup=*/true, /*removePreviousPanels=*/false); }},
+     {"ReturnToPreviousPanel", &UIManager::ReturnToPreviousPanel},
+     {"ReturnToPreviousPanelWithDelay", &UIManager::ReturnToPreviousPanelWithDelay},
+     {"RemoveFromPreviousPanels", &UIManager::RemoveFromPreviousPanels}});
 }  // namespace
 
 }  // namespace game

@@ -20,9 +20,9 @@ void VibrationManager::ToggleHaptics() {
 }
 
 namespace {
-// Its operations are class-wide or take arguments, so there is nothing to bind
-// by name; scenes may still carry the component.
-const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager("VibrationManager");
+// Its operation is class-wide: whichever manager a button binds flips the one switch.
+const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager(
+    "VibrationManager", nullptr, {{"ToggleHaptics", &VibrationManager::ToggleHaptics}});
 }  // namespace
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <fstream>
 #include <sstream>
 
 #include "app/app.h"
@@ -94,6 +95,65 @@ TEST_F(SimCommandTest, RefusesBadUsage) {
     const Result r = Sim(args);
     EXPECT_EQ(r.status, 2) << args.front();
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
+}
+
+// The way a cluster runs it: GNU parallel starts the four slices as separate
+// processes, and the merge of their files is the table of one sim.
+TEST_F(SimCommandTest, FourSlicesThroughGnuParallelMergeIntoTheTableOfOneRun) {
+  testing_support::TempDir dir;
+  const std::string bin = testing_support::SharkgameBinary();
+  testing_support::ChildSpec slices;
+  slices.argv = {"/usr/bin/parallel", "--halt", "now,fail=1", bin, "sim", "--levels", "2", "--runs", "7",
+                 "--seed", "9", "--jobs", "1", "--shard", "{}/4", "--out", dir.path() + "/slice{}.jsonl",
+                 ":::", "1", "2", "3", "4"};
+  const testing_support::ChildResult ran = testing_support::RunChild(slices);
+  ASSERT_EQ(ran.status, 0) << ran.err;
+
+  const std::vector<std::string> files = {dir.path() + "/slice1.jsonl", dir.path() + "/slice2.jsonl",
+                                          dir.path() + "/slice3.jsonl", dir.path() + "/slice4.jsonl"};
+  std::vector<std::string> merge = {"merge"};
+  merge.insert(merge.end(), files.rbegin(), files.rend());  // the files' order does not matter
+  const Result merged = Sim(merge);
+  const Result whole = Sim({"--levels", "2", "--runs", "7", "--seed", "9", "--jobs", "2"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(merged.out, whole.out);
+  EXPECT_NE(merged.out.find("sim: 7 runs"), std::string::npos) << merged.out;
+
+  // A slice left out, or given twice, is named rather than summed.
+  const Result missing = Sim({"merge", files[0], files[1], files[2]});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("of the job's 7 runs are in no file (runs 3)"), std::string::npos) << missing.err;
+  const Result twice = Sim({"merge", files[0], files[1], files[2], files[3], files[0]});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.err.find("run 0 again, after " + files[0] + ":1"), std::string::npos) << twice.err;
+}
+
+TEST_F(SimCommandTest, RefusesSlicesAndMergesThatCannotBeRight) {
+  testing_support::TempDir dir;
+  const std::string other = dir.path() + "/other.jsonl";
+  const Result slice = Sim({"--runs", "2", "--seed", "3", "--jobs", "1", "--shard", "1/1", "--out", other});
+  ASSERT_EQ(slice.status, 0) << slice.err;
+  const std::string garbled = dir.path() + "/garbled.jsonl";
+  std::ofstream(garbled) << "{\"run\": 0\n";
+  const std::string foreign = dir.path() + "/foreign.jsonl";
+  std::ofstream(foreign) << R"({"run":1,"runs":2,"levels":1,"firstSeed":4,"seed":5,"plays":[]})" << "\n";
+  const std::pair<std::vector<std::string>, std::pair<int, std::string>> cases[] = {
+      {{"--shard", "0/4"}, {2, "1 <= K <= N"}},
+      {{"--shard", "5/4"}, {2, "1 <= K <= N"}},
+      {{"--shard", "two"}, {2, "--shard needs K/N"}},
+      {{"--shard", "1/2", "--json"}, {2, "leave out --json"}},
+      {{"--out", other}, {2, "--out goes with --shard"}},
+      {{"merge"}, {2, "FILE"}},
+      {{"merge", dir.path() + "/none.jsonl"}, {1, "cannot read"}},
+      {{"merge", garbled}, {1, "garbled.jsonl:1: not a line of JSON"}},
+      {{"merge", other, foreign}, {1, "foreign.jsonl:1: a run of another job"}},
+  };
+  for (const auto& [args, expected] : cases) {
+    const Result r = Sim(args);
+    EXPECT_EQ(r.status, expected.first) << args.front() << " " << r.err;
+    EXPECT_NE(r.err.find(expected.second), std::string::npos) << r.err;
   }
 }
 

@@ -227,6 +227,23 @@ std::string Animator::currentStateName(int layer) const {
 void Animator::Enter(size_t layer, int state, float normalizedTime) {
   _layers[layer].state = state;
   _layers[layer].normalizedTime = normalizedTime;
+  _layers[layer].justEntered = true;
+}
+
+void Animator::CollectEvents(const AnimatorState& state, float from, float to, bool fromIncluded) {
+  if (!(state.length > 0.0f) || !std::isfinite(from) || !std::isfinite(to) || to < from) return;
+  for (const AnimationEvent& e : events) {
+    if (e.state != state.name) continue;
+    const float at = e.time / state.length;  // the event's place in one pass
+    if (!(at >= 0.0f && at <= 1.0f)) continue;
+    // Its first place at or after `from`: in this pass, or a looping state's next one.
+    float place = state.loop ? at + std::ceil(from - at) : at;
+    if (place < from || (place == from && !fromIncluded)) {
+      if (!state.loop) continue;
+      place += 1.0f;
+    }
+    if (place <= to) _dueEvents.push_back(e.call);
+  }
 }
 
 void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
@@ -291,8 +308,11 @@ void Animator::Advance(float deltaTime) {
     if (ls.state < 0) continue;
     const AnimatorControllerLayer& layer = _bound->layers[l];
     const AnimatorState& current = layer.states[static_cast<size_t>(ls.state)];
+    const float before = ls.normalizedTime;
     if (current.length > 0.0f) ls.normalizedTime += step * current.speed / current.length;
     if (!current.loop) ls.normalizedTime = std::min(ls.normalizedTime, 1.0f);
+    if (!events.empty()) CollectEvents(current, before, ls.normalizedTime, ls.justEntered);
+    ls.justEntered = false;
 
     // Transitions from any state come first; they never re-enter the state
     // that is playing, so a held bool does not restart it every frame.
@@ -317,6 +337,13 @@ void Animator::Advance(float deltaTime) {
     for (size_t s = 0; s < layer.states.size(); ++s)
       if (layer.states[s].name == taken->to) Enter(l, static_cast<int>(s), 0.0f);
   }
+  if (_dueEvents.empty()) return;
+  // Run once the states stand: an event's operation may play another state.
+  std::vector<Binding> due;
+  due.swap(_dueEvents);
+  for (const Binding& call : due) call.Invoke();
+  due.clear();
+  if (_dueEvents.empty()) _dueEvents.swap(due);
 }
 
 }  // namespace engine

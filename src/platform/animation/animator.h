@@ -14,6 +14,7 @@
 
 #include "platform/animation/animator_controller.h"
 #include "platform/component.h"
+#include "platform/serialization/binding.h"
 
 namespace engine {
 
@@ -31,6 +32,14 @@ struct AnimatorStateInfo {
   bool IsName(const std::string& name) const;
 };
 
+// A bound operation that runs when a state's clip reaches a time: a camera rig
+// that switches its view halfway through a move, a sound on a fin stroke.
+struct AnimationEvent {
+  std::string state;  // the state whose clip carries it
+  float time = 0.0f;  // seconds into one pass of the clip at speed 1
+  Binding call;
+};
+
 class Animator final : public Behaviour {
  public:
   const char* TypeName() const override { return "Animator"; }
@@ -42,6 +51,10 @@ class Animator final : public Behaviour {
   // Keep states and parameters while the object is inactive (otherwise they
   // start over from the controller's defaults when it comes back).
   bool keepAnimatorStateOnDisable = false;
+  // Run as the clips play: once each time a state's playback passes the
+  // event's time (a looping state once per pass, at most once per frame); an
+  // event at 0 runs when the state is entered.
+  std::vector<AnimationEvent> events;
 
   // A name's stable identifier (32-bit FNV-1a of its UTF-8 bytes).
   static int StringToHash(const std::string& name);
@@ -101,6 +114,7 @@ class Animator final : public Behaviour {
   struct LayerState {
     int state = -1;  // index into the layer's states
     float normalizedTime = 0.0f;
+    bool justEntered = true;  // its first advance since the state began: time 0 counts
   };
 
   void SetBool(int id, bool value, const std::string* name);
@@ -115,6 +129,10 @@ class Animator final : public Behaviour {
   Param* Find(int id, const std::string* name, const char* wanted) const;
   bool Holds(const AnimatorCondition& c) const;
   void Enter(size_t layer, int state, float normalizedTime);
+  // Queues the events of `state` that playback from `from` to `to` (normalized) passed.
+  void CollectEvents(const AnimatorState& state, float from, float to, bool fromIncluded);
+
+  std::vector<Binding> _dueEvents;
 
   // Layer states, the first two inside the animator itself: nearly every
   // animator has one layer, and the per-frame advance then reads no memory of

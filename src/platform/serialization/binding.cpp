@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Binding::Binding(Component* target, std::string operation) : target(target), operation(std::move(operation)) {}
+Binding::Binding(Component* target, std::string operation, BindingArgument argument)
+    : target(target), operation(std::move(operation)), argument(std::move(argument)) {}
 
 void Binding::Invoke() const {
   Component* c = target.get();
@@ -20,7 +21,9 @@ void Binding::Invoke() const {
     return;
   }
   RunningScope running(c);
-  op->run(*c);
+  if (!op->run(*c, argument))
+    Debug::LogWarning("A binding of " + operation + " points at an object that is gone; " + operation + " did not run",
+                      &c->gameObject());
 }
 
 void InvokeAll(const std::vector<Binding>& bindings) {
@@ -34,7 +37,10 @@ void GameObject::SendMessage(const std::string& operation) {
   std::vector<std::pair<Ref<Component>, const ComponentInfo::Operation*>> receivers;
   for (const auto& c : _components) {
     if (!c->alive()) continue;
-    if (const ComponentInfo::Operation* op = Registry::FindOperation(*c, operation)) receivers.emplace_back(c.get(), op);
+    // A message carries no argument: only operations without a parameter answer it.
+    if (const ComponentInfo::Operation* op = Registry::FindOperation(*c, operation);
+        op && op->parameter.kind == ParameterKind::None)
+      receivers.emplace_back(c.get(), op);
   }
   if (receivers.empty()) {
     Debug::LogError("SendMessage " + operation + " has no receiver!", this);
@@ -45,7 +51,7 @@ void GameObject::SendMessage(const std::string& operation) {
   for (auto& [ref, op] : receivers) {
     if (Component* c = ref.get()) {
       RunningScope running(c);
-      op->run(*c);
+      op->run(*c, {});
     }
   }
 }

@@ -278,10 +278,16 @@ const RecordRegistration<AnimatorController> kRegisterController("AnimatorContro
   v.Field("layers", c.layers);
 });
 
+const RecordRegistration<AnimationEvent> kRegisterAnimationEvent("AnimationEvent", [](FieldVisitor& v, AnimationEvent& e) {
+  v.Field("state", e.state);
+  v.Field("time", e.time);
+  v.Field("call", e.call);
+});
 const ComponentRegistration<Animator> kRegisterAnimator("Animator", [](FieldVisitor& v, Animator& a) {
   v.Field("runtimeAnimatorController", a.runtimeAnimatorController);
   v.Field("speed", a.speed);
   v.Field("keepAnimatorStateOnDisable", a.keepAnimatorStateOnDisable);
+  v.Field("events", a.events);
 });
 
 // --- cameras ------------------------------------------------------------------------------

@@ -239,7 +239,10 @@ class RemapVisitor final : public FieldVisitor {
         break;
       }
       case FieldKind::Binding: {
-        _map.Remap(static_cast<Binding*>(value)->target);
+        auto* binding = static_cast<Binding*>(value);
+        _map.Remap(binding->target);
+        _map.Remap(binding->argument.object);
+        _map.Remap(binding->argument.component);
         break;
       }
       case FieldKind::Template: {

@@ -9,12 +9,20 @@
 //         v.Field("duration", c.duration);
 //         v.Field("vibrato", c.vibrato, engine::Range{0, 100});
 //       },
-//       {{"Play", &TweenAnimation::Play}});
+//       {{"Play", &TweenAnimation::Play}, {"SetDelay", &TweenAnimation::SetDelay}});
 //   static const engine::EnumRegistration<LoopType> kRegisterLoopType(
 //       "LoopType", {{"Restart", 0}, {"Yoyo", 1}});
 //   static const engine::EnumRegistration<GameState> kRegisterGameState("GameState", kGameStateMembers);
 //   static const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo(
 //       "UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) { v.Field("levelCosts", r.levelCosts); });
+//
+// An operation takes nothing or one parameter, which its bindings give as a
+// constant (binding.h): a bool, an integer, a float or double, std::string, an
+// enumeration, a GameObject, or a component class (by pointer, which reads
+// null once the scene's object is gone, or by reference, which skips the call
+// then). An operation whose own signature takes more is registered through a
+// function that fills in the rest: {"SpawnPopUpText", +[](PopUpTextSpawner& c,
+// int32_t amount) { c.SpawnPopUpText({}, amount); }}.
 //
 // A last, optional, visitor after the operations lists private state
 // (underscore fields) for the dumps of a running game: a static member of the
@@ -27,6 +35,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -35,6 +44,8 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/serialization/binding.h"
 #include "platform/serialization/enum_table.h"
 #include "platform/serialization/field_visitor.h"
 
@@ -45,7 +56,10 @@ class CloneMap;
 struct ComponentInfo {
   struct Operation {
     std::string name;
-    std::function<void(Component&)> run;
+    OperationParameter parameter;
+    // Runs it with the binding's constant; false when a reference the
+    // operation needs is gone, and nothing ran.
+    std::function<bool(Component&, const BindingArgument&)> run;
   };
   std::string name;
   std::type_index type;
@@ -99,12 +113,131 @@ class Registry {
   static void Add(std::unique_ptr<AssetInfo> info);
 };
 
+namespace detail {
+
+// The object or component class a reference parameter points at.
+template <class A>
+using ReferredTo = std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<A>>>;
+
+template <class A>
+OperationParameter DescribeParameter() {
+  using P = std::remove_cvref_t<A>;
+  using Target = ReferredTo<A>;
+  OperationParameter p;
+  if constexpr (std::is_same_v<P, bool>) {
+    p.kind = ParameterKind::Bool;
+  } else if constexpr (std::is_enum_v<P>) {
+    p.kind = ParameterKind::Enum;
+    p.type = typeid(P);
+  } else if constexpr (std::is_integral_v<P>) {
+    static_assert(sizeof(P) <= sizeof(int64_t) && (std::is_signed_v<P> || sizeof(P) < sizeof(int64_t)));
+    p.kind = ParameterKind::Int;
+    p.min = static_cast<int64_t>(std::numeric_limits<P>::min());
+    p.max = static_cast<int64_t>(std::numeric_limits<P>::max());
+  } else if constexpr (std::is_floating_point_v<P>) {
+    p.kind = ParameterKind::Float;
+  } else if constexpr (std::is_same_v<P, std::string>) {
+    p.kind = ParameterKind::String;
+  } else if constexpr (std::is_same_v<Target, GameObject>) {
+    static_assert(std::is_pointer_v<P> || std::is_lvalue_reference_v<A>);
+    p.kind = ParameterKind::Object;
+  } else {
+    static_assert(std::is_base_of_v<Component, Target> && (std::is_pointer_v<P> || std::is_lvalue_reference_v<A>),
+                  "a bindable operation takes a bool, a number, a text, an enumeration, an object or a component");
+    p.kind = ParameterKind::Component;
+    p.type = typeid(Target);
+    p.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
+  }
+  return p;
+}
+
+// Calls `call` with the binding's constant as an A; false when A refers to
+// something and it is gone while A cannot be null.
+template <class A, class Call>
+bool WithArgument(const BindingArgument& a, Call&& call) {
+  using P = std::remove_cvref_t<A>;
+  using Target = ReferredTo<A>;
+  if constexpr (std::is_same_v<P, bool>) {
+    call(a.boolean);
+  } else if constexpr (std::is_enum_v<P> || std::is_integral_v<P>) {
+    call(static_cast<P>(a.integer));
+  } else if constexpr (std::is_floating_point_v<P>) {
+    call(static_cast<P>(a.number));
+  } else if constexpr (std::is_same_v<P, std::string>) {
+    call(a.text);
+  } else {
+    Target* target = nullptr;
+    if constexpr (std::is_same_v<Target, GameObject>)
+      target = a.object.get();
+    else
+      target = dynamic_cast<Target*>(a.component.get());
+    if constexpr (std::is_pointer_v<P>) {
+      call(target);
+    } else {
+      if (!target) return false;
+      call(*target);
+    }
+  }
+  return true;
+}
+
+}  // namespace detail
+
+// One bindable operation of T: a member function of T (or of a base class of
+// T) or a plain function of T&, taking nothing or one parameter.
+template <class T>
+struct OperationSpec {
+  const char* name;
+  OperationParameter parameter;
+  std::function<bool(Component&, const BindingArgument&)> run;
+
+  // Picks the overload without parameters where a name has several.
+  OperationSpec(const char* n, void (T::*member)())
+      : name(n), run([member](Component& c, const BindingArgument&) {
+          (static_cast<T&>(c).*member)();
+          return true;
+        }) {}
+  template <class C, class R, class... A>
+  OperationSpec(const char* n, R (C::*member)(A...)) : name(n) {
+    Init<A...>([member](T& self, auto&&... args) { (self.*member)(std::forward<decltype(args)>(args)...); });
+  }
+  template <class C, class R, class... A>
+  OperationSpec(const char* n, R (C::*member)(A...) const) : name(n) {
+    Init<A...>([member](T& self, auto&&... args) { (self.*member)(std::forward<decltype(args)>(args)...); });
+  }
+  template <class R, class... A>
+  OperationSpec(const char* n, R (*function)(T&, A...)) : name(n) {
+    Init<A...>([function](T& self, auto&&... args) { function(self, std::forward<decltype(args)>(args)...); });
+  }
+  // A class-wide operation, run whichever component of the class is bound.
+  template <class R>
+  OperationSpec(const char* n, R (*function)()) : name(n) {
+    Init<>([function](T&) { function(); });
+  }
+
+ private:
+  template <class... A, class F>
+  void Init(F call) {
+    static_assert(sizeof...(A) <= 1, "a bindable operation takes at most one parameter");
+    if constexpr (sizeof...(A) == 0) {
+      run = [call](Component& c, const BindingArgument&) {
+        call(static_cast<T&>(c));
+        return true;
+      };
+    } else {
+      parameter = detail::DescribeParameter<A...>();
+      run = [call](Component& c, const BindingArgument& a) {
+        return detail::WithArgument<A...>(a, [&](auto&& value) { call(static_cast<T&>(c), value); });
+      };
+    }
+  }
+};
+
 template <class T>
 class ComponentRegistration {
  public:
   using Visit = void (*)(FieldVisitor&, T&);
-  ComponentRegistration(const char* name, Visit visit = nullptr,
-                        std::initializer_list<std::pair<const char*, void (T::*)()>> operations = {},
+  ComponentRegistration(const char* name, Visit visit = nullptr, std::initializer_list<OperationSpec<T>> operations = {},
                         Visit state = nullptr) {
     auto info = std::make_unique<ComponentInfo>(ComponentInfo{name, typeid(T), {}, {}, {}, {}, {}});
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
@@ -112,10 +245,7 @@ class ComponentRegistration {
     if (visit) info->visit = [visit](FieldVisitor& v, Component& c) { visit(v, static_cast<T&>(c)); };
     if (state) info->visitState = [state](FieldVisitor& v, Component& c) { state(v, static_cast<T&>(c)); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    for (const auto& op : operations) {
-      void (T::*member)() = op.second;
-      info->operations.push_back({op.first, [member](Component& c) { (static_cast<T&>(c).*member)(); }});
-    }
+    for (const OperationSpec<T>& op : operations) info->operations.push_back({op.name, op.parameter, op.run});
     Registry::Add(std::move(info));
   }
 };

@@ -73,6 +73,34 @@ class Dumper final : public FieldVisitor {
   ordered_json& _out;
 };
 
+// A binding's constant as a file gives it.
+ordered_json ArgumentJson(const Binding& b) {
+  const BindingArgument& a = b.argument;
+  switch (a.kind) {
+    case ParameterKind::None: return nullptr;
+    case ParameterKind::Bool: return a.boolean;
+    case ParameterKind::Int: return a.integer;
+    case ParameterKind::Float: return a.number;
+    case ParameterKind::String: return a.text;
+    case ParameterKind::Enum: {
+      const Component* c = b.target.get();
+      const ComponentInfo::Operation* op = c ? Registry::FindOperation(*c, b.operation) : nullptr;
+      const EnumInfo* info = op ? FindEnumInfo(op->parameter.type) : nullptr;
+      if (info)
+        for (const auto& [name, value] : info->members)
+          if (value == a.integer) return name;
+      return a.integer;
+    }
+    case ParameterKind::Object:
+      if (const GameObject* go = a.object.get()) return {{"ref", PathOf(*go)}};
+      return nullptr;
+    case ParameterKind::Component:
+      if (const Component* c = a.component.get()) return {{"ref", PathOf(c->gameObject())}, {"component", TypeNameOf(*c)}};
+      return nullptr;
+  }
+  return nullptr;
+}
+
 ordered_json ValueJson(const FieldType& type, void* value) {
   switch (type.kind) {
     case FieldKind::Bool: return *static_cast<bool*>(value);
@@ -143,7 +171,9 @@ ordered_json ValueJson(const FieldType& type, void* value) {
       const auto& b = *static_cast<Binding*>(value);
       Component* c = b.target.get();
       if (!c) return nullptr;
-      return {{"object", PathOf(c->gameObject())}, {"component", TypeNameOf(*c)}, {"operation", b.operation}};
+      ordered_json out = {{"object", PathOf(c->gameObject())}, {"component", TypeNameOf(*c)}, {"operation", b.operation}};
+      if (b.argument.kind != ParameterKind::None) out["argument"] = ArgumentJson(b);
+      return out;
     }
   }
   return nullptr;

@@ -440,7 +440,7 @@ class FileBuild {
     }
     if (_asset) NotInAsset(ptr);
     if (!v.is_object()) WrongKind(ptr, "a binding {\"object\", \"component\", \"operation\"}", v);
-    OnlyKeys(v, ptr, {"object", "component", "operation"}, "a binding");
+    OnlyKeys(v, ptr, {"object", "component", "operation", "argument"}, "a binding");
     for (const char* key : {"object", "component", "operation"})
       if (!v.contains(key)) Fail(ptr, std::string("a binding needs \"") + key + "\"");
     const Node& node = Resolve(v["object"], Key(ptr, "object"));
@@ -450,9 +450,114 @@ class FileBuild {
     if (!op.is_string()) WrongKind(Key(ptr, "operation"), "an operation name", op);
     Component* target = FindOn(node, comp.get<std::string>(), v["object"].get<std::string>(), Key(ptr, "component"));
     const std::string opName = op.get<std::string>();
-    if (!Registry::FindOperation(*target, opName))
-      Fail(Key(ptr, "operation"), "unknown operation '" + opName + "' of " + comp.get<std::string>());
-    out = Binding(target, opName);
+    const ComponentInfo::Operation* operation = Registry::FindOperation(*target, opName);
+    if (!operation) Fail(Key(ptr, "operation"), "unknown operation '" + opName + "' of " + comp.get<std::string>());
+    const OperationParameter& parameter = operation->parameter;
+    const auto argument = v.find("argument");
+    if (parameter.kind == ParameterKind::None) {
+      if (argument != v.end()) Fail(Key(ptr, "argument"), opName + " takes no argument");
+      out = Binding(target, opName);
+      return;
+    }
+    if (argument == v.end())
+      Fail(ptr, opName + " needs an \"argument\": " + DescribeParameter(parameter));
+    out = Binding(target, opName, ReadArgument(*argument, parameter, Key(ptr, "argument")));
+  }
+
+  static std::string DescribeParameter(const OperationParameter& p) {
+    switch (p.kind) {
+      case ParameterKind::None: return "nothing";
+      case ParameterKind::Bool: return "true or false";
+      case ParameterKind::Int: return "a whole number";
+      case ParameterKind::Float: return "a number";
+      case ParameterKind::String: return "a text";
+      case ParameterKind::Enum: {
+        const EnumInfo* info = FindEnumInfo(p.type);
+        return "a member name of " + (info ? info->name : std::string("an enumeration"));
+      }
+      case ParameterKind::Object: return "a reference {\"ref\": path} to an object";
+      case ParameterKind::Component: return "a reference {\"ref\": path} to a " + ComponentName(p);
+    }
+    return "a constant";
+  }
+
+  static std::string ComponentName(const OperationParameter& p) {
+    const ComponentInfo* info = Registry::FindComponent(p.type);
+    return info ? info->name : std::string("component");
+  }
+
+  BindingArgument ReadArgument(const json& v, const OperationParameter& p, const std::string& ptr) {
+    BindingArgument a;
+    a.kind = p.kind;
+    switch (p.kind) {
+      case ParameterKind::None: break;
+      case ParameterKind::Bool:
+        if (!v.is_boolean()) WrongKind(ptr, DescribeParameter(p), v);
+        a.boolean = v.get<bool>();
+        break;
+      case ParameterKind::Int:
+        if (!v.is_number_integer()) WrongKind(ptr, DescribeParameter(p), v);
+        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(p.max)
+                                   : v.get<int64_t>() < p.min || v.get<int64_t>() > p.max)
+          Fail(ptr, "out of range: " + v.dump() + " is not between " + std::to_string(p.min) + " and " +
+                        std::to_string(p.max));
+        a.integer = v.get<int64_t>();
+        break;
+      case ParameterKind::Float:
+        if (!v.is_number()) WrongKind(ptr, DescribeParameter(p), v);
+        a.number = v.get<double>();
+        break;
+      case ParameterKind::String:
+        if (!v.is_string()) WrongKind(ptr, DescribeParameter(p), v);
+        a.text = v.get<std::string>();
+        break;
+      case ParameterKind::Enum: {
+        const EnumInfo* info = FindEnumInfo(p.type);
+        if (!info) Fail(ptr, "the enumeration of this operation's parameter is not registered");
+        if (v.is_string()) {
+          if (!info->ValueOf(v.get<std::string>(), a.integer))
+            Fail(ptr, "unknown member '" + v.get<std::string>() + "' of " + info->name);
+        } else if (v.is_number_integer()) {
+          a.integer = ReadInt(v, ptr);
+          if (!info->HasValue(a.integer)) Fail(ptr, "unknown member " + std::to_string(a.integer) + " of " + info->name);
+        } else {
+          WrongKind(ptr, DescribeParameter(p), v);
+        }
+        break;
+      }
+      case ParameterKind::Object:
+      case ParameterKind::Component: ReadArgumentReference(v, p, a, ptr); break;
+    }
+    return a;
+  }
+
+  void ReadArgumentReference(const json& v, const OperationParameter& p, BindingArgument& a, const std::string& ptr) {
+    if (!v.is_object()) WrongKind(ptr, DescribeParameter(p), v);
+    OnlyKeys(v, ptr, {"ref", "component"}, "a reference");
+    const auto ref = v.find("ref");
+    if (ref == v.end()) Fail(ptr, "a reference needs \"ref\": the object's path");
+    const Node& node = Resolve(*ref, Key(ptr, "ref"));
+    const std::string path = ref->get<std::string>();
+    const auto comp = v.find("component");
+    if (comp != v.end() && !comp->is_string()) WrongKind(Key(ptr, "component"), "a component type name", *comp);
+    if (p.kind == ParameterKind::Object) {
+      if (comp != v.end()) Fail(Key(ptr, "component"), "wrong kind: this operation takes an object, not a component");
+      a.object = node.go;
+      return;
+    }
+    Component* target = nullptr;
+    if (comp != v.end()) {
+      target = FindOn(node, comp->get<std::string>(), path, Key(ptr, "component"));
+      if (!p.accepts(*target))
+        Fail(Key(ptr, "component"), "wrong kind: expected " + DescribeParameter(p) + ", found " + comp->get<std::string>());
+    } else if (p.type == typeid(Transform)) {
+      target = &node.go->transform();
+    } else {
+      for (const auto& c : node.go->components())
+        if (!target && p.accepts(*c)) target = c.get();
+      if (!target) Fail(ptr, "dangling reference: '" + path + "' has no " + ComponentName(p));
+    }
+    a.component = target;
   }
 
   void ReadTemplate(const json& v, Prefab& out, const std::string& ptr) {
