@@ -55,16 +55,21 @@ std::string GainText(float gain) {
 
 // Holds each frame until its time on the clock has come, so that what the
 // audio device plays lines up with the frames: frame N ends N steps after the
-// first began.
+// first began, or later when drawing it took longer than its step.
 class RealTimePace {
  public:
   void Wait(int frame, float step) {
     const auto due = _start + std::chrono::duration<double>(static_cast<double>(frame) * step);
+    const auto now = std::chrono::steady_clock::now();
+    if (now > due) _mostBehind = std::max(_mostBehind, std::chrono::duration<double>(now - due).count());
     std::this_thread::sleep_until(due);
   }
+  // Seconds the slowest frame ended after its time.
+  double mostBehind() const { return _mostBehind; }
 
  private:
   std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+  double _mostBehind = 0.0;
 };
 
 std::vector<engine::GameObject*> Roots() {
@@ -419,6 +424,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
   }
   events.reset();
   mixer.onStarted = nullptr;
+  if (pace) report << "sound: the frames ended at most " << Seconds(pace->mostBehind()) << " s after their time\n";
   stateChanged.RemoveListener<&StateReport::Changed>(&stateReport);
   // A run whose progress could not be kept must not look like a good one.
   const engine::KeyValueStore& store = e.store();

@@ -75,6 +75,41 @@ Written ReadWritten(const std::string& path) {
   return w;
 }
 
+// The desktop build's picture run of the bay, played aloud with the OpenAL
+// Soft set-up in `conf`.
+ChildSpec AloudRun(const std::string& xvfbRun, const std::string& conf, const std::string& script, int frames,
+                   const std::string& dataDir, const std::string& png) {
+  ChildSpec child;
+  const std::string firstDisplay = std::to_string(100 + (getpid() + 250) % 500);
+  child.argv = {xvfbRun, "-a", "-n", firstDisplay, "-s", "-screen 0 640x480x24", testing_support::SharkgameBinary(),
+                "--scene", testing_support::SourceDir() + "/assets/scenes/Bay.json", "--input", script,
+                "--frames", std::to_string(frames), "--data-dir", dataDir, "--screenshot", png, "--sound", "--events"};
+  child.setEnv = {"ALSOFT_CONF=" + conf, "ALSOFT_DRIVERS=" + std::string(conf.ends_with("none.conf") ? "none" : "wave")};
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL's and Mesa's start-up keep a few allocations to the end of the process.
+  child.setEnv.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+  return child;
+}
+
+TEST(SoundPlaybackTest, WithoutAnAudioDeviceTheRunWarnsOnceAndPlaysOnSilently) {
+  const std::string xvfbRun = OnPath("xvfb-run");
+  if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed: no virtual display for the desktop build";
+  const TempDir files, data;
+  const std::string conf = files.path() + "/none.conf", script = files.path() + "/tap.txt";
+  std::ofstream(conf) << "[general]\ndrivers = none\n";
+  std::ofstream(script) << "5 tap 540 960\n";
+  const testing_support::ChildResult result =
+      testing_support::RunChild(AloudRun(xvfbRun, conf, script, 20, data.path(), files.path() + "/shot.png"));
+  if (result.status == 3) GTEST_SKIP() << "no OpenGL 3.3 context under Xvfb here: " << result.err;
+  ASSERT_EQ(result.status, 0) << result.err;
+  size_t warnings = 0;
+  for (size_t at = result.err.find("No sound: "); at != std::string::npos; at = result.err.find("No sound: ", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << result.err;
+  EXPECT_NE(result.out.find(" sound=music_bay "), std::string::npos) << "its sounds still start: " << result.out;
+}
+
 TEST(SoundPlaybackTest, TheBiteIsHeardInItsFrameAndNothingBeforeTheFirstSound) {
   const std::string xvfbRun = OnPath("xvfb-run");
   if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed: no virtual display for the desktop build";
@@ -95,18 +130,8 @@ TEST(SoundPlaybackTest, TheBiteIsHeardInItsFrameAndNothingBeforeTheFirstSound) {
   const std::string script = files.path() + "/tap.txt";
   std::ofstream(script) << "30 tap 540 960\n";
 
-  ChildSpec child;
-  const std::string firstDisplay = std::to_string(100 + (getpid() + 250) % 500);
-  child.argv = {xvfbRun, "-a", "-n", firstDisplay, "-s", "-screen 0 640x480x24", testing_support::SharkgameBinary(),
-                "--scene", testing_support::SourceDir() + "/assets/scenes/Bay.json", "--input", script,
-                "--frames", "170", "--data-dir", data.path(), "--screenshot", files.path() + "/shot.png",
-                "--sound", "--events"};
-  child.setEnv = {"ALSOFT_CONF=" + conf, "ALSOFT_DRIVERS=wave"};
-#if defined(__SANITIZE_ADDRESS__)
-  // SDL's and Mesa's start-up keep a few allocations to the end of the process.
-  child.setEnv.push_back("ASAN_OPTIONS=detect_leaks=0");
-#endif
-  const testing_support::ChildResult result = testing_support::RunChild(child);
+  const testing_support::ChildResult result =
+      testing_support::RunChild(AloudRun(xvfbRun, conf, script, 170, data.path(), files.path() + "/shot.png"));
   if (result.status == 3) GTEST_SKIP() << "no OpenGL 3.3 context under Xvfb here: " << result.err;
   ASSERT_EQ(result.status, 0) << result.err;
   ASSERT_EQ(result.err.find("No sound"), std::string::npos) << result.err;
@@ -125,14 +150,21 @@ TEST(SoundPlaybackTest, TheBiteIsHeardInItsFrameAndNothingBeforeTheFirstSound) {
   ASSERT_GT(bite, 0) << result.out;
   ASSERT_GT(first, 1) << result.out;
 
+  // A frame that took longer than its step to draw puts the sounds after it later.
+  const std::regex behindLine(R"(sound: the frames ended at most (\S+) s after their time)");
+  std::smatch behind;
+  ASSERT_TRUE(std::regex_search(result.err, behind, behindLine)) << result.err;
+  const double late = std::stod(behind[1]);
+
   const Written heard = ReadWritten(wav);
   ASSERT_EQ(heard.channels, 2);
   ASSERT_GT(heard.rate, 0);
   // The device opens as frame 1 begins; frame N is played from (N - 1) / 60 s on.
   const auto start = [](int frame) { return (frame - 1) / 60.0; };
-  ASSERT_GT(static_cast<double>(heard.samples.size()) / heard.channels / heard.rate, start(bite) + 0.1);
+  ASSERT_GT(static_cast<double>(heard.samples.size()) / heard.channels / heard.rate, start(bite + 1) + 0.1);
   EXPECT_EQ(heard.Peak(0.0, start(first) - 0.05), 0) << "silence before the first sound, in frame " << first;
-  EXPECT_GT(heard.Peak(start(bite), start(bite) + 0.1), 1000) << "the bite of frame " << bite;
+  EXPECT_GT(heard.Peak(start(bite), start(bite + 1) + late + 0.1), 1000)
+      << "the bite of frame " << bite << ", the frames up to " << late << " s late";
 }
 
 }  // namespace
