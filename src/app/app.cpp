@@ -218,6 +218,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   root.add_flag("--autopilot", o.autopilot,
                 "the game plays itself through the input alone (headless; the default of a run without a "
                 "display, --scene, --input or --tap-at); with --seed the same run every time");
+  CLI::Option* recordOption =
+      root.add_option("--record", o.record,
+                      "write what is played (in the window, or by a script or the autopilot) to FILE as an input "
+                      "script, with the seed and the saved game it started from; --input FILE plays it again")
+          ->type_name("FILE");
+  root.add_flag("--watch", o.watch,
+                "in the window: build the open level again when its scene, templates or assets change");
   CLI::Option* screenshotOption =
       root.add_option("--screenshot", o.screenshot,
                       "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
@@ -261,6 +268,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
   if (screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
   if (o.sound && o.screenshot.empty()) throw UsageError{"--sound plays a --screenshot run aloud; headless runs are silent"};
+  if (recordOption->count() > 0 && o.record.empty()) throw UsageError{"--record needs a file"};
   if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
   if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);

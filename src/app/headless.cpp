@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/autopilot.h"
 #include "app/game_event_log.h"
+#include "app/play_recorder.h"
 #include "app/run_report.h"
 #include "core/game_events.h"
 #include "platform/audio/audio_system.h"
@@ -102,7 +103,8 @@ engine::GameObject* Find(const std::string& path) {
 // held (a finger and the mouse's first button together, as a tap always was).
 class ScriptPlayer {
  public:
-  ScriptPlayer(std::vector<ScriptLine> lines, engine::Engine& e) : _lines(std::move(lines)), _e(e) {}
+  ScriptPlayer(std::vector<ScriptLine> lines, engine::Engine& e, PlayRecorder* recorder = nullptr)
+      : _lines(std::move(lines)), _e(e), _recorder(recorder) {}
 
   // Applies what the script says for `frame`, before that frame runs.
   void Apply(int frame) {
@@ -111,6 +113,7 @@ class ScriptPlayer {
     for (; _next < _lines.size() && _lines[_next].frame <= frame; ++_next) {
       const ScriptLine& line = _lines[_next];
       if (line.frame < frame) continue;
+      if (_recorder) _recorder->Pass(line);
       try {
         Run(line);
       } catch (const std::exception& ex) {
@@ -232,6 +235,7 @@ class ScriptPlayer {
 
   std::vector<ScriptLine> _lines;
   engine::Engine& _e;
+  PlayRecorder* _recorder;
   size_t _next = 0;
   bool _held = false;
   engine::Vector2 _at{0.0f};          // where the pointer is
@@ -374,7 +378,16 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     pace.emplace();
   }
 
-  ScriptPlayer player(FullScript(options, e), e);
+  PlayRecorder recorder;
+  if (!options.record.empty()) {
+    std::string why;
+    if (!recorder.Open(options.record, RecordingHeader(options, config.seed, "headless"), why)) {
+      err << "sharkgame: --record " << Printable(options.record) << ": " << why << "\n";
+      engine::Engine::Shutdown();
+      return 1;
+    }
+  }
+  ScriptPlayer player(FullScript(options, e), e, recorder.open() ? &recorder : nullptr);
   RunReport runReport;
   std::unique_ptr<Autopilot> autopilot;
   if (pilot) {
@@ -397,6 +410,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     }
     e.Step(kFrameStep);
     if (pace) pace->Wait(frame, kFrameStep);
+    recorder.AfterFrame(frame, e.input());
     runReport.AfterFrame();
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
     if (afterFrame) afterFrame(i + 1 == frames);

@@ -127,6 +127,11 @@ ScriptLine Line(const std::vector<std::string_view>& words) {
 
 }  // namespace
 
+std::string_view KeyName(engine::KeyCode key) {
+  const auto index = static_cast<size_t>(key);
+  return index >= 1 && index <= kKeyNames.size() ? kKeyNames[index - 1] : std::string_view();
+}
+
 engine::KeyCode KeyNamed(std::string_view name) {
   for (size_t i = 0; i < kKeyNames.size(); ++i)
     if (kKeyNames[i] == name) return static_cast<engine::KeyCode>(i + 1);

@@ -41,5 +41,7 @@ bool ParseInputScript(std::string_view text, const std::string& name, std::vecto
 
 // The key named as the engine names it (LeftAlt, Space, A, Alpha1); None when unknown.
 engine::KeyCode KeyNamed(std::string_view name);
+// The engine's name of a key; empty for None.
+std::string_view KeyName(engine::KeyCode key);
 
 }  // namespace app

@@ -10,23 +10,21 @@
 #include "platform/serialization/registry.h"
 #include "platform/time.h"
 #include "platform/tween/tweens.h"
-#include "ui/ui_manager.h"
 
 namespace game {
 
 engine::Ref<GameManager> GameManager::Instance;
+bool (*GameManager::showEndPanel)(EndPanel) = nullptr;
 
 namespace {
 constexpr int kTweenCapacity = 500;
 constexpr int kSequenceCapacity = 312;
 constexpr int kTargetFrameRate = 60;
 
-void ShowEndPanel(Panel::Type type) {
-  if (!UIManager::Instance) {
-    engine::Debug::LogError(std::string("GameManager: no UIManager to show the ") + ToString(type) + " panel");
-    return;
-  }
-  UIManager::Instance->ShowPanel(type, false, false);
+void ShowEndPanel(GameManager::EndPanel panel) {
+  if (GameManager::showEndPanel && GameManager::showEndPanel(panel)) return;
+  const char* name = panel == GameManager::EndPanel::LevelSuccess ? "LevelSuccess" : "FailedLevel";
+  engine::Debug::LogError(std::string("GameManager: no UIManager to show the ") + name + " panel");
 }
 }  // namespace
 
@@ -107,7 +105,7 @@ void GameManager::LevelCompleted() {
       [this] {
         _state = GameState::GameFinished;
         EventManager::Get<game::LevelCompleted>().Execute();
-        ShowEndPanel(Panel::Type::LevelSuccess);
+        ShowEndPanel(EndPanel::LevelSuccess);
       },
       true)
       .SetTarget(*this);
@@ -121,7 +119,7 @@ void GameManager::LevelFailed() {
       failUIDelay,
       [this] {
         _state = GameState::GameFinished;
-        ShowEndPanel(Panel::Type::FailedLevel);
+        ShowEndPanel(EndPanel::FailedLevel);
       },
       true)
       .SetTarget(*this);

@@ -34,6 +34,12 @@ class GameManager : public engine::Behaviour {
   // Before the same or the next level scene is opened.
   void BeforeNextLevelActions();
 
+  // The panels that close a level. The UI shows them; the UI sits above the
+  // game's state, so it fills this in when it is linked. It returns false when
+  // no UI is there to show the panel.
+  enum class EndPanel { LevelSuccess, FailedLevel };
+  static bool (*showEndPanel)(EndPanel panel);
+
   const char* TypeName() const override { return "GameManager"; }
   void Awake() override;
   void OnEnable() override;

@@ -12,6 +12,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ref.h"
 #include "platform/transform.h"
+#include "pooling/pool_hooks.h"
 
 namespace engine {
 class FieldVisitor;
@@ -27,7 +28,7 @@ class AnimationsHandler;
 class ObjectToMultiplePieces;
 class PoolObjectController;
 
-class GetEatenController : public engine::Behaviour {
+class GetEatenController : public engine::Behaviour, public SpawnedFromPoolHook {
  public:
   // Its runtime state for live dumps (read-only; never loaded or copied).
   static void VisitState(engine::FieldVisitor& v, GetEatenController& c);
@@ -71,6 +72,11 @@ class GetEatenController : public engine::Behaviour {
   // Set by the eater as the meal begins: no second eater takes it.
   void SetBeingEatenTrue() { _beingEaten = true; }
   void SetBeingEatenFalse() { _beingEaten = false; }
+  // Out of its pool again: colliders on, no longer being eaten.
+  void OnSpawnedFromPool() override {
+    EnableColliders();
+    SetBeingEatenFalse();
+  }
 
   const char* TypeName() const override { return "GetEatenController"; }
   void Awake() override;

@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ref.h"
 #include "platform/rendering/particle_system.h"
+#include "pooling/pool_hooks.h"
 #include "pooling/pools.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class FieldVisitor;
 
 namespace game {
 
-class ObjectToMultiplePieces : public engine::Behaviour {
+class ObjectToMultiplePieces : public engine::Behaviour, public ReturnedToPoolHook {
  public:
   std::vector<engine::Ref<engine::GameObject>> toEnable;   // the pieces, each with a rigid body; inactive while intact
   std::vector<engine::Ref<engine::GameObject>> toDisable;  // the intact visuals, hidden at the break
@@ -38,6 +39,8 @@ class ObjectToMultiplePieces : public engine::Behaviour {
   void ToMultiplePieces();
   // Puts the pieces back in their recorded places and shows the intact visuals.
   void ResetDestruction();
+  // Back into its pool: whole again.
+  void OnReturnedToPool() override { ResetDestruction(); }
 
   // Private state for the dumps of a running game; read-only.
   static void VisitState(engine::FieldVisitor& v, ObjectToMultiplePieces& c);

@@ -5,7 +5,6 @@
 #include "platform/clone_map.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/serialization/registry.h"
 
 namespace engine {
 

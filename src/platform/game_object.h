@@ -65,6 +65,7 @@ class GameObject final : public Object {
   // counters) starts as a new component's. A component of a class that is not
   // registered (a test's helper, say) is copied with its copy constructor,
   // which copies whatever that class lets it, then its RemapReferences runs.
+  // Defined beside the registry (serialization/instantiate.cpp), which it reads.
   static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
   static GameObject* Instantiate(const GameObject& original, const Vector3& position,
                                  const Quaternion& rotation, Transform* parent = nullptr);

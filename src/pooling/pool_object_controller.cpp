@@ -1,17 +1,24 @@
 #include "pooling/pool_object_controller.h"
 
-#include "gameplay/get_eaten_controller.h"
-#include "gameplay/object_to_multiple_pieces.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/serialization/registry.h"
+#include "pooling/pool_hooks.h"
 #include "pooling/pool_object_spawner.h"
 
 namespace game {
 
+namespace {
+// The first component of `owner`'s object that offers hook H, as a component.
+template <class H>
+engine::Component* FirstWithHook(const engine::Component& owner) {
+  return dynamic_cast<engine::Component*>(owner.GetComponent<H>());
+}
+}  // namespace
+
 void PoolObjectController::Awake() {
-  _getEatenController = GetComponent<GetEatenController>();
-  _objectToMultiplePieces = GetComponent<ObjectToMultiplePieces>();
+  _spawnedHook = FirstWithHook<SpawnedFromPoolHook>(*this);
+  _returnedHook = FirstWithHook<ReturnedToPoolHook>(*this);
 }
 
 void PoolObjectController::OnEnable() {
@@ -20,7 +27,7 @@ void PoolObjectController::OnEnable() {
 }
 
 void PoolObjectController::NewlySpawnedFromPoolActions() {
-  GetEatenController* prey = _getEatenController.get();
+  auto* prey = dynamic_cast<SpawnedFromPoolHook*>(_spawnedHook.get());
   if (!prey) {
     if (_reportedMissingPrey) return;
     _reportedMissingPrey = true;
@@ -28,8 +35,7 @@ void PoolObjectController::NewlySpawnedFromPoolActions() {
                             this);
     return;
   }
-  prey->EnableColliders();
-  prey->SetBeingEatenFalse();
+  prey->OnSpawnedFromPool();
 }
 
 void PoolObjectController::ResetAndDespawn() {
@@ -38,7 +44,7 @@ void PoolObjectController::ResetAndDespawn() {
 }
 
 void PoolObjectController::ResetObjectForPooling() {
-  if (ObjectToMultiplePieces* pieces = _objectToMultiplePieces.get()) pieces->ResetDestruction();
+  if (auto* parts = dynamic_cast<ReturnedToPoolHook*>(_returnedHook.get())) parts->OnReturnedToPool();
 }
 
 void PoolObjectController::DespawnToPool() {

@@ -1,15 +1,14 @@
 #pragma once
 // PoolObjectController: on every pooled prey. Each time the prey comes out of
 // its pool it is made eatable again; once eaten it is put back together and
-// returned to its spawner, or destroyed when it has none.
+// returned to its spawner, or destroyed when it has none. The prey's parts
+// take part through the hooks of pooling/pool_hooks.h.
 
 #include "platform/component.h"
 #include "platform/ref.h"
 
 namespace game {
 
-class GetEatenController;
-class ObjectToMultiplePieces;
 class PoolObjectSpawner;
 
 class PoolObjectController : public engine::Behaviour {
@@ -30,8 +29,9 @@ class PoolObjectController : public engine::Behaviour {
   void OnEnable() override;
 
  private:
-  engine::Ref<GetEatenController> _getEatenController;
-  engine::Ref<ObjectToMultiplePieces> _objectToMultiplePieces;
+  // The first parts of the object with each hook; empty when it has none.
+  engine::Ref<engine::Component> _spawnedHook;
+  engine::Ref<engine::Component> _returnedHook;
   engine::Ref<PoolObjectSpawner> _poolObjectSpawner;
   bool _reportedMissingPrey = false;
 };

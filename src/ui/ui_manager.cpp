@@ -1,5 +1,6 @@
 #include "ui/ui_manager.h"
 
+#include "core/game_manager.h"
 #include "platform/log.h"
 #include "platform/serialization/registry.h"
 
@@ -11,6 +12,18 @@ namespace {
 void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
   if (object) object->SetActive(value);
 }
+}  // namespace
+
+namespace {
+// The game's state opens its end panels through this hook: core knows no UI.
+bool ShowEndPanel(GameManager::EndPanel panel) {
+  if (!UIManager::Instance) return false;
+  const Panel::Type type =
+      panel == GameManager::EndPanel::LevelSuccess ? Panel::Type::LevelSuccess : Panel::Type::FailedLevel;
+  UIManager::Instance->ShowPanel(type, false, false);
+  return true;
+}
+const bool kEndPanelsShownHere = (GameManager::showEndPanel = &ShowEndPanel, true);
 }  // namespace
 
 void UIManager::Awake() {

@@ -19,6 +19,14 @@ class CameraRegistry final : public EngineSystem {
 };
 const SystemRegistration<CameraRegistry> kRegister(290);
 CameraRegistry& Registry() { return Engine::Get().System<CameraRegistry>(); }
+
+bool AnyCameraSees(const Bounds& worldBounds) {
+  for (const auto& cam : Registry().cameras)
+    if (cam && cam->IsVisible(worldBounds)) return true;
+  return false;
+}
+// Renderers ask the cameras through this, since rendering sits below them.
+const bool kRenderersAskCameras = (Renderer::anyViewSees = &AnyCameraSees, true);
 }  // namespace
 
 void Camera::OnEnable() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/camera/camera.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/rendering/material.h"
@@ -65,10 +64,9 @@ Bounds Renderer::bounds() const {
 
 bool Renderer::isVisible() const {
   if (!isActiveAndEnabled()) return false;
-  const Bounds b = bounds();
-  for (const auto& cam : Camera::allCameras())
-    if (cam && cam->IsVisible(b)) return true;
-  return false;
+  return anyViewSees && anyViewSees(bounds());
 }
+
+bool (*Renderer::anyViewSees)(const Bounds&) = nullptr;
 
 }  // namespace engine

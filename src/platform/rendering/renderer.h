@@ -44,6 +44,10 @@ class Renderer : public Behaviour {
   // Drawn (enabled, active) and inside the view of at least one enabled camera.
   bool isVisible() const;
 
+  // Whether some camera sees a world box. The cameras sit above the renderers
+  // and fill this in when they are linked; without them nothing is seen.
+  static bool (*anyViewSees)(const Bounds& worldBounds);
+
  private:
   std::shared_ptr<Material> OwnCopy(size_t index);
   std::vector<std::weak_ptr<Material>> _own;

@@ -9,7 +9,7 @@
 #include "platform/rendering/material.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/texture.h"
-#include "platform/serialization/event_trigger.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/serialization/scene_test_support.h"
 #include "platform/tween/animation_curve.h"
 #include "platform/tween/ease.h"
