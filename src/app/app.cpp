@@ -148,11 +148,20 @@ std::vector<ScriptLine> ReadInputScript(const std::string& path) {
   return script;
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CommandLine line;
-  Options& o = line.options;
+// The words of the command line that are checked or read once parsing is done,
+// and the options whose presence counts.
+struct RawWords {
+  std::string keyFile, keyText, inputFile;
+  std::vector<std::string> taps, dumps;
+  CLI::Option* keyFileOption = nullptr;
+  CLI::Option* keyTextOption = nullptr;
+  CLI::Option* sceneOption = nullptr;
+  CLI::Option* inputOption = nullptr;
+  CLI::Option* recordOption = nullptr;
+  CLI::Option* screenshotOption = nullptr;
+};
 
-  CLI::App root{kDescription, "sharkgame"};
+void SetUpRoot(CLI::App& root) {
   // The global options are the same words before and after a command.
   root.fallthrough();
   // Unclaimed words get a message that says where they stood, below.
@@ -163,7 +172,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   root.get_formatter()->column_width(24);
   root.set_help_flag("-h,--help", "this text");
   root.set_version_flag("--version", std::string("sharkgame ") + SHARKGAME_VERSION, "the version");
+}
 
+// The run's length, seed, saved data and key text.
+void DefineRunOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_option_function<std::string>(
           "--frames", [&o](const std::string& v) { o.frames = static_cast<int>(ParseCount(v, "--frames", kMaxFrames)); },
           "frames to run headless (default 600: ten seconds at 60 fps)")
@@ -183,33 +195,33 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   // The key text of the saved game, safe ways first: the file and the
   // environment variable are private, while --key-text can be read by every
   // local user in the process list.
-  std::string keyFile, keyText;
-  CLI::Option* keyFileOption =
-      root.add_option("--key-file", keyFile,
+  raw.keyFileOption =
+      root.add_option("--key-file", raw.keyFile,
                       "key text of the saved game: the content of FILE, one line ending dropped. Private, as is "
                       "$SHARKGAME_SAVE_KEY_TEXT, which applies when neither option is given; else the build's own")
           ->type_name("FILE");
-  CLI::Option* keyTextOption =
-      root.add_option("--key-text", keyText,
+  raw.keyTextOption =
+      root.add_option("--key-text", raw.keyText,
                       "the key text itself: NOT safe, other local users can read it in the process list")
           ->type_name("T");
+}
+
+// What the run plays and what it prints.
+void DefinePlayOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_flag("--headless", o.headless, "no window, even with a display");
-  std::vector<std::string> taps;
-  root.add_option("--tap-at", taps, "tap the middle of the screen in frame N (may be repeated)")
+  root.add_option("--tap-at", raw.taps, "tap the middle of the screen in frame N (may be repeated)")
       ->type_name("N")
       ->expected(1)
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
-  CLI::Option* sceneOption = root.add_option("--scene", o.scene, "start from this scene file instead of the build list's first")
+  raw.sceneOption = root.add_option("--scene", o.scene, "start from this scene file instead of the build list's first")
       ->type_name("FILE");
-  std::string inputFile;
-  CLI::Option* inputOption =
-      root.add_option("--input", inputFile,
+  raw.inputOption =
+      root.add_option("--input", raw.inputFile,
                       "play the timed inputs of FILE, lines 'FRAME ACTION ARGS' (see README.md; headless)")
           ->type_name("FILE");
-  std::vector<std::string> dumps;
-  root.add_option("--dump-at", dumps, "print the objects after frame N as one line of JSON (may be repeated; headless)")
+  root.add_option("--dump-at", raw.dumps, "print the objects after frame N as one line of JSON (may be repeated; headless)")
       ->type_name("N")
       ->expected(1)
       ->allow_extra_args(false)
@@ -218,14 +230,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   root.add_flag("--autopilot", o.autopilot,
                 "the game plays itself through the input alone (headless; the default of a run without a "
                 "display, --scene, --input or --tap-at); with --seed the same run every time");
-  CLI::Option* recordOption =
+  raw.recordOption =
       root.add_option("--record", o.record,
                       "write what is played (in the window, or by a script or the autopilot) to FILE as an input "
                       "script, with the seed and the saved game it started from; --input FILE plays it again")
           ->type_name("FILE");
   root.add_flag("--watch", o.watch,
                 "in the window: build the open level again when its scene, templates or assets change");
-  CLI::Option* screenshotOption =
+  raw.screenshotOption =
       root.add_option("--screenshot", o.screenshot,
                       "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
                       "last one to FILE as a PNG; needs a display (Xvfb serves)")
@@ -234,13 +246,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   root.add_flag("--sound", o.sound,
                 "with --screenshot: play the run's sounds through the audio device, its frames at the pace of "
                 "real time (headless runs are silent)");
+}
 
+void DefineCommands(CLI::App& root, CommandLine& line) {
   for (auto& [name, command] : Commands()) {
     CLI::App* sub = root.add_subcommand(name, command.description);
     sub->footer("The options of sharkgame --help are understood here too.");
     command.define(*sub, line);
   }
+}
 
+// Parses the words; a status when they asked for the help or the version.
+std::optional<int> Parse(CLI::App& root, const std::vector<std::string>& args, std::ostream& out) {
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     root.parse(reversed);
@@ -253,41 +270,69 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const CLI::ParseError& e) {
     throw UsageError{UsageText(e)};
   }
+  return std::nullopt;
+}
 
+// The innermost command named; the root when none is.
+CLI::App* ChosenCommand(CLI::App& root) {
   CLI::App* chosen = &root;
   while (!chosen->get_subcommands().empty()) chosen = chosen->get_subcommands().front();
   if (const std::vector<std::string> extras = root.remaining(); !extras.empty())
     throw UsageError{Unknown(*chosen, extras.front())};
+  return chosen;
+}
 
-  for (const std::string& tap : taps) o.tapAt.push_back(static_cast<int>(ParseCount(tap, "--tap-at", kMaxFrames)));
-  for (const std::string& dump : dumps)
+// Reads the words kept raw into the options and refuses the combinations
+// that make no sense.
+void FinishOptions(const RawWords& raw, Options& o) {
+  for (const std::string& tap : raw.taps)
+    o.tapAt.push_back(static_cast<int>(ParseCount(tap, "--tap-at", kMaxFrames)));
+  for (const std::string& dump : raw.dumps)
     o.dumpAt.push_back(static_cast<int>(ParseCount(dump, "--dump-at", kMaxFrames)));
-  if (inputOption->count() > 0) o.script = ReadInputScript(inputFile);
-  if (sceneOption->count() > 0 && o.scene.empty()) throw UsageError{"--scene needs a file"};
+  if (raw.inputOption->count() > 0) o.script = ReadInputScript(raw.inputFile);
+  if (raw.sceneOption->count() > 0 && o.scene.empty()) throw UsageError{"--scene needs a file"};
   if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
     throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
-  if (screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
+  if (raw.screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
   if (o.sound && o.screenshot.empty()) throw UsageError{"--sound plays a --screenshot run aloud; headless runs are silent"};
-  if (recordOption->count() > 0 && o.record.empty()) throw UsageError{"--record needs a file"};
-  if (keyFileOption->count() > 0 && keyTextOption->count() > 0)
+  if (raw.recordOption->count() > 0 && o.record.empty()) throw UsageError{"--record needs a file"};
+  if (raw.keyFileOption->count() > 0 && raw.keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
-  if (keyFileOption->count() > 0) o.keyText = ReadKeyFile(keyFile);
-  if (keyTextOption->count() > 0) {
-    if (keyText.empty()) throw UsageError{"--key-text needs a text"};
-    o.keyText = keyText;
+  if (raw.keyFileOption->count() > 0) o.keyText = ReadKeyFile(raw.keyFile);
+  if (raw.keyTextOption->count() > 0) {
+    if (raw.keyText.empty()) throw UsageError{"--key-text needs a text"};
+    o.keyText = raw.keyText;
   }
+}
+
+// A run of the game itself: a picture, the window, or headless.
+int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
+  if (!o.screenshot.empty()) {
+    if (!DesktopRunner()) throw UsageError{"--screenshot needs the desktop front end, which this build leaves out"};
+    return DesktopRunner()(o, out, err).value_or(1);
+  }
+  if (DesktopRunner() && !o.scripted() && !o.autopilot)
+    if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
+  return RunHeadless(o, out, err);
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine line;
+  Options& o = line.options;
+  RawWords raw;
+  CLI::App root{kDescription, "sharkgame"};
+  SetUpRoot(root);
+  DefineRunOptions(root, o, raw);
+  DefinePlayOptions(root, o, raw);
+  DefineCommands(root, line);
+  if (std::optional<int> status = Parse(root, args, out)) return *status;
+
+  CLI::App* chosen = ChosenCommand(root);
+  FinishOptions(raw, o);
   // Every run and tool of this process reads and writes saves with it.
   game::Helper::SetHash(o.keyText);
 
-  if (chosen == &root) {
-    if (!o.screenshot.empty()) {
-      if (!DesktopRunner()) throw UsageError{"--screenshot needs the desktop front end, which this build leaves out"};
-      return DesktopRunner()(o, out, err).value_or(1);
-    }
-    if (DesktopRunner() && !o.scripted() && !o.autopilot)
-      if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
-    return RunHeadless(o, out, err);
-  }
+  if (chosen == &root) return RunGame(o, out, err);
   const auto action = line.actions.find(chosen);
   if (action == line.actions.end())
     throw UsageError{CommandPath(*chosen) + " needs one of " + Alternatives(*chosen) + " " + SeeHelp(*chosen)};

@@ -221,6 +221,121 @@ desktop::RenderStats DrawFrame(desktop::WorldRenderer& world, int pixelWidth, in
   return stats;
 }
 
+// The first scene of a windowed run; false once it has said why none starts.
+bool StartFirstScene(const Options& options, engine::Engine& e, std::ostream& err) {
+  if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
+    err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
+    return false;
+  }
+  if (options.scene.empty()) {
+    engine::SceneManager::LoadSceneNow(0);
+    return true;
+  }
+  const int index = UseSceneFile(options.scene, err);
+  if (index < 0) return false;
+  engine::SceneManager::LoadSceneNow(index);
+  return true;
+}
+
+// The frames of the window, on real time at the game's frame rate, until the
+// window closes or the --frames run out.
+class WindowLoop {
+ public:
+  WindowLoop(desktop::GlWindow& window, desktop::WorldRenderer& world, engine::Engine& e, int frames, bool muted)
+      : _window(window), _world(world), _e(e), _framesLeft(frames), _muted(muted) {}
+
+  void Run() {
+    _frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    _last = SDL_GetPerformanceCounter();
+    _deadline = static_cast<double>(_last) / _frequency;
+    while (_running && _framesLeft != 0) {
+      const Uint64 start = SDL_GetPerformanceCounter();
+      int w = 0, h = 0;
+      SDL_GetWindowSize(_window.window(), &w, &h);
+      ReadEvents(w, h);
+      const float dt = static_cast<float>(static_cast<double>(start - _last) / _frequency);
+      _last = start;
+      if (!_paused) {
+        _e.Step(dt);
+        if (_framesLeft > 0) --_framesLeft;
+      }
+      Draw(w);
+      _clock.Add(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) / _frequency * 1000.0),
+                 dt * 1000.0f);
+      WaitForBeat();
+    }
+  }
+
+ private:
+  // The window's events into the engine's input, for a window of w x h.
+  void ReadEvents(int w, int h) {
+    engine::InputState& input = _e.input();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      ImGui_ImplSDL2_ProcessEvent(&ev);
+      switch (ev.type) {
+        case SDL_QUIT: _running = false; break;
+        case SDL_WINDOWEVENT:
+          // Silent while another window has the focus.
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Audio().SetHeldSilent(true);
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine::Audio().SetHeldSilent(_muted);
+          _pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse);
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) _running = false;
+          if (ImGui::GetIO().WantCaptureKeyboard) break;
+          if (ev.key.repeat == 0) input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
+          break;
+        default: _pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse); break;
+      }
+    }
+    _pointers.Feed(input);
+    _e.screen().SetSize(w, h);
+  }
+
+  // The world, the widgets and the inspector, for a window `w` points wide.
+  void Draw(int w) {
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(_window.window(), &pw, &ph);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _stats = DrawFrame(_world, pw, ph, w > 0 ? ImGui::GetIO().DisplaySize.x / static_cast<float>(w) : 1.0f);
+    DrawInspector(_e, _paused, _clock, _stats);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(_window.window());
+  }
+
+  // Frames start on a fixed beat; a late frame starts the beat anew rather
+  // than rushing the next ones to catch up.
+  void WaitForBeat() {
+    const int fps = _e.time().targetFrameRate > 0 ? _e.time().targetFrameRate : 60;
+    _deadline += 1.0 / fps;
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) / _frequency;
+    if (_deadline < now) _deadline = now;
+    else if (_deadline - now > 0.002) SDL_Delay(static_cast<Uint32>((_deadline - now - 0.001) * 1000.0));
+    while (static_cast<double>(SDL_GetPerformanceCounter()) / _frequency < _deadline) {
+    }
+  }
+
+  desktop::GlWindow& _window;
+  desktop::WorldRenderer& _world;
+  engine::Engine& _e;
+  int _framesLeft;
+  bool _muted;  // --mute: silent whatever the focus
+  bool _running = true;
+  bool _paused = false;
+  double _frequency = 1.0;
+  Uint64 _last = 0;
+  double _deadline = 0.0;
+  Pointers _pointers;
+  FrameClock _clock;
+  desktop::RenderStats _stats;
+};
+
 int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err) {
   // Fingers are read as fingers; SDL's mouse made from them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -243,99 +358,21 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
   config.dataDir = options.dataDir;
   config.seed = options.seed.value_or(0);
   config.headless = false;
-  engine::Engine& e = engine::Engine::Create(config);
+  engine::EngineScope scope(config);
+  engine::Engine& e = *scope;
   // Heard unless --mute; never while another window has the focus.
-  engine::Mixer& mixer = engine::Audio();
   if (!options.mute) engine::OpenAudioDevice();
-  mixer.SetHeldSilent(options.mute);
-  int status = 0;
-  if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
-    err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
-    status = 1;
-  } else if (options.scene.empty()) {
-    engine::SceneManager::LoadSceneNow(0);
-  } else if (const int index = UseSceneFile(options.scene, err); index >= 0) {
-    engine::SceneManager::LoadSceneNow(index);
-  } else {
-    status = 1;
-  }
-
-  bool running = status == 0, paused = false;
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  double deadline = static_cast<double>(last) / frequency;
-  int framesLeft = options.frames.value_or(-1);
-  Pointers pointers;
-  FrameClock clock;
-  desktop::RenderStats stats;
-  while (running && framesLeft != 0) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window.window(), &w, &h);
-    engine::InputState& input = e.input();
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      ImGui_ImplSDL2_ProcessEvent(&ev);
-      switch (ev.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mixer.SetHeldSilent(true);
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) mixer.SetHeldSilent(options.mute);
-          pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse);
-          break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) running = false;
-          if (ImGui::GetIO().WantCaptureKeyboard) break;
-          if (ev.key.repeat == 0) input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
-          break;
-        default: pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse); break;
-      }
-    }
-    pointers.Feed(input);
-    e.screen().SetSize(w, h);
-
-    const float dt = static_cast<float>(static_cast<double>(start - last) / frequency);
-    const float intervalMs = dt * 1000.0f;
-    last = start;
-    if (!paused) {
-      e.Step(dt);
-      if (framesLeft > 0) --framesLeft;
-    }
-
-    int pw = 0, ph = 0;
-    SDL_GL_GetDrawableSize(window.window(), &pw, &ph);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    stats = DrawFrame(world, pw, ph, w > 0 ? ImGui::GetIO().DisplaySize.x / static_cast<float>(w) : 1.0f);
-    DrawInspector(e, paused, clock, stats);
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    SDL_GL_SwapWindow(window.window());
-    clock.Add(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000.0),
-              intervalMs);
-
-    // Frames start on a fixed beat; a late frame starts the beat anew rather
-    // than rushing the next ones to catch up.
-    const int fps = e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60;
-    deadline += 1.0 / fps;
-    const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-    if (deadline < now) deadline = now;
-    else if (deadline - now > 0.002) SDL_Delay(static_cast<Uint32>((deadline - now - 0.001) * 1000.0));
-    while (static_cast<double>(SDL_GetPerformanceCounter()) / frequency < deadline) {
-    }
-  }
+  engine::Audio().SetHeldSilent(options.mute);
+  if (!StartFirstScene(options, e, err)) return 1;
+  WindowLoop(window, world, e, options.frames.value_or(-1), options.mute).Run();
 
   // As headless: a run whose progress could not be kept ends with a failure.
-  if (status == 0 && (!e.store().writable() || e.store().failedFlushes() > 0)) {
+  if (!e.store().writable() || e.store().failedFlushes() > 0) {
     err << "sharkgame: nothing of this run could be saved: "
         << (e.store().writable() ? "a save could not be written" : e.store().refusal()) << "\n";
-    status = 1;
+    return 1;
   }
-  engine::Engine::Shutdown();
-  return status;
+  return 0;
 }
 
 // The headless run, drawn after every frame into a picture of half the

@@ -31,13 +31,29 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 constexpr int kDefaultFrames = 600;
 
 // Prints each change of the game state as it happens, so that a run shows how
-// its level went.
-struct StateReport {
-  std::ostream& out;
-  engine::Engine& e;
-  void Changed(game::GameState state) {
-    out << "frame=" << e.time().frameCount << " state=" << game::ToString(state) << "\n";
+// its level went, from its making until Stop.
+class StateReport {
+ public:
+  StateReport(std::ostream& out, engine::Engine& e) : _out(out), _e(e) {
+    game::EventManager::Get<game::GameStateChanged>().AddListener<&StateReport::Changed>(this);
   }
+  ~StateReport() { Stop(); }
+  StateReport(const StateReport&) = delete;
+  StateReport& operator=(const StateReport&) = delete;
+
+  void Stop() {
+    if (_stopped) return;
+    _stopped = true;
+    game::EventManager::Get<game::GameStateChanged>().RemoveListener<&StateReport::Changed>(this);
+  }
+  void Changed(game::GameState state) {
+    _out << "frame=" << _e.time().frameCount << " state=" << game::ToString(state) << "\n";
+  }
+
+ private:
+  std::ostream& _out;
+  engine::Engine& _e;
+  bool _stopped = false;
 };
 
 // Game time in milliseconds, the same text on every run.
@@ -313,44 +329,151 @@ bool PlaysItself(const Options& options) {
   return options.autopilot || (!options.scripted() && options.tapAt.empty());
 }
 
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilotRun,
-                const FrameHook& afterFrame) {
-  PilotRun defaultPilot;
-  PilotRun* pilot = pilotRun ? pilotRun : PlaysItself(options) ? &defaultPilot : nullptr;
-  // Without --frames the autopilot plays until the level is over.
-  const bool untilTheEnd = pilot && !options.frames;
-  const int frames = untilTheEnd ? pilot->maxFrames : options.frames.value_or(kDefaultFrames);
-  for (int dump : options.dumpAt)
-    if (dump > frames)
-      throw UsageError{"--dump-at " + std::to_string(dump) + " is after the run's last frame (" +
-                       std::to_string(frames) + ")"};
+namespace {
+// How long a run lasts and whether the autopilot plays it.
+struct RunLength {
+  PilotRun* pilot = nullptr;
+  bool untilTheEnd = false;  // the autopilot plays until the level is over
+  int frames = kDefaultFrames;
+};
 
+RunLength PlanRun(const Options& options, PilotRun* pilotRun, PilotRun& defaultPilot) {
+  RunLength length;
+  length.pilot = pilotRun ? pilotRun : PlaysItself(options) ? &defaultPilot : nullptr;
+  // Without --frames the autopilot plays until the level is over.
+  length.untilTheEnd = length.pilot && !options.frames;
+  length.frames = length.untilTheEnd ? length.pilot->maxFrames : options.frames.value_or(kDefaultFrames);
+  for (int dump : options.dumpAt)
+    if (dump > length.frames)
+      throw UsageError{"--dump-at " + std::to_string(dump) + " is after the run's last frame (" +
+                       std::to_string(length.frames) + ")"};
+  return length;
+}
+
+engine::EngineConfig HeadlessConfig(const Options& options) {
   engine::EngineConfig config;
   config.dataDir = options.dataDir;
   config.seed = options.seed.value_or(1);
   config.headless = true;
-  engine::Engine& e = engine::Engine::Create(config);
+  return config;
+}
+
+// The build index the run starts from, or -1 once it has said why none can.
+int ChooseStartScene(const Options& options, engine::Engine& e, std::ostream& err) {
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     err << "sharkgame: the build list " << Printable(e.AssetPath("build.json")) << " names no scene\n";
-    engine::Engine::Shutdown();
+    return -1;
+  }
+  if (options.scene.empty()) return 0;
+  // Checked first, so that a refused file says so once and nothing runs.
+  return UseSceneFile(options.scene, err);
+}
+
+bool DumpsAt(const Options& options, int frame) {
+  return std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end();
+}
+
+// The frames of a run: the script's and the autopilot's input before each
+// step, the dumps, hooks and reports after it.
+struct FrameLoop {
+  const Options& options;
+  const RunLength& length;
+  engine::Engine& e;
+  ScriptPlayer& player;
+  PlayRecorder& recorder;
+  RunReport& runReport;
+  Autopilot* autopilot;
+  const FrameHook& afterFrame;
+  std::ostream& out;
+  std::ostream& report;
+  RealTimePace* pace;  // a run played aloud; null for a silent one
+  int& frame;          // the frame being played, for the event lines
+  int nextReport = 1;
+  int endsAt = -1;  // the frame after which an autopilot run stops
+
+  void Play() {
+    for (int i = 0; i < length.frames; ++i)
+      if (!PlayFrame(i + 1 == length.frames)) break;
+  }
+
+  // False when the autopilot's run is over.
+  bool PlayFrame(bool lastFrame) {
+    // Frames count from 1, as Time::frameCount does.
+    frame = e.time().frameCount + 1;
+    player.Apply(frame);
+    if (autopilot) {
+      // Once the run is over the hand leaves the screen: what follows is only
+      // for the last panel to show.
+      if (endsAt < 0)
+        autopilot->BeforeFrame(e);
+      else
+        autopilot->LetGo(e);
+    }
+    e.Step(kFrameStep);
+    if (pace) pace->Wait(frame, kFrameStep);
+    recorder.AfterFrame(frame, e.input());
+    runReport.AfterFrame();
+    PilotRun* pilot = length.pilot;
+    if (pilot && pilot->afterFrame) pilot->afterFrame(e);
+    if (afterFrame) afterFrame(lastFrame);
+    if (DumpsAt(options, frame)) Dump(frame, e, out);
+    if (length.untilTheEnd) {
+      const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;
+      if (endsAt < 0 && over) endsAt = frame + pilot->framesAfterEnd;
+      return !(endsAt >= 0 && frame >= endsAt);
+    }
+    ReportEachSecond();
+    return true;
+  }
+
+  void ReportEachSecond() {
+    const double t = e.time().unscaledTime;
+    if (t + 1e-6 < nextReport) return;
+    report << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
+           << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
+    ++nextReport;
+  }
+};
+
+void ReportEnd(std::ostream& report, engine::Engine& e, const RunReport& runReport, PilotRun* pilot) {
+  report << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, " << e.time().time
+         << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
+  if (!pilot || pilot->printReport) runReport.Print(report);
+  if (pilot) {
+    pilot->levelsPlayed = runReport.ToJson();
+    pilot->framesRun = e.time().frameCount;
+    if (pilot->beforeShutdown) pilot->beforeShutdown(e);
+  }
+}
+
+// Ends the engine; a run whose progress could not be kept must not look like
+// a good one.
+int EndAndCheckSaved(engine::EngineScope& scope, std::ostream& err) {
+  const engine::KeyValueStore& store = scope->store();
+  const bool saved = store.writable() && store.failedFlushes() == 0;
+  const std::string why = store.writable() ? "a save could not be written" : store.refusal();
+  scope.End();
+  if (!saved) {
+    err << "sharkgame: nothing of this run could be saved: " << why << "\n";
     return 1;
   }
-  int startIndex = 0;
-  if (!options.scene.empty()) {
-    // Checked first, so that a refused file says so once and nothing runs.
-    startIndex = UseSceneFile(options.scene, err);
-    if (startIndex < 0) {
-      engine::Engine::Shutdown();
-      return 1;
-    }
-  }
+  return 0;
+}
+}  // namespace
+
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, PilotRun* pilotRun,
+                const FrameHook& afterFrame) {
+  PilotRun defaultPilot;
+  const RunLength length = PlanRun(options, pilotRun, defaultPilot);
+  engine::EngineScope scope(HeadlessConfig(options));
+  engine::Engine& e = *scope;
+  const int startIndex = ChooseStartScene(options, e, err);
+  if (startIndex < 0) return 1;
 
   // With lines for programs on stdout, the report for people goes to stderr.
   const bool machineLines = options.events || !options.dumpAt.empty();
   std::ostream& report = machineLines ? err : out;
-  StateReport stateReport{report, e};
-  auto& stateChanged = game::EventManager::Get<game::GameStateChanged>();
-  stateChanged.AddListener<&StateReport::Changed>(&stateReport);
+  StateReport stateReport(report, e);
   // The frame a script's line belongs to: its inputs and calls come before
   // the frame's step and are reported with it.
   int frame = 0;
@@ -368,7 +491,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
           << " gain=" << GainText(gain) << "\n";
     };
   engine::SceneManager::LoadSceneNow(startIndex);
-  if (std::find(options.dumpAt.begin(), options.dumpAt.end(), 0) != options.dumpAt.end()) Dump(0, e, out);
+  if (DumpsAt(options, 0)) Dump(0, e, out);
   // Only a run that is drawn and paced like play is heard. The device opens
   // once the scene is loaded, so that its first sample and the first frame
   // begin together.
@@ -381,75 +504,27 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
   PlayRecorder recorder;
   if (!options.record.empty()) {
     std::string why;
-    if (!recorder.Open(options.record, RecordingHeader(options, config.seed, "headless"), why)) {
+    if (!recorder.Open(options.record, RecordingHeader(options, e.config().seed, "headless"), why)) {
       err << "sharkgame: --record " << Printable(options.record) << ": " << why << "\n";
-      engine::Engine::Shutdown();
       return 1;
     }
   }
   ScriptPlayer player(FullScript(options, e), e, recorder.open() ? &recorder : nullptr);
   RunReport runReport;
   std::unique_ptr<Autopilot> autopilot;
-  if (pilot) {
-    autopilot = std::make_unique<Autopilot>(config.seed);
-    autopilot->clickEndPanels = pilot->clickEndPanels;
+  if (length.pilot) {
+    autopilot = std::make_unique<Autopilot>(e.config().seed);
+    autopilot->clickEndPanels = length.pilot->clickEndPanels;
   }
-  int nextReport = 1;
-  int endsAt = -1;  // the frame after which an autopilot run stops
-  for (int i = 0; i < frames; ++i) {
-    // Frames count from 1, as Time::frameCount does.
-    frame = e.time().frameCount + 1;
-    player.Apply(frame);
-    if (autopilot) {
-      // Once the run is over the hand leaves the screen: what follows is only
-      // for the last panel to show.
-      if (endsAt < 0)
-        autopilot->BeforeFrame(e);
-      else
-        autopilot->LetGo(e);
-    }
-    e.Step(kFrameStep);
-    if (pace) pace->Wait(frame, kFrameStep);
-    recorder.AfterFrame(frame, e.input());
-    runReport.AfterFrame();
-    if (pilot && pilot->afterFrame) pilot->afterFrame(e);
-    if (afterFrame) afterFrame(i + 1 == frames);
-    if (std::find(options.dumpAt.begin(), options.dumpAt.end(), frame) != options.dumpAt.end()) Dump(frame, e, out);
-    if (untilTheEnd) {
-      const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;
-      if (endsAt < 0 && over) endsAt = frame + pilot->framesAfterEnd;
-      if (endsAt >= 0 && frame >= endsAt) break;
-      continue;
-    }
-    const double t = e.time().unscaledTime;
-    if (t + 1e-6 >= nextReport) {
-      report << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
-             << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
-      ++nextReport;
-    }
-  }
-  report << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, " << e.time().time
-         << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
-  if (!pilot || pilot->printReport) runReport.Print(report);
-  if (pilot) {
-    pilot->levelsPlayed = runReport.ToJson();
-    pilot->framesRun = e.time().frameCount;
-    if (pilot->beforeShutdown) pilot->beforeShutdown(e);
-  }
+  FrameLoop{options, length, e, player, recorder, runReport, autopilot.get(), afterFrame, out, report,
+            pace ? &*pace : nullptr, frame}
+      .Play();
+  ReportEnd(report, e, runReport, length.pilot);
+  if (pace) report << "sound: the frames ended at most " << Seconds(pace->mostBehind()) << " s after their time\n";
   events.reset();
   mixer.onStarted = nullptr;
-  if (pace) report << "sound: the frames ended at most " << Seconds(pace->mostBehind()) << " s after their time\n";
-  stateChanged.RemoveListener<&StateReport::Changed>(&stateReport);
-  // A run whose progress could not be kept must not look like a good one.
-  const engine::KeyValueStore& store = e.store();
-  const bool saved = store.writable() && store.failedFlushes() == 0;
-  const std::string why = store.writable() ? "a save could not be written" : store.refusal();
-  engine::Engine::Shutdown();
-  if (!saved) {
-    err << "sharkgame: nothing of this run could be saved: " << why << "\n";
-    return 1;
-  }
-  return 0;
+  stateReport.Stop();
+  return EndAndCheckSaved(scope, err);
 }
 
 }  // namespace app

@@ -155,15 +155,17 @@ int Run(const Options& options, const Words& words, std::ostream& out) {
 
   ReportingLevelManager* manager = nullptr;
   uint32_t runs = 0;
+  // Ends before the scratch folder goes: the last flush writes into it.
+  std::unique_ptr<engine::EngineScope> run;
   for (const Action& action : plan.actions) {
     if (const Start* start = std::get_if<Start>(&action)) {
       // Every start is a new run of the game on the same saved data.
-      if (engine::Engine::Exists()) engine::Engine::Shutdown();
+      run.reset();
       engine::EngineConfig config;
       config.dataDir = scratch.path();
       config.seed = plan.seed + runs++;  // each run draws other numbers, reproducibly
       config.headless = true;
-      engine::Engine::Create(config);
+      run = std::make_unique<engine::EngineScope>(config);
       engine::GameObject::Create("SaveManager")->AddComponent<game::SaveManager>();
       engine::GameObject* levels = engine::GameObject::Create("LevelManager");
       levels->SetActive(false);
@@ -179,7 +181,6 @@ int Run(const Options& options, const Words& words, std::ostream& out) {
       manager->ChangeToNextLevel(true);
     }
   }
-  if (engine::Engine::Exists()) engine::Engine::Shutdown();
   return 0;
 }
 

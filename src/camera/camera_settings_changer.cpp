@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "camera/follow_offset_tween.h"
 #include "core/event_manager.h"
 #include "core/game_events.h"
 #include "gameplay/number_text.h"
@@ -82,22 +83,7 @@ void CameraSettingsChanger::ChangeSettings(float scale) {
     return;
   }
 
-  engine::Ref<engine::VirtualCamera> held = camera;
-  _changeTween = engine::Tweens::To(
-                     [held]() -> engine::Vector3 {
-                       engine::VirtualCamera* c = held.get();
-                       engine::FollowStage* f = c ? c->GetStage<engine::FollowStage>() : nullptr;
-                       return f ? f->followOffset : engine::Vector3(0.0f);
-                     },
-                     [held](const engine::Vector3& value) {
-                       engine::VirtualCamera* c = held.get();
-                       if (engine::FollowStage* f = c ? c->GetStage<engine::FollowStage>() : nullptr)
-                         f->followOffset = value;
-                     },
-                     target, kChangeDuration)
-                     .SetEase(engine::Ease::Linear)
-                     .SetTarget(*camera)
-                     .SetOwner(*this);
+  _changeTween = TweenFollowOffset(*camera, target, kChangeDuration).SetEase(engine::Ease::Linear).SetOwner(*this);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "camera/follow_offset_tween.h"
 #include "gameplay/number_text.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/game_object.h"
@@ -56,21 +57,7 @@ void MainCameraAngle::ChangeCameraOffsetSlowly() {
   riseTween.Kill();
   engine::FollowStage* follow = Follow("glide");
   if (!follow) return;
-  engine::Ref<engine::VirtualCamera> held = _virtualCamera;
-  riseTween = engine::Tweens::To(
-                  [held]() -> engine::Vector3 {
-                    engine::VirtualCamera* c = held.get();
-                    engine::FollowStage* f = c ? c->GetStage<engine::FollowStage>() : nullptr;
-                    return f ? f->followOffset : engine::Vector3(0.0f);
-                  },
-                  [held](const engine::Vector3& value) {
-                    engine::VirtualCamera* c = held.get();
-                    if (engine::FollowStage* f = c ? c->GetStage<engine::FollowStage>() : nullptr)
-                      f->followOffset = value;
-                  },
-                  engine::Vector3(offset), kGlideDuration)
-                  .SetTarget(*_virtualCamera.get())
-                  .SetOwner(*this);
+  riseTween = TweenFollowOffset(*_virtualCamera.get(), engine::Vector3(offset), kGlideDuration).SetOwner(*this);
 }
 
 void MainCameraAngle::ChangeCameraAngle() { transform().SetEulerAngles(engine::Vector3(angle)); }

@@ -134,7 +134,8 @@ void EatingController::OnTriggerStay(engine::Collider& other) {
   if (prey->IsBeingEaten() || prey->pointsRequiredToEat > points) return;
 
   const bool blood = other.CompareTag("Human") || other.CompareTag("Shark") || other.CompareTag("EatableFish");
-  DiveEat(other.transform(), blood, prey->tooBigToEatWithoutJumping, prey->tooLittleForDiving);
+  DiveEat(other.transform(), /*isSpillingBlood=*/blood, /*diveTarget=*/prey->tooBigToEatWithoutJumping,
+          /*nonDiveTarget=*/prey->tooLittleForDiving);
 }
 
 engine::Transform* EatingController::MouthAnchor() {
@@ -159,6 +160,39 @@ engine::Transform* EatingController::MouthAnchor() {
   return standIn;
 }
 
+EatingController::MealPlan EatingController::PlanMeal(const GetEatenController& prey, bool diveTarget,
+                                                     bool nonDiveTarget) {
+  MealPlan plan;
+  plan.durationFactor = prey.eatingDurationMultiplier;
+  // Far enough ahead in eat points, the shark bites in passing unless the
+  // prey asks for a leap; a prey too little to dive for is always bitten.
+  const float ownPoints = OwnEatPoints();
+  const bool outgrown = prey.pointsRequiredToEat < ownPoints - pointDifferenceForNormalEat && !diveTarget;
+  plan.bite = outgrown || nonDiveTarget;
+  plan.diveSeconds = plan.durationFactor * diveEatDuration;
+  if (nonDiveTarget) {
+    plan.preyDelay = normalEatDuration * plan.durationFactor * kNonDiveDelayShare;
+  } else {
+    plan.preyDelay = outgrown ? plan.diveSeconds * kBiteDelayShare : plan.diveSeconds;
+  }
+  return plan;
+}
+
+void EatingController::HoldPlayerForMeal(const MealPlan& plan) {
+  if (MoveForward* move = _moveForward.get()) {
+    move->SlowDown(plan.preyDelay * kSlowDownShare);
+  } else {
+    ReportMissing(kMissingMoveForward, "MoveForward to slow down while eating");
+  }
+  if (!plan.bite) EventManager::Get<StopUserInput>().Execute();
+  if (SharkMovementController* steering = _sharkMovementController.get()) {
+    steering->ResetSteeringInfo();
+    steering->DisableInput();
+  } else {
+    ReportMissing(kMissingSteering, "SharkMovementController to hold while eating");
+  }
+}
+
 void EatingController::DiveEat(engine::Transform& target, bool isSpillingBlood, bool diveTarget, bool nonDiveTarget) {
   GetEatenController* prey = _currentEaten.get();
   if (!prey) {
@@ -166,37 +200,16 @@ void EatingController::DiveEat(engine::Transform& target, bool isSpillingBlood, 
     return;
   }
   _inAnimation = true;
-
-  const float m = prey->eatingDurationMultiplier;
-  const float P = OwnEatPoints();
-  const float R = prey->pointsRequiredToEat;
-  const bool bite = R < P - pointDifferenceForNormalEat && !diveTarget;
-  const bool normalEat = bite || nonDiveTarget;
-  const float D = m * diveEatDuration;
-  const float d = nonDiveTarget ? normalEatDuration * m * kNonDiveDelayShare : (bite ? D * kBiteDelayShare : D);
+  const MealPlan plan = PlanMeal(*prey, diveTarget, nonDiveTarget);
 
   const Vector3 targetPosition = target.position();
   _mealMoney = prey->moneyAwarded;
   _mealPreyPosition = prey->transform().position();
   _mealSpillsBlood = isSpillingBlood;
-
-  if (!isAI) {
-    if (MoveForward* move = _moveForward.get()) {
-      move->SlowDown(d * kSlowDownShare);
-    } else {
-      ReportMissing(kMissingMoveForward, "MoveForward to slow down while eating");
-    }
-    if (!normalEat) EventManager::Get<StopUserInput>().Execute();
-    if (SharkMovementController* steering = _sharkMovementController.get()) {
-      steering->ResetSteeringInfo();
-      steering->DisableInput();
-    } else {
-      ReportMissing(kMissingSteering, "SharkMovementController to hold while eating");
-    }
-  }
+  if (!isAI) HoldPlayerForMeal(plan);
 
   prey->SetBeingEatenTrue();
-  prey->GetEaten(MouthAnchor(), d);
+  prey->GetEaten(MouthAnchor(), plan.preyDelay);
 
   if (engine::ParticleSystem* hit = collisionParticle.get()) {
     hit->Play();
@@ -206,18 +219,21 @@ void EatingController::DiveEat(engine::Transform& target, bool isSpillingBlood, 
 
   AnimationsHandler* animations = _animationsHandler.get();
   if (!animations) ReportMissing(kMissingAnimations, "AnimationsHandler to show the meal");
-  if (normalEat) {
+  if (plan.bite) {
     if (animations) animations->ToEatNoJump();
-    engine::Tweens::DelayedCall(normalEatDuration * m, [this] { BiteEnd(); }).SetTarget(*this);
+    engine::Tweens::DelayedCall(normalEatDuration * plan.durationFactor, [this] { BiteEnd(); }).SetTarget(*this);
     return;
   }
+  StartDive(targetPosition, plan.diveSeconds, animations);
+}
 
+void EatingController::StartDive(const Vector3& targetPosition, float seconds, AnimationsHandler* animations) {
   if (engine::GameObject* r = radar.get()) {
     r->SetActive(false);
   } else {
     ReportMissing(kMissingRadar, "radar to hide during a dive");
   }
-  engine::Tweens::DelayedCall(D * 0.5f,
+  engine::Tweens::DelayedCall(seconds * 0.5f,
                               [this] {
                                 if (engine::ParticleSystem* splash = diveParticle.get()) {
                                   splash->Play();
@@ -233,12 +249,12 @@ void EatingController::DiveEat(engine::Transform& target, bool isSpillingBlood, 
   if (points.empty()) {
     // No leap to make; the meal still takes its time.
     ReportMissing(kMissingDivePoints, "dive points; its dives stay in place");
-    engine::Tweens::DelayedCall(D, [this] { DiveEnd(); }).SetTarget(*this);
+    engine::Tweens::DelayedCall(seconds, [this] { DiveEnd(); }).SetTarget(*this);
     return;
   }
   // The path tween is tied to the transform it moves; the completion checks
   // that this component outlived it.
-  engine::Tween path = engine::Tweens::Path(transform(), std::move(points), D, kDivePathResolution);
+  engine::Tween path = engine::Tweens::Path(transform(), std::move(points), seconds, kDivePathResolution);
   if (diveEase.keys().empty()) {
     path.SetEase(engine::Ease::Linear);
   } else {

@@ -87,6 +87,18 @@ class EatingController : public engine::Behaviour {
   void OnTriggerStay(engine::Collider& other) override;
 
  private:
+  // How a meal plays out, decided as it starts.
+  struct MealPlan {
+    float durationFactor = 1.0f;  // the prey's factor on every duration
+    bool bite = false;            // bitten in passing, without a dive
+    float diveSeconds = 0.0f;     // length of a dive
+    float preyDelay = 0.0f;       // seconds until the prey reaches the mouth
+  };
+  MealPlan PlanMeal(const GetEatenController& prey, bool diveTarget, bool nonDiveTarget);
+  // The player's shark slows and stops steering while it eats.
+  void HoldPlayerForMeal(const MealPlan& plan);
+  // The leap along the dive points towards `targetPosition`.
+  void StartDive(const engine::Vector3& targetPosition, float seconds, AnimationsHandler* animations);
   void BiteEnd();
   void DiveEnd();
   // The money reward of the finished meal, and steering back on.

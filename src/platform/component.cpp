@@ -36,17 +36,17 @@ void Behaviour::SetEnabled(bool value) {
 
 uint64_t Behaviour::StartRoutine(float seconds, std::function<void()> action) {
   if (!CheckAttached("StartRoutine")) return 0;
-  return Engine::Get().AddRoutine(*this, seconds, false, false, std::move(action));
+  return Engine::Get().AddRoutine(*this, seconds, Engine::RoutineClock::GameTime, std::move(action));
 }
 
 uint64_t Behaviour::StartRoutineUnscaled(float seconds, std::function<void()> action) {
   if (!CheckAttached("StartRoutineUnscaled")) return 0;
-  return Engine::Get().AddRoutine(*this, seconds, true, false, std::move(action));
+  return Engine::Get().AddRoutine(*this, seconds, Engine::RoutineClock::RealTime, std::move(action));
 }
 
 uint64_t Behaviour::StartRoutineEndOfFrame(std::function<void()> action) {
   if (!CheckAttached("StartRoutineEndOfFrame")) return 0;
-  return Engine::Get().AddRoutine(*this, 0.0f, false, true, std::move(action));
+  return Engine::Get().AddRoutine(*this, 0.0f, Engine::RoutineClock::EndOfFrame, std::move(action));
 }
 
 void Behaviour::StopRoutine(uint64_t id) { Engine::Get().StopRoutine(id); }

@@ -551,8 +551,9 @@ void Engine::ReleaseObject(GameObject& object) {
 // ---------------------------------------------------------------------------
 // Timed routines
 
-uint64_t Engine::AddRoutine(Behaviour& owner, float delay, bool unscaled, bool endOfFrame,
-                            std::function<void()> action) {
+uint64_t Engine::AddRoutine(Behaviour& owner, float delay, RoutineClock clock, std::function<void()> action) {
+  const bool unscaled = clock == RoutineClock::RealTime;
+  const bool endOfFrame = clock == RoutineClock::EndOfFrame;
   if (!owner.gameObject().activeInHierarchy()) {
     Debug::LogError("A routine cannot start on an inactive object", &owner.gameObject());
     return 0;

@@ -103,8 +103,9 @@ class Engine {
   bool buildingScene() const { return _sceneBuildDepth > 0; }
   size_t objectCount() const { return _objects.size(); }
 
-  uint64_t AddRoutine(Behaviour& owner, float delay, bool unscaled, bool endOfFrame,
-                      std::function<void()> action);
+  // What a routine's delay is counted on.
+  enum class RoutineClock { GameTime, RealTime, EndOfFrame };
+  uint64_t AddRoutine(Behaviour& owner, float delay, RoutineClock clock, std::function<void()> action);
   void StopRoutine(uint64_t id);
   void StopRoutines(const Behaviour& owner);
   void StopRoutines(const GameObject& owner);
@@ -215,6 +216,30 @@ void Engine::RegisterSystem(int order) {
   SystemIndexSlot<T>() = table.size();
   table.push_back({order, +[]() -> std::unique_ptr<EngineSystem> { return std::make_unique<T>(); }});
 }
+
+// The process-wide engine for the length of a scope: made by the constructor,
+// shut down when the scope ends, on every way out of it.
+//   engine::EngineScope scope(config);
+//   scope->Step(dt);
+class EngineScope {
+ public:
+  explicit EngineScope(const EngineConfig& config = {}) : _engine(&Engine::Create(config)) {}
+  ~EngineScope() { End(); }
+  EngineScope(const EngineScope&) = delete;
+  EngineScope& operator=(const EngineScope&) = delete;
+
+  Engine& operator*() const { return *_engine; }
+  Engine* operator->() const { return _engine; }
+  // Shuts the engine down before the scope ends; later calls do nothing.
+  void End() {
+    if (!_engine) return;
+    _engine = nullptr;
+    Engine::Shutdown();
+  }
+
+ private:
+  Engine* _engine;
+};
 
 // Registers an engine system at static-initialisation time:
 //   static const engine::SystemRegistration<PhysicsWorld> kRegister(100);

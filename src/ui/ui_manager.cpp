@@ -20,7 +20,7 @@ bool ShowEndPanel(GameManager::EndPanel panel) {
   if (!UIManager::Instance) return false;
   const Panel::Type type =
       panel == GameManager::EndPanel::LevelSuccess ? Panel::Type::LevelSuccess : Panel::Type::FailedLevel;
-  UIManager::Instance->ShowPanel(type, false, false);
+  UIManager::Instance->ShowPanel(type, /*isPopup=*/false, /*removePreviousPanels=*/false);
   return true;
 }
 const bool kEndPanelsShownHere = (GameManager::showEndPanel = &ShowEndPanel, true);

@@ -7,11 +7,11 @@ namespace game {
 bool VibrationManager::hapticsActive = false;
 
 void VibrationManager::Haptic(engine::HapticTypes hapticType) {
-  engine::Haptics::PlayPreset(hapticType, false, false);
+  engine::Haptics::PlayPreset(hapticType, {.regularVibrate = false, .rumble = false});
 }
 
 void VibrationManager::TransientHaptic(float intensity, float sharpness) {
-  engine::Haptics::PlayTransient(intensity, sharpness, false);
+  engine::Haptics::PlayTransient(intensity, sharpness, {.rumble = false});
 }
 
 void VibrationManager::ToggleHaptics() {

@@ -7,6 +7,7 @@
 #include "auxiliary/big_to_small_do_scale.h"
 #include "auxiliary/scale_up_and_down.h"
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
 
@@ -28,11 +29,7 @@ class EffectTweensTest : public testing_support::EngineTest {
   float _now = 0.0f;
 };
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, const char* when) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-3f) << when;
-  EXPECT_NEAR(actual.y, expected.y, 1e-3f) << when;
-  EXPECT_NEAR(actual.z, expected.z, 1e-3f) << when;
-}
+using testing_support::VectorNear;
 
 TEST_F(EffectTweensTest, BigToSmallStartsAtTwiceItsScaleAndSettlesAfterThreeQuartersOfASecond) {
   GameObject* go = GameObject::Create("Coin");
@@ -40,14 +37,14 @@ TEST_F(EffectTweensTest, BigToSmallStartsAtTwiceItsScaleAndSettlesAfterThreeQuar
   go->AddComponent<BigToSmallDoScale>();
   Step();  // the first frame starts the shrink
   _now = 0.0f;
-  ExpectNear(go->transform().localScale(), {2, 4, 6}, "at the start");
+  EXPECT_THAT(go->transform().localScale(), VectorNear({2, 4, 6})) << "at the start";
   RunTo(0.5f);
   // InQuart: (2/3)^4 of the way after two thirds of the time.
-  ExpectNear(go->transform().localScale(), Vector3(1, 2, 3) * (2.0f - 16.0f / 81.0f), "at 0.5 s");
+  EXPECT_THAT(go->transform().localScale(), VectorNear(Vector3(1, 2, 3) * (2.0f - 16.0f / 81.0f))) << "at 0.5 s";
   RunTo(0.75f);
-  ExpectNear(go->transform().localScale(), {1, 2, 3}, "at 0.75 s");
+  EXPECT_THAT(go->transform().localScale(), VectorNear({1, 2, 3})) << "at 0.75 s";
   RunTo(2.0f);
-  ExpectNear(go->transform().localScale(), {1, 2, 3}, "long after");
+  EXPECT_THAT(go->transform().localScale(), VectorNear({1, 2, 3})) << "long after";
 }
 
 TEST_F(EffectTweensTest, ScaleUpAndDownPulsesToATenthAndAHalfMoreForever) {
@@ -58,9 +55,9 @@ TEST_F(EffectTweensTest, ScaleUpAndDownPulsesToATenthAndAHalfMoreForever) {
   _now = 0.0f;
   for (int cycle = 0; cycle < 3; ++cycle) {
     RunTo(cycle * 0.5f + 0.25f);
-    ExpectNear(go->transform().localScale(), {2.4f, 2.4f, 2.4f}, "up");
+    EXPECT_THAT(go->transform().localScale(), VectorNear({2.4f, 2.4f, 2.4f})) << "up";
     RunTo(cycle * 0.5f + 0.5f);
-    ExpectNear(go->transform().localScale(), {2, 2, 2}, "down");
+    EXPECT_THAT(go->transform().localScale(), VectorNear({2, 2, 2})) << "down";
   }
 }
 
@@ -84,11 +81,11 @@ TEST_F(EffectTweensTest, BackAndForthSwingsAlongTheObjectsOwnAxisAndStartsOverEa
     Step();
     _now = 0.0f;
     RunTo(0.5f);
-    ExpectNear(go->transform().localPosition(), c.far, "turning point");
+    EXPECT_THAT(go->transform().localPosition(), VectorNear(c.far)) << "turning point";
     RunTo(1.0f);
-    ExpectNear(go->transform().localPosition(), {1, 0, 0}, "back at the start");
+    EXPECT_THAT(go->transform().localPosition(), VectorNear({1, 0, 0})) << "back at the start";
     RunTo(1.5f);
-    ExpectNear(go->transform().localPosition(), c.far, "next cycle");
+    EXPECT_THAT(go->transform().localPosition(), VectorNear(c.far)) << "next cycle";
     engine::Object::Destroy(go);
     Step();
   }

@@ -5,6 +5,7 @@
 #include "core/event_manager.h"
 #include "core/game_events.h"
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/game_object.h"
 
@@ -14,11 +15,7 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectNear(const Vector3& got, const Vector3& want, float tolerance = 1e-3f) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
-}
+using testing_support::VectorNear;
 
 class CameraSettingsChangerTest : public testing_support::EngineTest {
  protected:
@@ -50,12 +47,12 @@ TEST_F(CameraSettingsChangerTest, GlidesToTheOffsetOfTheDampedScaleInHalfASecond
     engine::Engine::Shutdown();
     SetUp();
     Make();
-    ExpectNear(changer->cameraOffset, {0, 8.5f, -10});
+    EXPECT_THAT(changer->cameraOffset, VectorNear({0, 8.5f, -10}));
     Grow(c.scale);
     Step(15);
-    ExpectNear(Offset(), (Vector3{0, 8.5f, -10} + c.offset) * 0.5f);
+    EXPECT_THAT(Offset(), VectorNear((Vector3{0, 8.5f, -10} + c.offset) * 0.5f));
     Step(15);
-    ExpectNear(Offset(), c.offset);
+    EXPECT_THAT(Offset(), VectorNear(c.offset));
     EXPECT_FALSE(changer->ChangeTween().IsActive());
   }
 }
@@ -65,14 +62,14 @@ TEST_F(CameraSettingsChangerTest, ASecondGlideStopsTheFirstWhereItStandsAndEndsO
   Grow(45);
   Step(12);  // 0.2 s of the first glide
   const Vector3 stopped = Offset();
-  ExpectNear(stopped, {0, 8.5f + 0.4f * 1.7f, -10.0f - 0.4f * 2.0f});
+  EXPECT_THAT(stopped, VectorNear({0, 8.5f + 0.4f * 1.7f, -10.0f - 0.4f * 2.0f}));
   Grow(65);
   Step(15);
-  ExpectNear(Offset(), (stopped + Vector3{0, 11.9f, -14}) * 0.5f);
+  EXPECT_THAT(Offset(), VectorNear((stopped + Vector3{0, 11.9f, -14}) * 0.5f));
   Step(15);
-  ExpectNear(Offset(), {0, 11.9f, -14});
+  EXPECT_THAT(Offset(), VectorNear({0, 11.9f, -14}));
   Step(30);
-  ExpectNear(Offset(), {0, 11.9f, -14});
+  EXPECT_THAT(Offset(), VectorNear({0, 11.9f, -14}));
   EXPECT_EQ(log.Count("Camera offset change started"), 2);
 }
 
@@ -82,7 +79,7 @@ TEST_F(CameraSettingsChangerTest, ASetUpThatGivesNoOffsetChangesNothingAndSaysSo
   Grow(45);
   Grow(65);
   Step(40);
-  ExpectNear(Offset(), {0, 8.5f, -10});
+  EXPECT_THAT(Offset(), VectorNear({0, 8.5f, -10}));
   EXPECT_EQ(log.Count("initSharkScale is 0 on GameplayCam; the camera offset stays as it is"), 1);
 
   engine::Engine::Shutdown();

@@ -12,6 +12,7 @@
 #include "camera/my_cam_switcher.h"
 #include "camera/toggle_camera_angle.h"
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/camera/virtual_camera.h"
@@ -26,11 +27,7 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectNear(const Vector3& got, const Vector3& want, float tolerance = 1e-3f) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
-}
+using testing_support::VectorNear;
 
 // The rig's animator: one state per camera state, DefaultCam first.
 std::shared_ptr<engine::AnimatorController> RigController() {
@@ -166,8 +163,8 @@ TEST_F(CameraViewsTest, TheMainCameraTakesThePresetsAndRisesWholeStepsUpToItsCap
     engine::Engine::Shutdown();
     SetUp();
     MainCameraAngle* main = OnCamera<MainCameraAngle>();
-    ExpectNear(Offset(), {3, 13, -15});
-    ExpectNear(camera->transform().eulerAngles(), {24, 350, 0});
+    EXPECT_THAT(Offset(), VectorNear({3, 13, -15}));
+    EXPECT_THAT(camera->transform().eulerAngles(), VectorNear({24, 350, 0}));
     EXPECT_EQ(MainCameraAngle::instance.get(), main);
     main->riseAmountForEachBall = c.risePerItem;
     main->ChangeYForTopStack(c.stack);
@@ -198,16 +195,16 @@ TEST_F(CameraViewsTest, TheMainCameraGoesBackToTheHeightBeforeItsRiseOnlyAfterOn
 
 TEST_F(CameraViewsTest, ThePresetsOutliveTheCameraThatChangedThem) {
   MidCamAngle* mid = OnCamera<MidCamAngle>("Mid");
-  ExpectNear(Offset(), {0, 0, 0});
+  EXPECT_THAT(Offset(), VectorNear({0, 0, 0}));
   mid->FPSEndGameState();
-  ExpectNear(Offset(), {6, 10, 0});
-  ExpectNear(camera->aimStage.trackedObjectOffset, {0, 6.5f, 0});
+  EXPECT_THAT(Offset(), VectorNear({6, 10, 0}));
+  EXPECT_THAT(camera->aimStage.trackedObjectOffset, VectorNear({0, 6.5f, 0}));
   mid->NonFPSEndGameState();
-  ExpectNear(camera->transform().eulerAngles(), {30, 306, 0});
+  EXPECT_THAT(camera->transform().eulerAngles(), VectorNear({30, 306, 0}));
   engine::Object::Destroy(&mid->gameObject());
   Step();
   OnCamera<MidCamAngle>("NextLevelMid");
-  ExpectNear(Offset(), {6, 10, 0});
+  EXPECT_THAT(Offset(), VectorNear({6, 10, 0}));
 }
 
 TEST_F(CameraViewsTest, TheToggleEndsOnTheTestViewAfterThreeCalls) {
@@ -215,13 +212,13 @@ TEST_F(CameraViewsTest, TheToggleEndsOnTheTestViewAfterThreeCalls) {
   toggle->testOffset = {1, 2, 3};
   toggle->testRotation = {45, 90, 0};
   toggle->ChangeCameraAngle();
-  ExpectNear(Offset(), {1, 2, 3});
+  EXPECT_THAT(Offset(), VectorNear({1, 2, 3}));
   toggle->ChangeCameraAngle();
-  ExpectNear(Offset(), {0, 5, -5});
-  ExpectNear(camera->transform().eulerAngles(), {10, 0, 0});
+  EXPECT_THAT(Offset(), VectorNear({0, 5, -5}));
+  EXPECT_THAT(camera->transform().eulerAngles(), VectorNear({10, 0, 0}));
   toggle->ChangeCameraAngle();
-  ExpectNear(Offset(), {1, 2, 3});
-  ExpectNear(camera->transform().eulerAngles(), {45, 90, 0});
+  EXPECT_THAT(Offset(), VectorNear({1, 2, 3}));
+  EXPECT_THAT(camera->transform().eulerAngles(), VectorNear({45, 90, 0}));
   EXPECT_TRUE(toggle->toggle);
 }
 
@@ -233,16 +230,16 @@ TEST_F(CameraViewsTest, AFollowCameraFastEnoughSnapsToItsTargetInOneFrame) {
   follow->offset = {0, 5, -5};
   follow->followSpeed = 6.0f;  // a tenth of the way per frame
   Step();
-  ExpectNear(follow->transform().position(), {1, 0.5f, -0.5f});
+  EXPECT_THAT(follow->transform().position(), VectorNear({1, 0.5f, -0.5f}));
   follow->followSpeed = 120.0f;
   Step();
-  ExpectNear(follow->transform().position(), {10, 5, -5});
+  EXPECT_THAT(follow->transform().position(), VectorNear({10, 5, -5}));
   follow->SetCanFollow(false);
   target->transform().SetPosition({0, 0, 0});
   Step();
-  ExpectNear(follow->transform().position(), {10, 5, -5});
+  EXPECT_THAT(follow->transform().position(), VectorNear({10, 5, -5}));
   follow->TeleportCameraToFollowTarget();
-  ExpectNear(follow->transform().position(), {0, 5, -5});
+  EXPECT_THAT(follow->transform().position(), VectorNear({0, 5, -5}));
 }
 
 TEST_F(CameraViewsTest, AFollowerThatDoesNotFollowStillGlidesItsOffsetDown) {
@@ -253,15 +250,15 @@ TEST_F(CameraViewsTest, AFollowerThatDoesNotFollowStillGlidesItsOffsetDown) {
   follower->target = &target->transform();
   follower->autoSetOffset = true;
   Step();
-  ExpectNear(follower->offset, {0, 4, -2});
+  EXPECT_THAT(follower->offset, VectorNear({0, 4, -2}));
   follower->ChangeOffsetToSlideCharactersDownward();
   Step(1);  // one physics step of 0.02 s: a fifth of the way
   EXPECT_NEAR(follower->offset.y, 4.0f * 0.8f, 1e-4f);
-  ExpectNear(go->transform().position(), {0, 4, -2});
+  EXPECT_THAT(go->transform().position(), VectorNear({0, 4, -2}));
   follower->follow = true;
   Step(60);
   EXPECT_NEAR(follower->offset.y, 0.0f, 1e-3f);
-  ExpectNear(go->transform().position(), follower->offset);
+  EXPECT_THAT(go->transform().position(), VectorNear(follower->offset));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "gameplay/object_to_multiple_pieces.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -16,6 +17,8 @@ using engine::Rigidbody;
 using engine::Vector3;
 
 namespace {
+
+using testing_support::VectorNear;
 
 struct PieceSetup {
   const char* name;
@@ -81,9 +84,6 @@ class BreakablePreyTest : public testing_support::EngineTest {
     m->pools = {pool};
     go->SetActive(true);
   }
-  static void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-3f) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tolerance) << "axis " << i;
-  }
 
   GameObject* mouth = nullptr;
   GameObject* boat = nullptr;
@@ -100,7 +100,7 @@ TEST_F(BreakablePreyTest, BreakLeavesTheMouthAndThrowsEveryPiece) {
   const Vector3 world = boat->transform().position();
   breakable->ToMultiplePieces();
   EXPECT_EQ(boat->transform().parent(), nullptr);
-  ExpectNear(boat->transform().position(), world);
+  EXPECT_THAT(boat->transform().position(), VectorNear(world));
   EXPECT_FALSE(hull->activeSelf());
   EXPECT_FALSE(hullCollider->enabled());
   EXPECT_TRUE(splash->isPlaying());
@@ -111,10 +111,10 @@ TEST_F(BreakablePreyTest, BreakLeavesTheMouthAndThrowsEveryPiece) {
     const Rigidbody* body = piece->GetComponent<Rigidbody>();
     EXPECT_FALSE(body->isKinematic);
     // Five newtons up on one kilogram for one 0.02 s step.
-    ExpectNear(body->velocity, {0, 0.1f, 0}, 1e-5f);
+    EXPECT_THAT(body->velocity, VectorNear({0, 0.1f, 0}, 1e-5f));
   }
   Step(10, 0.02f);
-  ExpectNear(boat->transform().position(), world);
+  EXPECT_THAT(boat->transform().position(), VectorNear(world));
 }
 
 TEST_F(BreakablePreyTest, RandomPushStaysWithinItsMagnitude) {
@@ -148,7 +148,7 @@ TEST_F(BreakablePreyTest, ResetRestoresEveryPieceAtRestInItsPlace) {
       EXPECT_TRUE(body->isKinematic);
       EXPECT_EQ(body->velocity, Vector3(0.0f));
       EXPECT_EQ(pieces[i]->activeSelf(), enableRigidbodies);
-      ExpectNear(pieces[i]->transform().localPosition(), kPieces[i].localPosition);
+      EXPECT_THAT(pieces[i]->transform().localPosition(), VectorNear(kPieces[i].localPosition));
       const float angle = engine::math::Angle(pieces[i]->transform().localRotation(),
                                               engine::math::Euler(kPieces[i].localEuler));
       EXPECT_NEAR(angle, 0.0f, 0.05f);
@@ -172,7 +172,7 @@ TEST_F(BreakablePreyTest, EffectsAreSpawnedOnEachPieceOnlyWhenAsked) {
       engine::Transform* effect = spot->GetChild(0);
       EXPECT_EQ(effect->gameObject().name(), "Blood(Clone)");
       EXPECT_TRUE(effect->gameObject().activeInHierarchy());
-      ExpectNear(effect->position(), spot->position());
+      EXPECT_THAT(effect->position(), VectorNear(spot->position()));
     }
     engine::Object::DestroyImmediate(mouth);
   }

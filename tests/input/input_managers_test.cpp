@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "input/character_movement_controller_direct_follow.h"
 #include "input/character_movement_controller_dynamic_joystick.h"
 #include "input/character_movement_controller_smooth_follow.h"
@@ -69,11 +70,7 @@ using JoystickTest = InputSchemeTest<ContinuousDynamicJoystickInputManager>;
 using DirectFollowTest = InputSchemeTest<DirectFollowInputManager>;
 using SmoothFollowTest = InputSchemeTest<SmoothFollowInputManager>;
 
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
+using testing_support::VectorNear;
 
 TEST_F(JoystickTest, FingerWithinReachTiltsTheStickAndFurtherDragsTheCentre) {
   manager->joystickMaxDistance = 100.0f;
@@ -83,15 +80,15 @@ TEST_F(JoystickTest, FingerWithinReachTiltsTheStickAndFurtherDragsTheCentre) {
   Wake();
   Hold(500, 500);
   Hold(560, 580);
-  ExpectNear(manager->InputDirection(), {0.6f, 0.0f, 0.8f});
-  ExpectNear(manager->joystickCenter(), {500, 500, 0});
+  EXPECT_THAT(manager->InputDirection(), VectorNear({0.6f, 0.0f, 0.8f}, 1e-4f));
+  EXPECT_THAT(manager->joystickCenter(), VectorNear({500, 500, 0}, 1e-4f));
   EXPECT_FLOAT_EQ(manager->distanceToCentre(), 100.0f);
 
   // The body runs the way the stick points and turns to face it.
   Hold(560, 580);
   Hold(560, 580);
-  ExpectNear(body->velocity, {3.0f, 0.0f, 4.0f});
-  ExpectNear(character->transform().forward(), {0.6f, 0.0f, 0.8f});
+  EXPECT_THAT(body->velocity, VectorNear({3.0f, 0.0f, 4.0f}, 1e-4f));
+  EXPECT_THAT(character->transform().forward(), VectorNear({0.6f, 0.0f, 0.8f}, 1e-4f));
 
   Hold(700, 500);
   EXPECT_NEAR(engine::math::Magnitude(manager->InputDirection()), 1.0f, 1e-5f);
@@ -128,7 +125,7 @@ TEST_F(JoystickTest, StickWithoutTravelReadsFullTiltTowardsTheMove) {
   Wake();
   Hold(500, 500);
   Hold(530, 460);
-  ExpectNear(manager->InputDirection(), {0.6f, 0.0f, -0.8f});
+  EXPECT_THAT(manager->InputDirection(), VectorNear({0.6f, 0.0f, -0.8f}, 1e-4f));
   EXPECT_TRUE(std::isfinite(manager->InputSpeed()));
   EXPECT_TRUE(log.Contains("leaves the joystick no travel"));
 }
@@ -142,11 +139,11 @@ TEST_F(JoystickTest, PausedFrameGivesNoSpeed) {
   engine::Time::SetTimeScale(0.0f);
   Hold(530, 540);
   EXPECT_EQ(manager->InputSpeed(), 0.0f);
-  ExpectNear(manager->InputDirection(), {0.3f, 0.0f, 0.4f});
+  EXPECT_THAT(manager->InputDirection(), VectorNear({0.3f, 0.0f, 0.4f}, 1e-4f));
   engine::Time::SetTimeScale(1.0f);
   Hold(530, 540);
   Hold(530, 540);
-  ExpectNear(body->velocity, {1.5f, 0.0f, 2.0f});
+  EXPECT_THAT(body->velocity, VectorNear({1.5f, 0.0f, 2.0f}, 1e-4f));
 }
 
 TEST_F(DirectFollowTest, FingerMotionDrivesTheBodyAndARestingFingerStopsIt) {
@@ -156,7 +153,7 @@ TEST_F(DirectFollowTest, FingerMotionDrivesTheBodyAndARestingFingerStopsIt) {
   Hold(100, 100);
   Hold(208, 100);  // a tenth of the screen in a sixtieth of a second
   EXPECT_NEAR(manager->InputSpeed(), 6.0f, 1e-3f);
-  ExpectNear(manager->InputDirection(), {60.0f, 0.0f, 0.0f});
+  EXPECT_THAT(manager->InputDirection(), VectorNear({60.0f, 0.0f, 0.0f}, 1e-4f));
   Step();  // the body picks it up in its next physics step
   EXPECT_GT(body->velocity.x, 0.0f);
 
@@ -198,13 +195,13 @@ TEST_F(SmoothFollowTest, TrackerLagsAThirdPerFrameAndTheDirectionFades) {
   Wake();
   Hold(0, 0);
   Hold(300, 0);
-  ExpectNear(manager->trackerPosition(), {100, 0, 0});
+  EXPECT_THAT(manager->trackerPosition(), VectorNear({100, 0, 0}, 1e-4f));
   std::vector<float> sideways{manager->InputDirection().x};
   for (int i = 0; i < 12; ++i) {
     Hold(300, 0);
     sideways.push_back(manager->InputDirection().x);
   }
-  ExpectNear(manager->trackerPosition(), {300.0f - 200.0f * std::pow(2.0f / 3.0f, 12.0f), 0, 0});
+  EXPECT_THAT(manager->trackerPosition(), VectorNear({300.0f - 200.0f * std::pow(2.0f / 3.0f, 12.0f), 0, 0}, 1e-4f));
   for (size_t i = 1; i < sideways.size(); ++i) EXPECT_LT(sideways[i], sideways[i - 1]);
   EXPECT_LT(sideways.back(), sideways.front() * 0.01f);
   EXPECT_EQ(manager->InputDirection().y, 0.0f);

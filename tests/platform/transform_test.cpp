@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "platform/engine.h"
 
 using namespace engine;
@@ -8,11 +9,7 @@ using testing_support::EngineTest;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps) << math::ToString(a) << " vs " << math::ToString(b);
-  EXPECT_NEAR(a.y, b.y, eps) << math::ToString(a) << " vs " << math::ToString(b);
-  EXPECT_NEAR(a.z, b.z, eps) << math::ToString(a) << " vs " << math::ToString(b);
-}
+using testing_support::VectorNear;
 
 struct EulerCase {
   Vector3 euler;
@@ -28,22 +25,22 @@ TEST(EulerTest, RotationsTurnForwardAsTheGameExpects) {
       {{-90, 0, 0}, {0, 1, 0}},
       {{0, 0, 90}, {0, 0, 1}},    // roll keeps forward
   };
-  for (const auto& c : cases) ExpectNear(math::Euler(c.euler) * math::kForward, c.forwardBecomes);
+  for (const auto& c : cases) EXPECT_THAT(math::Euler(c.euler) * math::kForward, VectorNear(c.forwardBecomes, 1e-4f));
   // z is applied first, then x, then y: a roll of 90 turns right into up.
-  ExpectNear(math::Euler(0, 0, 90) * math::kRight, math::kUp);
-  ExpectNear(math::Euler(0, 90, 90) * math::kRight, math::kUp);
-  ExpectNear(math::Euler(90, 90, 0) * math::kUp, math::kRight);
+  EXPECT_THAT(math::Euler(0, 0, 90) * math::kRight, VectorNear(math::kUp, 1e-4f));
+  EXPECT_THAT(math::Euler(0, 90, 90) * math::kRight, VectorNear(math::kUp, 1e-4f));
+  EXPECT_THAT(math::Euler(90, 90, 0) * math::kUp, VectorNear(math::kRight, 1e-4f));
 }
 
 TEST(EulerTest, ReadBackInZeroTo360) {
   const Vector3 cases[] = {{0, 90, 0}, {10, 270, 30}, {350, 5, 0}, {45, 135, 200}, {0, 0, 0}};
-  for (const Vector3& e : cases) ExpectNear(math::ToEuler(math::Euler(e)), e, 1e-2f);
-  ExpectNear(math::ToEuler(math::Euler(0, -90, 0)), {0, 270, 0}, 1e-2f);
-  ExpectNear(math::ToEuler(math::Euler(-10, 0, 0)), {350, 0, 0}, 1e-2f);
-  ExpectNear(math::ToEuler(math::Euler(0, 720 + 30, 0)), {0, 30, 0}, 1e-2f);
+  for (const Vector3& e : cases) EXPECT_THAT(math::ToEuler(math::Euler(e)), VectorNear(e, 1e-2f));
+  EXPECT_THAT(math::ToEuler(math::Euler(0, -90, 0)), VectorNear({0, 270, 0}, 1e-2f));
+  EXPECT_THAT(math::ToEuler(math::Euler(-10, 0, 0)), VectorNear({350, 0, 0}, 1e-2f));
+  EXPECT_THAT(math::ToEuler(math::Euler(0, 720 + 30, 0)), VectorNear({0, 30, 0}, 1e-2f));
   // Straight down: the roll folds into the yaw and the rotation is kept.
   const Quaternion q = math::Euler(90, 30, 0);
-  ExpectNear(math::Euler(math::ToEuler(q)) * math::kForward, q * math::kForward);
+  EXPECT_THAT(math::Euler(math::ToEuler(q)) * math::kForward, VectorNear(q * math::kForward, 1e-4f));
 }
 
 TEST(MathTest, GuardedConversionsAndWrappingArithmetic) {
@@ -54,7 +51,7 @@ TEST(MathTest, GuardedConversionsAndWrappingArithmetic) {
   EXPECT_EQ(math::SaturatingToInt32(std::nan("")), 0);
   EXPECT_EQ(math::WrapAdd(2147483647, 1), -2147483647 - 1);
   EXPECT_EQ(math::WrapSub(-2147483647 - 1, 1), 2147483647);
-  ExpectNear(math::LookRotation({1, 0, 0}) * math::kForward, {1, 0, 0});
+  EXPECT_THAT(math::LookRotation({1, 0, 0}) * math::kForward, VectorNear({1, 0, 0}, 1e-4f));
   EXPECT_EQ(math::LookRotation({0, 0, 0}), math::kIdentity);
 }
 
@@ -67,12 +64,12 @@ TEST_F(TransformTest, WorldPoseComposesThroughParents) {
   parent->transform().SetRotation(math::Euler(0, 90, 0));
   parent->transform().SetLocalScale({2, 2, 2});
   child->transform().SetLocalPosition({0, 0, 1});
-  ExpectNear(child->transform().position(), {12, 0, 0});
-  ExpectNear(child->transform().forward(), {1, 0, 0});
-  ExpectNear(child->transform().lossyScale(), {2, 2, 2});
+  EXPECT_THAT(child->transform().position(), VectorNear({12, 0, 0}, 1e-4f));
+  EXPECT_THAT(child->transform().forward(), VectorNear({1, 0, 0}, 1e-4f));
+  EXPECT_THAT(child->transform().lossyScale(), VectorNear({2, 2, 2}, 1e-4f));
   child->transform().SetPosition({10, 0, 4});
-  ExpectNear(child->transform().localPosition(), {-2, 0, 0});
-  ExpectNear(parent->transform().InverseTransformPoint(parent->transform().TransformPoint({1, 2, 3})), {1, 2, 3});
+  EXPECT_THAT(child->transform().localPosition(), VectorNear({-2, 0, 0}, 1e-4f));
+  EXPECT_THAT(parent->transform().InverseTransformPoint(parent->transform().TransformPoint({1, 2, 3})), VectorNear({1, 2, 3}, 1e-4f));
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose) {
@@ -83,14 +80,14 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose) {
   b->transform().SetPosition({1, 1, 1});
 
   b->transform().SetParent(&a->transform(), /*worldPositionStays=*/true);
-  ExpectNear(b->transform().position(), {1, 1, 1});
-  ExpectNear(b->transform().lossyScale(), {1, 1, 1});
-  ExpectNear(b->transform().localPosition(), {-2, 1, 1});
+  EXPECT_THAT(b->transform().position(), VectorNear({1, 1, 1}, 1e-4f));
+  EXPECT_THAT(b->transform().lossyScale(), VectorNear({1, 1, 1}, 1e-4f));
+  EXPECT_THAT(b->transform().localPosition(), VectorNear({-2, 1, 1}, 1e-4f));
 
   b->transform().SetParent(nullptr, true);
   b->transform().SetLocalPosition({1, 0, 0});
   b->transform().SetParent(&a->transform(), /*worldPositionStays=*/false);
-  ExpectNear(b->transform().position(), {7, 0, 0});
+  EXPECT_THAT(b->transform().position(), VectorNear({7, 0, 0}, 1e-4f));
   EXPECT_EQ(b->transform().parent(), &a->transform());
   EXPECT_EQ(b->scene(), a->scene());
 }
@@ -118,11 +115,11 @@ TEST_F(TransformTest, RotateInSelfSpaceAndLookAt) {
   GameObject* go = GameObject::Create("go");
   go->transform().SetRotation(math::Euler(0, 90, 0));
   go->transform().Rotate({-90, 0, 0});  // pitch up about its own right axis
-  ExpectNear(go->transform().forward(), {0, 1, 0});
+  EXPECT_THAT(go->transform().forward(), VectorNear({0, 1, 0}, 1e-4f));
   go->transform().SetPosition({0, 0, 0});
   go->transform().LookAt({0, 0, -5});
-  ExpectNear(go->transform().forward(), {0, 0, -1});
-  ExpectNear(go->transform().eulerAngles(), {0, 180, 0}, 1e-2f);
+  EXPECT_THAT(go->transform().forward(), VectorNear({0, 0, -1}, 1e-4f));
+  EXPECT_THAT(go->transform().eulerAngles(), VectorNear({0, 180, 0}, 1e-2f));
 }
 
 TEST_F(TransformTest, InstantiateCopiesHierarchyAndRemapsInnerReferences) {
@@ -146,7 +143,7 @@ TEST_F(TransformTest, InstantiateCopiesHierarchyAndRemapsInnerReferences) {
   GameObject* copy = GameObject::Instantiate(*original);
   ASSERT_NE(copy, original);
   EXPECT_EQ(copy->name(), "enemy(Clone)");
-  ExpectNear(copy->transform().position(), {3, 0, 0});
+  EXPECT_THAT(copy->transform().position(), VectorNear({3, 0, 0}, 1e-4f));
   auto* copied = copy->GetComponent<Holder>();
   ASSERT_NE(copied, nullptr);
   ASSERT_EQ(copy->transform().childCount(), 1);

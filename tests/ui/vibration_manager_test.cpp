@@ -23,11 +23,11 @@ class RecordingHaptics final : public engine::HapticsBackend {
  public:
   std::vector<Request>* requests = nullptr;
   std::vector<bool>* switches = nullptr;
-  void PlayPreset(HapticTypes type, bool fallback, bool rumble) override {
-    requests->push_back({false, type, 0, 0, fallback, rumble});
+  void PlayPreset(HapticTypes type, engine::HapticFallbacks fallbacks) override {
+    requests->push_back({false, type, 0, 0, fallbacks.regularVibrate, fallbacks.rumble});
   }
-  void PlayTransient(float intensity, float sharpness, bool rumble) override {
-    requests->push_back({true, HapticTypes::None, intensity, sharpness, false, rumble});
+  void PlayTransient(float intensity, float sharpness, engine::HapticFallbacks fallbacks) override {
+    requests->push_back({true, HapticTypes::None, intensity, sharpness, false, fallbacks.rumble});
   }
   void SetHapticsActive(bool active) override { switches->push_back(active); }
 };

@@ -14,12 +14,12 @@ class HapticsSystem final : public EngineSystem {
 const SystemRegistration<HapticsSystem> kRegister(900);
 }  // namespace
 
-void HeadlessHaptics::PlayPreset(HapticTypes type, bool, bool) {
+void HeadlessHaptics::PlayPreset(HapticTypes type, HapticFallbacks) {
   if (!_active || type == HapticTypes::None) return;
   _played.push_back({false, type, 0.0f, 0.0f});
 }
 
-void HeadlessHaptics::PlayTransient(float intensity, float sharpness, bool) {
+void HeadlessHaptics::PlayTransient(float intensity, float sharpness, HapticFallbacks) {
   if (!_active) return;
   _played.push_back({true, HapticTypes::None, intensity, sharpness});
 }
@@ -30,12 +30,12 @@ void Haptics::SetBackend(std::unique_ptr<HapticsBackend> backend) {
   if (backend) Engine::Get().System<HapticsSystem>().backend = std::move(backend);
 }
 
-void Haptics::PlayPreset(HapticTypes type, bool defaultToRegularVibrate, bool allowRumble) {
-  backend().PlayPreset(type, defaultToRegularVibrate, allowRumble);
+void Haptics::PlayPreset(HapticTypes type, HapticFallbacks fallbacks) {
+  backend().PlayPreset(type, fallbacks);
 }
 
-void Haptics::PlayTransient(float intensity, float sharpness, bool allowRumble) {
-  backend().PlayTransient(math::Clamp01(intensity), math::Clamp01(sharpness), allowRumble);
+void Haptics::PlayTransient(float intensity, float sharpness, HapticFallbacks fallbacks) {
+  backend().PlayTransient(math::Clamp01(intensity), math::Clamp01(sharpness), fallbacks);
 }
 
 void Haptics::SetHapticsActive(bool active) { backend().SetHapticsActive(active); }

@@ -23,13 +23,19 @@ enum class HapticTypes {
   None = 9,
 };
 
+// What a request may fall back on where the device lacks the effect.
+struct HapticFallbacks {
+  bool regularVibrate = false;  // a plain vibration where presets are missing
+  bool rumble = false;          // a gamepad's rumble where the phone has none
+};
+
 // What one platform's haptics package does with a request.
 class HapticsBackend {
  public:
   virtual ~HapticsBackend() = default;
-  virtual void PlayPreset(HapticTypes type, bool defaultToRegularVibrate, bool allowRumble) = 0;
-  // Intensity and sharpness 0..1.
-  virtual void PlayTransient(float intensity, float sharpness, bool allowRumble) = 0;
+  virtual void PlayPreset(HapticTypes type, HapticFallbacks fallbacks) = 0;
+  // Intensity and sharpness 0..1; only the rumble fallback applies.
+  virtual void PlayTransient(float intensity, float sharpness, HapticFallbacks fallbacks) = 0;
   virtual void SetHapticsActive(bool active) = 0;
 };
 
@@ -42,8 +48,8 @@ class HeadlessHaptics final : public HapticsBackend {
     float intensity = 0.0f;
     float sharpness = 0.0f;
   };
-  void PlayPreset(HapticTypes type, bool defaultToRegularVibrate, bool allowRumble) override;
-  void PlayTransient(float intensity, float sharpness, bool allowRumble) override;
+  void PlayPreset(HapticTypes type, HapticFallbacks fallbacks) override;
+  void PlayTransient(float intensity, float sharpness, HapticFallbacks fallbacks) override;
   void SetHapticsActive(bool active) override { _active = active; }
 
   bool active() const { return _active; }
@@ -58,9 +64,9 @@ class HeadlessHaptics final : public HapticsBackend {
 class Haptics {
  public:
   // Plays a preset; ignored while haptics are off.
-  static void PlayPreset(HapticTypes type, bool defaultToRegularVibrate = false, bool allowRumble = false);
+  static void PlayPreset(HapticTypes type, HapticFallbacks fallbacks = {});
   // Plays one short pulse, intensity and sharpness 0..1 (clamped); ignored while off.
-  static void PlayTransient(float intensity, float sharpness, bool allowRumble = false);
+  static void PlayTransient(float intensity, float sharpness, HapticFallbacks fallbacks = {});
   // Switches the package's haptics on or off.
   static void SetHapticsActive(bool active);
   // The engine's backend (headless unless a front end installed another).

@@ -432,25 +432,32 @@ void PhysicsWorld::BuildGrid() {
   }
 }
 
-template <class Fn>
-void PhysicsWorld::ForEachCandidate(const detail::Aabb& box, Fn&& fn) {
-  for (uint32_t p : _big)
-    if (detail::AabbOverlap(BoxOf(p), box)) fn(p);
-  if (_nx == 0) return;
+bool PhysicsWorld::CandidateCells(const detail::Aabb& box, CellSpan& span) const {
+  if (_nx == 0) return false;
   // Shapes are filed by their lowest corner and are at most `_widest`
   // across, so those that can touch the box have that corner within
   // `_widest` below the box.
   const float inv = 1.0f / _cell;
   const float lx = (box.min.x - _widest - _originX) * inv, hx = (box.max.x - _originX) * inv;
   const float lz = (box.min.z - _widest - _originZ) * inv, hz = (box.max.z - _originZ) * inv;
-  if (!(hx >= 0.0f) || !(hz >= 0.0f) || !(lx < static_cast<float>(_nx)) || !(lz < static_cast<float>(_nz))) return;
-  const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(lx)));
-  const int32_t z0 = std::max(0, static_cast<int32_t>(std::floor(lz)));
-  const int32_t x1 = std::min(_nx - 1, static_cast<int32_t>(hx));
-  const int32_t z1 = std::min(_nz - 1, static_cast<int32_t>(hz));
-  for (int32_t z = z0; z <= z1; ++z) {
-    const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + x0)];
-    const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + x1 + 1)];
+  if (!(hx >= 0.0f) || !(hz >= 0.0f) || !(lx < static_cast<float>(_nx)) || !(lz < static_cast<float>(_nz)))
+    return false;
+  span.x0 = std::max(0, static_cast<int32_t>(std::floor(lx)));
+  span.z0 = std::max(0, static_cast<int32_t>(std::floor(lz)));
+  span.x1 = std::min(_nx - 1, static_cast<int32_t>(hx));
+  span.z1 = std::min(_nz - 1, static_cast<int32_t>(hz));
+  return true;
+}
+
+template <class Fn>
+void PhysicsWorld::ForEachCandidate(const detail::Aabb& box, Fn&& fn) {
+  for (uint32_t p : _big)
+    if (detail::AabbOverlap(BoxOf(p), box)) fn(p);
+  CellSpan cells;
+  if (!CandidateCells(box, cells)) return;
+  for (int32_t z = cells.z0; z <= cells.z1; ++z) {
+    const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + cells.x0)];
+    const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + cells.x1 + 1)];
     for (uint32_t k = from; k < to; ++k)
       if (detail::AabbOverlap(EntryBox(_entries[k]), box)) fn(_entries[k].proxy);
   }
@@ -700,16 +707,10 @@ void PhysicsWorld::QuerySphereInto(const Vector3& center, float radius, int laye
     if (!detail::AabbOverlap(BoxOf(i), box) || !detail::SphereOverlapsShape(ShapeOf(i), center, radius)) continue;
     if (!sink(*p.collider)) return;
   }
-  if (_nx == 0) return;
+  CellSpan cells;
+  if (!CandidateCells(box, cells)) return;
   const uint32_t skip = triggers ? 0u : kTrigger;
-  const float inv = 1.0f / _cell;
-  const float lx = (box.min.x - _widest - _originX) * inv, hx = (box.max.x - _originX) * inv;
-  const float lz = (box.min.z - _widest - _originZ) * inv, hz = (box.max.z - _originZ) * inv;
-  if (!(hx >= 0.0f) || !(hz >= 0.0f) || !(lx < static_cast<float>(_nx)) || !(lz < static_cast<float>(_nz))) return;
-  const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(lx)));
-  const int32_t z0 = std::max(0, static_cast<int32_t>(std::floor(lz)));
-  const int32_t x1 = std::min(_nx - 1, static_cast<int32_t>(hx));
-  const int32_t z1 = std::min(_nz - 1, static_cast<int32_t>(hz));
+  const auto [x0, z0, x1, z1] = cells;
   // Without branching on each test: every sphere and every other shape is
   // written down, and the counts move only for the ones that pass; the
   // buffers are handed on when nearly full and at the end.

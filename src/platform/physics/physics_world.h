@@ -176,6 +176,12 @@ class PhysicsWorld final : public EngineSystem {
   void BuildGrid();
   template <class Fn>
   void ForEachCandidate(const detail::Aabb& box, Fn&& fn);
+  // The grid cells, inclusive, where shapes that can touch `box` are filed.
+  struct CellSpan {
+    int32_t x0, z0, x1, z1;
+  };
+  // False when no cell can hold such a shape.
+  bool CandidateCells(const detail::Aabb& box, CellSpan& span) const;
   template <class Out>
   void QuerySphereInto(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query, Out&& sink);
   // `overlapKnown`: the exact overlap test has been done from the grid entries.

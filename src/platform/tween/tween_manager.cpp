@@ -803,14 +803,15 @@ void TweenManager::ReleaseDeadSlots() {
   _dead.clear();
 }
 
-int TweenManager::KillAll(bool complete) {
+template <class Pick>
+int TweenManager::KillWhere(bool complete, Pick&& pick) {
   int count = 0;
   ++_callbackDepth;
   const size_t n = _active.size();
   for (size_t i = 0; i < n; ++i) {
     const ActiveEntry entry = _active[i];
     Slot& s = SlotAt(entry.index);
-    if (s.generation != entry.generation || s.parent >= 0) continue;
+    if (s.generation != entry.generation || s.parent >= 0 || !pick(s)) continue;
     ++count;
     if (complete) CompleteSlot(entry.index);
     else MarkDead(entry.index);
@@ -820,21 +821,12 @@ int TweenManager::KillAll(bool complete) {
   return count;
 }
 
+int TweenManager::KillAll(bool complete) {
+  return KillWhere(complete, [](const Slot&) { return true; });
+}
+
 int TweenManager::Kill(const Object& target, bool complete) {
-  int count = 0;
-  ++_callbackDepth;
-  const size_t n = _active.size();
-  for (size_t i = 0; i < n; ++i) {
-    const ActiveEntry entry = _active[i];
-    Slot& s = SlotAt(entry.index);
-    if (s.generation != entry.generation || s.parent >= 0 || s.target.get() != &target) continue;
-    ++count;
-    if (complete) CompleteSlot(entry.index);
-    else MarkDead(entry.index);
-  }
-  --_callbackDepth;
-  ReleaseIfIdle();
-  return count;
+  return KillWhere(complete, [&target](const Slot& s) { return s.target.get() == &target; });
 }
 
 }  // namespace engine

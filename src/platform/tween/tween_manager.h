@@ -108,6 +108,9 @@ class TweenManager final : public EngineSystem {
   Sequence NewSequence();
 
  private:
+  // Kills (or completes) every top-level live tween for which `pick(slot)` holds.
+  template <class Pick>
+  int KillWhere(bool complete, Pick&& pick);
   friend class Tween;
   friend class Sequence;
   friend tweening::Slot* tweening::LiveSlot(const Tween& handle);

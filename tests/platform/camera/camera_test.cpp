@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "platform/camera/camera.h"
 #include "platform/physics/physics.h"
 #include "platform/rendering/material.h"
@@ -27,11 +28,7 @@ class CameraTest : public EngineTest {
   Camera* camera = nullptr;
 };
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, const char* what) {
-  EXPECT_NEAR(expected.x, actual.x, 1e-3f) << what;
-  EXPECT_NEAR(expected.y, actual.y, 1e-3f) << what;
-  EXPECT_NEAR(expected.z, actual.z, 1e-3f) << what;
-}
+using testing_support::VectorNear;
 
 TEST_F(CameraTest, WorldToScreenPointMatchesHandComputedValues) {
   // Screen 1000 x 500. With a vertical angle of 90 degrees, tan(45) = 1, so at
@@ -57,11 +54,11 @@ TEST_F(CameraTest, WorldToScreenPointMatchesHandComputedValues) {
     camera->transform().SetPosition(c.cameraPosition);
     camera->transform().SetEulerAngles(c.cameraEuler);
     camera->fieldOfView = c.fov;
-    ExpectNear(c.screen, camera->WorldToScreenPoint(c.world), c.what);
-    ExpectNear(c.world, camera->ScreenToWorldPoint(camera->WorldToScreenPoint(c.world)), c.what);
+    EXPECT_THAT(camera->WorldToScreenPoint(c.world), VectorNear(c.screen)) << c.what;
+    EXPECT_THAT(camera->ScreenToWorldPoint(camera->WorldToScreenPoint(c.world)), VectorNear(c.world)) << c.what;
     if (c.screen.z > 0) {
       const Ray ray = camera->ScreenPointToRay(c.screen);
-      ExpectNear(c.world, ray.GetPoint(math::Distance(c.cameraPosition, c.world)), c.what);
+      EXPECT_THAT(ray.GetPoint(math::Distance(c.cameraPosition, c.world)), VectorNear(c.world)) << c.what;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
@@ -12,11 +13,7 @@ using testing_support::EngineTest;
 
 namespace {
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, const char* what = "") {
-  EXPECT_NEAR(expected.x, actual.x, 1e-3f) << what;
-  EXPECT_NEAR(expected.y, actual.y, 1e-3f) << what;
-  EXPECT_NEAR(expected.z, actual.z, 1e-3f) << what;
-}
+using testing_support::VectorNear;
 
 class VirtualCameraTest : public EngineTest {
  protected:
@@ -45,18 +42,18 @@ class VirtualCameraTest : public EngineTest {
 
 TEST_F(VirtualCameraTest, MainCameraTakesTheLiveVirtualCamerasPose) {
   Step();
-  ExpectNear({10, 8.5f, 10}, camera->transform().position());
-  ExpectNear(math::Normalized(Vector3(0, -8.5f, 10)), camera->transform().forward(), "looks at the shark");
+  EXPECT_THAT(camera->transform().position(), VectorNear({10, 8.5f, 10}));
+  EXPECT_THAT(camera->transform().forward(), VectorNear(math::Normalized(Vector3(0, -8.5f, 10)))) << "looks at the shark";
 
   // The offset turns with the shark's heading: facing +x, the camera is behind it on -x.
   shark->SetEulerAngles({0, 90, 0});
   Step();
-  ExpectNear({0, 8.5f, 20}, camera->transform().position(), "behind the turned shark");
+  EXPECT_THAT(camera->transform().position(), VectorNear({0, 8.5f, 20})) << "behind the turned shark";
 
   // A game component changes the follow offset; the camera follows next frame.
   gameplay->GetStage<FollowStage>()->followOffset = {0, 10.2f, -12};
   Step();
-  ExpectNear({-2, 10.2f, 20}, camera->transform().position());
+  EXPECT_THAT(camera->transform().position(), VectorNear({-2, 10.2f, 20}));
 }
 
 TEST_F(VirtualCameraTest, HighestPriorityWinsAndTheLatestEnabledBreaksTies) {
@@ -68,24 +65,24 @@ TEST_F(VirtualCameraTest, HighestPriorityWinsAndTheLatestEnabledBreaksTies) {
   Step();
   EXPECT_EQ(endGame, VirtualCamera::Live());
   EXPECT_EQ(endGame, camera->GetComponent<CameraBrain>()->ActiveVirtualCamera());
-  ExpectNear({0, 50, 0}, camera->transform().position(), "a camera without stages keeps its own pose");
-  ExpectNear({0, -1, 0}, camera->transform().forward());
+  EXPECT_THAT(camera->transform().position(), VectorNear({0, 50, 0})) << "a camera without stages keeps its own pose";
+  EXPECT_THAT(camera->transform().forward(), VectorNear({0, -1, 0}));
 
   endGame->gameObject().SetActive(false);
   Step();
-  ExpectNear({10, 8.5f, 10}, camera->transform().position(), "back to the gameplay camera");
+  EXPECT_THAT(camera->transform().position(), VectorNear({10, 8.5f, 10})) << "back to the gameplay camera";
 
   VirtualCamera* twin = MakeVcam("Twin", 10);
   twin->followStage.followOffset = {0, 3, -3};
   Step();
   EXPECT_EQ(twin, VirtualCamera::Live());
-  ExpectNear({10, 3, 17}, camera->transform().position(), "an equal priority enabled later wins");
+  EXPECT_THAT(camera->transform().position(), VectorNear({10, 3, 17})) << "an equal priority enabled later wins";
 }
 
 TEST_F(VirtualCameraTest, TrackedObjectOffsetAimsAboveTheTarget) {
   gameplay->GetStage<AimStage>()->trackedObjectOffset = {0, 8.5f, 0};
   Step();
-  ExpectNear({0, 0, 1}, camera->transform().forward(), "aiming level at a point 8.5 above the shark");
+  EXPECT_THAT(camera->transform().forward(), VectorNear({0, 0, 1})) << "aiming level at a point 8.5 above the shark";
   EXPECT_EQ(nullptr, gameplay->GetStage<NoiseStage>()) << "no noise stage";
 }
 
@@ -96,7 +93,7 @@ TEST_F(VirtualCameraTest, NoiseShakesTheViewAndAZeroGainStopsIt) {
   gameplay->GetStage<NoiseStage>()->amplitudeGain = 2.0f;
   Step(7);
   EXPECT_GT(math::Angle(still, camera->transform().rotation()), 0.1f);
-  ExpectNear({10, 8.5f, 10}, camera->transform().position(), "the shake turns, it does not move");
+  EXPECT_THAT(camera->transform().position(), VectorNear({10, 8.5f, 10})) << "the shake turns, it does not move";
   gameplay->noiseStage.amplitudeGain = 0.0f;
   Step();
   EXPECT_LT(math::Angle(still, camera->transform().rotation()), 1e-3f);
@@ -106,7 +103,7 @@ TEST_F(VirtualCameraTest, CameraWithoutBrainIsLeftAlone) {
   camera->GetComponent<CameraBrain>()->SetEnabled(false);
   camera->transform().SetPosition({1, 2, 3});
   Step();
-  ExpectNear({1, 2, 3}, camera->transform().position());
+  EXPECT_THAT(camera->transform().position(), VectorNear({1, 2, 3}));
 }
 
 }  // namespace
@@ -132,12 +129,12 @@ TEST_F(VirtualCameraTest, RigShowsTheCameraOfTheStateItsAnimatorPlays) {
   Step();
   EXPECT_TRUE(gameplay->enabled());
   EXPECT_FALSE(endGame->enabled());
-  ExpectNear({10, 8.5f, 10}, camera->transform().position());
+  EXPECT_THAT(camera->transform().position(), VectorNear({10, 8.5f, 10}));
 
   animator->Play("EndGameCam");
   Step();
   EXPECT_EQ(endGame, VirtualCamera::Live());
-  ExpectNear({10, 30, 20}, camera->transform().position());
+  EXPECT_THAT(camera->transform().position(), VectorNear({10, 30, 20}));
 
   animator->Play("FailCam");  // no camera listed: the shown one stays
   Step();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "vector_near.h"
 #include "platform/game_object.h"
 #include "platform/tween/tweens.h"
 
@@ -19,26 +20,22 @@ using engine::Vector3;
 
 class TweenPathTest : public testing_support::EngineTest {};
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testing_support::VectorNear;
 
 TEST_F(TweenPathTest, EvenlySpacedPointsArePassedOnTimeAndTheRestartLoopGoesBackToTheFirst) {
   GameObject* go = GameObject::Create("Surfer");
   engine::Transform& t = go->transform();
   Tween path = Tweens::Path(t, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 1.5f).SetEase(Ease::Linear).SetLoops(2);
   Step(30);
-  ExpectNear(t.position(), {1, 0, 0}, 1e-4f);
+  EXPECT_THAT(t.position(), VectorNear({1, 0, 0}, 1e-4f));
   Step(30);
-  ExpectNear(t.position(), {2, 0, 0}, 1e-4f);
+  EXPECT_THAT(t.position(), VectorNear({2, 0, 0}, 1e-4f));
   Step(29);
-  ExpectNear(t.position(), {3.0f - 1.0f / 30.0f, 0, 0}, 1e-4f);
+  EXPECT_THAT(t.position(), VectorNear({3.0f - 1.0f / 30.0f, 0, 0}, 1e-4f));
   Step(1);  // the second loop starts over where the first began
-  ExpectNear(t.position(), {0, 0, 0}, 1e-4f);
+  EXPECT_THAT(t.position(), VectorNear({0, 0, 0}, 1e-4f));
   Step(15);
-  ExpectNear(t.position(), {0.5f, 0, 0}, 1e-4f);
+  EXPECT_THAT(t.position(), VectorNear({0.5f, 0, 0}, 1e-4f));
   Step(75);
   EXPECT_FALSE(path.IsActive());
   EXPECT_EQ(t.position(), Vector3(3, 0, 0));
@@ -73,9 +70,9 @@ TEST_F(TweenPathTest, ACurvedRoutePassesItsPointsInOrderFacingAhead) {
   EXPECT_LT(when[0], when[1]);
   EXPECT_LT(when[1], when[2]);
   Step(1);  // the second loop: back at the start, then along the same route
-  ExpectNear(t.position(), firstStep, 1e-3f);
+  EXPECT_THAT(t.position(), VectorNear(firstStep, 1e-3f));
   Step(when[0] - 1);
-  ExpectNear(t.position(), route[0], 0.1f);
+  EXPECT_THAT(t.position(), VectorNear(route[0], 0.1f));
 }
 
 TEST_F(TweenPathTest, AYoyoPathFacesTheWayItTravels) {
@@ -94,7 +91,7 @@ TEST_F(TweenPathTest, SpeedBasedPathAndDegeneratePaths) {
   Tween path = Tweens::Path(go->transform(), {{0, 0, 10}}, 5.0f).SetSpeedBased().SetEase(Ease::Linear);
   Step(60);
   EXPECT_FLOAT_EQ(path.Duration(), 2.0f);
-  ExpectNear(go->transform().position(), {0, 0, 5}, 1e-3f);
+  EXPECT_THAT(go->transform().position(), VectorNear({0, 0, 5}, 1e-3f));
 
   GameObject* still = GameObject::Create("Still");
   still->transform().SetPosition({1, 2, 3});
@@ -114,7 +111,7 @@ TEST_F(TweenPunchTest, ASingleSwingPeaksAtThePunchAndComesHomeExactly) {
   go->transform().SetLocalScale({2, 2, 2});
   Tween punch = Tweens::PunchScale(go->transform(), {1, 0.5f, 0}, 1.0f, 0, 0.5f).SetEase(Ease::Linear);
   Step(30);
-  ExpectNear(go->transform().localScale(), {3, 2.5f, 2}, 1e-4f);
+  EXPECT_THAT(go->transform().localScale(), VectorNear({3, 2.5f, 2}, 1e-4f));
   Step(30);
   EXPECT_FALSE(punch.IsActive());
   EXPECT_EQ(go->transform().localScale(), Vector3(2, 2, 2));
@@ -136,7 +133,9 @@ TEST_F(TweenPunchTest, ElasticityDecidesHowFarItSwingsBackPastTheStart) {
       Step(1);
       lowest = std::min(lowest, t.localScale().x);
       highest = std::max(highest, t.localScale().x);
-      if (frame % 60 == 0) ExpectNear(t.localScale(), Vector3(1.0f), 1e-4f);  // home at every loop's end
+      if (frame % 60 == 0) {
+        EXPECT_THAT(t.localScale(), VectorNear(Vector3(1.0f), 1e-4f));  // home at every loop's end
+      }
     }
     EXPECT_GT(highest, 2.0f);
     EXPECT_EQ(lowest < 0.9f, c.dipsBelowStart);
