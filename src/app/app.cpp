@@ -311,7 +311,10 @@ int RunGame(const Options& o, std::ostream& out, std::ostream& err) {
     if (!DesktopRunner()) throw UsageError{"--screenshot needs the desktop front end, which this build leaves out"};
     return DesktopRunner()(o, out, err).value_or(1);
   }
-  if (DesktopRunner() && !o.scripted() && !o.autopilot)
+  // A play being recorded is played where the player is, in the window, with
+  // a script's lines played there as well.
+  const bool recordedInWindow = !o.record.empty() && o.dumpAt.empty();
+  if (DesktopRunner() && (!o.scripted() || recordedInWindow) && !o.autopilot)
     if (std::optional<int> status = DesktopRunner()(o, out, err)) return *status;
   return RunHeadless(o, out, err);
 }

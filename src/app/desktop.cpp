@@ -10,7 +10,14 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -18,11 +25,16 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/game_event_log.h"
+#include "app/play_recorder.h"
+#include "app/scene_watch.h"
+#include "app/script_player.h"
 #include "app/desktop/gl_window.h"
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/world_renderer.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 
 namespace app {
 
@@ -75,7 +87,11 @@ void InspectObject(engine::GameObject& go) {
 // in this frame, Ended in the next.
 class Pointers {
  public:
+  // Engine pixels per window point (1 unless the engine's screen is fixed).
+  engine::Vector2 scale{1.0f, 1.0f};
+
   void Handle(const SDL_Event& ev, int width, int height, bool overInspector) {
+    if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) _stirred = true;
     switch (ev.type) {
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -102,7 +118,8 @@ class Pointers {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         Finger& f = _fingers[static_cast<long long>(ev.tfinger.fingerId)];
-        f.at = {ev.tfinger.x * static_cast<float>(width), (1.0f - ev.tfinger.y) * static_cast<float>(height)};
+        f.at = engine::Vector2(ev.tfinger.x * static_cast<float>(width), (1.0f - ev.tfinger.y) * static_cast<float>(height)) *
+               scale;
         if (ev.type == SDL_FINGERDOWN) f.Press();
         if (ev.type == SDL_FINGERUP) f.Release();
         break;
@@ -111,8 +128,13 @@ class Pointers {
     }
   }
 
+  // Whether a real pointer moved or is down since the last Feed: a script's
+  // hand keeps the screen while nobody touches it.
+  bool Stirred() const { return _stirred || _mouse.active || !_fingers.empty(); }
+
   // Hands this frame's pointer state to the engine.
   void Feed(engine::InputState& input) {
+    _stirred = false;
     std::vector<engine::Touch> touches;
     int id = 0;
     bool button = _mouse.Emit(id++, touches) && touches.back().phase != engine::TouchPhase::Ended;
@@ -167,12 +189,13 @@ class Pointers {
       return true;
     }
   };
-  static engine::Vector2 Flip(int x, int y, int height) {
-    return {static_cast<float>(x), static_cast<float>(height - y)};
+  engine::Vector2 Flip(int x, int y, int height) const {
+    return engine::Vector2(static_cast<float>(x), static_cast<float>(height - y)) * scale;
   }
 
   Finger _mouse;
   std::map<long long, Finger> _fingers;
+  bool _stirred = false;
   std::array<bool, 3> _buttons{};
 };
 
@@ -237,12 +260,73 @@ bool StartFirstScene(const Options& options, engine::Engine& e, std::ostream& er
   return true;
 }
 
-// The frames of the window, on real time at the game's frame rate, until the
-// window closes or the --frames run out.
+// How a recording window runs: the engine's screen is the headless run's,
+// whatever the window's size, and every frame is one fixed step, so that the
+// recording plays again headless event for event.
+constexpr float kRecordedStep = 1.0f / 60.0f;
+// Frames between two looks at the files under --watch.
+constexpr int kWatchEvery = 30;
+
+// Where a crash says the play is recorded; written before any crash can come.
+char gCrashNote[1024] = "";
+
+extern "C" void SayWhereThePlayIs(int signal) {
+  const ssize_t written = ::write(STDERR_FILENO, gCrashNote, std::strlen(gCrashNote));
+  (void)written;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void NoteForCrashes(const std::string& path) {
+  std::snprintf(gCrashNote, sizeof gCrashNote, "sharkgame: the game crashed; the play up to the crash is recorded in %s\n",
+                Printable(path).c_str());
+  for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SayWhereThePlayIs);
+}
+
+// The frames of the window, from the first until the window closes or the
+// --frames run out, with what testers and designers add to them: the play
+// recorded (--record), a script's lines played in the window (--input), the
+// event lines (--events) and the level built again as its files change (--watch).
 class WindowLoop {
  public:
-  WindowLoop(desktop::GlWindow& window, desktop::WorldRenderer& world, engine::Engine& e, int frames, bool muted)
-      : _window(window), _world(world), _e(e), _framesLeft(frames), _muted(muted) {}
+  WindowLoop(desktop::GlWindow& window, desktop::WorldRenderer& world, engine::Engine& e, const Options& options,
+             std::ostream& out)
+      : _window(window), _world(world), _e(e), _options(options), _out(out), _framesLeft(options.frames.value_or(-1)) {}
+  ~WindowLoop() { engine::Audio().onStarted = nullptr; }
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  // Opens what the options ask for; false, with a line on `err`, when one cannot be.
+  bool Prepare(std::ostream& err) {
+    if (!_options.record.empty()) {
+      std::string why;
+      if (!_recorder.Open(_options.record, RecordingHeader(_options, _e.config().seed, "in the window"), why)) {
+        err << "sharkgame: --record " << Printable(_options.record) << ": " << why << "\n";
+        return false;
+      }
+      NoteForCrashes(_options.record);
+      _player = std::make_unique<ScriptPlayer>(FullScript(_options, _e), _e, &_recorder);
+    }
+    if (_options.events)
+      _events = std::make_unique<GameEventLog>([this](std::string_view name, const std::string& payload) {
+        char time[48];
+        std::snprintf(time, sizeof time, "%.3f", _e.time().time);
+        _out << "frame=" << _frame << " time=" << time << " event=" << name << " payload=" << payload << "\n";
+      });
+    if (_options.events)
+      engine::Audio().onStarted = [this](const engine::Sound& sound, float gain) {
+        char time[48], level[32];
+        std::snprintf(time, sizeof time, "%.3f", _e.time().time);
+        std::snprintf(level, sizeof level, "%.2f", static_cast<double>(gain));
+        _out << "frame=" << _frame << " time=" << time << " sound=" << sound.name << " gain=" << level << "\n";
+      };
+    if (_options.watch) {
+      const engine::Scene& open = engine::SceneManager::GetActiveScene();
+      const std::string file = !_options.scene.empty() ? _options.scene : _e.AssetPath(open.path());
+      _watch = std::make_unique<SceneWatch>(file, _e.AssetPath(""));
+    }
+    return true;
+  }
 
   void Run() {
     _frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -256,7 +340,7 @@ class WindowLoop {
       const float dt = static_cast<float>(static_cast<double>(start - _last) / _frequency);
       _last = start;
       if (!_paused) {
-        _e.Step(dt);
+        StepFrame(dt);
         if (_framesLeft > 0) --_framesLeft;
       }
       Draw(w);
@@ -264,12 +348,42 @@ class WindowLoop {
                  dt * 1000.0f);
       WaitForBeat();
     }
+    _events.reset();
   }
 
  private:
+  bool Recording() const { return _recorder.open(); }
+
+  void StepFrame(float dt) {
+    _frame = _e.time().frameCount + 1;
+    if (_player) _player->Apply(_frame);
+    _e.Step(Recording() ? kRecordedStep : dt);
+    _recorder.AfterFrame(_frame, _e.input());
+    NoticeErrors();
+    if (_watch && _frame % kWatchEvery == 0) _watch->Poll();
+  }
+
+  // The first error of the play is shown with where the play is recorded, so
+  // that a tester can hand both over.
+  void NoticeErrors() {
+    for (const engine::LogEntry& entry : _log.entries()) {
+      if (entry.level != engine::LogLevel::Error) continue;
+      if (Recording()) _recorder.Note(_frame, "error: " + entry.message);
+      if (!_problem.empty()) continue;
+      _problem = entry.message;
+      if (Recording()) std::cerr << "sharkgame: an error was logged; this play is recorded in " << Printable(_options.record) << "\n";
+    }
+    _log.Clear();
+  }
+
   // The window's events into the engine's input, for a window of w x h.
   void ReadEvents(int w, int h) {
     engine::InputState& input = _e.input();
+    if (Recording()) {
+      const engine::ScreenState fixed;
+      _pointers.scale = {w > 0 ? static_cast<float>(fixed.width) / static_cast<float>(w) : 1.0f,
+                         h > 0 ? static_cast<float>(fixed.height) / static_cast<float>(h) : 1.0f};
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       ImGui_ImplSDL2_ProcessEvent(&ev);
@@ -278,7 +392,7 @@ class WindowLoop {
         case SDL_WINDOWEVENT:
           // Silent while another window has the focus.
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Audio().SetHeldSilent(true);
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine::Audio().SetHeldSilent(_muted);
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine::Audio().SetHeldSilent(_options.mute);
           _pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse);
           break;
         case SDL_KEYDOWN:
@@ -290,8 +404,8 @@ class WindowLoop {
         default: _pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse); break;
       }
     }
-    _pointers.Feed(input);
-    _e.screen().SetSize(w, h);
+    if (!_player || _pointers.Stirred()) _pointers.Feed(input);
+    if (!Recording()) _e.screen().SetSize(w, h);
   }
 
   // The world, the widgets and the inspector, for a window `w` points wide.
@@ -302,11 +416,30 @@ class WindowLoop {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _stats = DrawFrame(_world, pw, ph, w > 0 ? ImGui::GetIO().DisplaySize.x / static_cast<float>(w) : 1.0f);
+    const float screenWidth = Recording() ? static_cast<float>(engine::ScreenState().width) : static_cast<float>(w);
+    _stats = DrawFrame(_world, pw, ph, screenWidth > 0.0f ? ImGui::GetIO().DisplaySize.x / screenWidth : 1.0f);
     DrawInspector(_e, _paused, _clock, _stats);
+    DrawProblems();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(_window.window());
+  }
+
+  // A refused file under --watch, or the play's first error, across the foot of the window.
+  void DrawProblems() {
+    const std::string refusal = _watch ? _watch->refusal() : std::string();
+    if (refusal.empty() && _problem.empty()) return;
+    std::string text = !refusal.empty() ? "Not used, the level stays as it was:\n" + refusal : "Error: " + _problem;
+    if (refusal.empty() && Recording()) text += "\nThis play is recorded in " + _options.record;
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(8, size.y - 8), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(size.x - 16, 0), ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.45f, 0.05f, 0.05f, 0.9f));
+    ImGui::Begin("##problems", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                            ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::TextWrapped("%s", Printable(text).c_str());
+    ImGui::End();
+    ImGui::PopStyleColor();
   }
 
   // Frames start on a fixed beat; a late frame starts the beat anew rather
@@ -324,8 +457,10 @@ class WindowLoop {
   desktop::GlWindow& _window;
   desktop::WorldRenderer& _world;
   engine::Engine& _e;
+  const Options& _options;
+  std::ostream& _out;
   int _framesLeft;
-  bool _muted;  // --mute: silent whatever the focus
+  int _frame = 0;
   bool _running = true;
   bool _paused = false;
   double _frequency = 1.0;
@@ -334,9 +469,15 @@ class WindowLoop {
   Pointers _pointers;
   FrameClock _clock;
   desktop::RenderStats _stats;
+  PlayRecorder _recorder;
+  std::unique_ptr<ScriptPlayer> _player;
+  std::unique_ptr<GameEventLog> _events;
+  std::unique_ptr<SceneWatch> _watch;
+  engine::LogCapture _log;
+  std::string _problem;  // the play's first error line
 };
 
-int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err) {
+int RunDesktop(const Options& options, std::ostream& out, std::ostream& err) {
   // Fingers are read as fingers; SDL's mouse made from them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   desktop::GlWindow window;
@@ -364,7 +505,9 @@ int RunDesktop(const Options& options, std::ostream& /*out*/, std::ostream& err)
   if (!options.mute) engine::OpenAudioDevice();
   engine::Audio().SetHeldSilent(options.mute);
   if (!StartFirstScene(options, e, err)) return 1;
-  WindowLoop(window, world, e, options.frames.value_or(-1), options.mute).Run();
+  WindowLoop loop(window, world, e, options, out);
+  if (!loop.Prepare(err)) return 1;
+  loop.Run();
 
   // As headless: a run whose progress could not be kept ends with a failure.
   if (!e.store().writable() || e.store().failedFlushes() > 0) {

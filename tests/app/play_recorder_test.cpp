@@ -45,7 +45,7 @@ TEST_F(PlayRecorderTest, ARecordedPlayPlaysAgainToTheSameEvents) {
   // A tap, a drag that turns the shark, a click and the keys: every kind of line.
   std::ofstream(script) << "5 tap 540 960\n30 down 540 700\n40 move 300 700\n90 move 700 650\n120 up\n"
                            "130 key-down LeftAlt\n131 key-up LeftAlt\n200 click Canvas/Game/DevMoney\n";
-  const Outcome played = Play({"--scene", bay, "--input", script, "--frames", "600", "--seed", "4", "--events",
+  const Outcome played = Play({"--headless", "--scene", bay, "--input", script, "--frames", "600", "--seed", "4", "--events",
                            "--data-dir", _dir.path() + "/first", "--record", recording});
   ASSERT_EQ(played.status, 0) << played.err;
   const std::string written = Read(recording);
@@ -63,7 +63,7 @@ TEST_F(PlayRecorderTest, ARecordedPlayPlaysAgainToTheSameEvents) {
 
 TEST_F(PlayRecorderTest, TheAutopilotsPlayIsRecordedToo) {
   const std::string recording = _dir.path() + "/pilot.txt";
-  const Outcome played = Play({"--autopilot", "--frames", "900", "--seed", "2", "--events", "--data-dir",
+  const Outcome played = Play({"--headless", "--autopilot", "--frames", "900", "--seed", "2", "--events", "--data-dir",
                            _dir.path() + "/first", "--record", recording});
   ASSERT_EQ(played.status, 0) << played.err;
   const Outcome again = Play({"--headless", "--input", recording, "--frames", "900", "--seed", "2", "--events",
