@@ -296,6 +296,23 @@ class WindowLoop {
   WindowLoop(const WindowLoop&) = delete;
   WindowLoop& operator=(const WindowLoop&) = delete;
 
+  // The event and sound lines, heard from before the first scene loads, as a
+  // headless run hears them, so that a replay prints the same lines in the same order.
+  void Listen() {
+    if (!_options.events) return;
+    _events = std::make_unique<GameEventLog>([this](std::string_view name, const std::string& payload) {
+      char time[48];
+      std::snprintf(time, sizeof time, "%.3f", _e.time().time);
+      _out << "frame=" << _frame << " time=" << time << " event=" << name << " payload=" << payload << "\n";
+    });
+    engine::Audio().onStarted = [this](const engine::Sound& sound, float gain) {
+      char time[48], level[32];
+      std::snprintf(time, sizeof time, "%.3f", _e.time().time);
+      std::snprintf(level, sizeof level, "%.2f", static_cast<double>(gain));
+      _out << "frame=" << _frame << " time=" << time << " sound=" << sound.name << " gain=" << level << "\n";
+    };
+  }
+
   // Opens what the options ask for; false, with a line on `err`, when one cannot be.
   bool Prepare(std::ostream& err) {
     if (!_options.record.empty()) {
@@ -307,19 +324,6 @@ class WindowLoop {
       NoteForCrashes(_options.record);
       _player = std::make_unique<ScriptPlayer>(FullScript(_options, _e), _e, &_recorder);
     }
-    if (_options.events)
-      _events = std::make_unique<GameEventLog>([this](std::string_view name, const std::string& payload) {
-        char time[48];
-        std::snprintf(time, sizeof time, "%.3f", _e.time().time);
-        _out << "frame=" << _frame << " time=" << time << " event=" << name << " payload=" << payload << "\n";
-      });
-    if (_options.events)
-      engine::Audio().onStarted = [this](const engine::Sound& sound, float gain) {
-        char time[48], level[32];
-        std::snprintf(time, sizeof time, "%.3f", _e.time().time);
-        std::snprintf(level, sizeof level, "%.2f", static_cast<double>(gain));
-        _out << "frame=" << _frame << " time=" << time << " sound=" << sound.name << " gain=" << level << "\n";
-      };
     if (_options.watch) {
       const engine::Scene& open = engine::SceneManager::GetActiveScene();
       const std::string file = !_options.scene.empty() ? _options.scene : _e.AssetPath(open.path());
@@ -504,8 +508,9 @@ int RunDesktop(const Options& options, std::ostream& out, std::ostream& err) {
   // Heard unless --mute; never while another window has the focus.
   if (!options.mute) engine::OpenAudioDevice();
   engine::Audio().SetHeldSilent(options.mute);
-  if (!StartFirstScene(options, e, err)) return 1;
   WindowLoop loop(window, world, e, options, out);
+  loop.Listen();
+  if (!StartFirstScene(options, e, err)) return 1;
   if (!loop.Prepare(err)) return 1;
   loop.Run();
 
