@@ -226,6 +226,10 @@ void DefinePlayOptions(CLI::App& root, Options& o, RawWords& raw) {
                       "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
                       "last one to FILE as a PNG; needs a display (Xvfb serves)")
           ->type_name("FILE");
+  root.add_flag("--mute", o.mute, "no sound this run; the saved sound settings stay as they are");
+  root.add_flag("--sound", o.sound,
+                "with --screenshot: play the run's sounds through the audio device, its frames at the pace of "
+                "real time (headless runs are silent)");
 }
 
 void DefineCommands(CLI::App& root, CommandLine& line) {
@@ -274,6 +278,7 @@ void FinishOptions(const RawWords& raw, Options& o) {
   if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
     throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
   if (raw.screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
+  if (o.sound && o.screenshot.empty()) throw UsageError{"--sound plays a --screenshot run aloud; headless runs are silent"};
   if (raw.recordOption->count() > 0 && o.record.empty()) throw UsageError{"--record needs a file"};
   if (raw.keyFileOption->count() > 0 && raw.keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};

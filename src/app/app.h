@@ -36,6 +36,8 @@ struct Options {
   bool events = false;          // --events: print each game event as it is raised
   bool autopilot = false;       // --autopilot: the game plays itself, input only
   std::string screenshot;       // --screenshot FILE: draw the run and keep its last frame as a PNG
+  bool mute = false;            // --mute: no sound this run (the saved settings stay as they are)
+  bool sound = false;           // --sound: a --screenshot run plays its sounds, at the pace of real time
   std::string record;           // --record FILE: write what was played as an input script
   bool watch = false;           // --watch: build the open level again when its files change (window)
 
