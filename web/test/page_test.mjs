@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir, homedir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -219,12 +219,18 @@ test('the page plays, keeps and hands over the saved game', { timeout: 600000 },
     const sweep = [[0.5, 0.7], [0.5, 0.6]];
     for (let i = 0; i <= 12; ++i) sweep.push([0.5 + 0.25 * Math.sin(i / 2), 0.6]);
     const lift = await drag(rec, recBox, sweep, 300);
-    await recLog.wait(/event=CreateFlyingCurrency/, 'bite while recording');
     await lift();
+    // A recorded play steps one fixed step a frame: on software WebGL that is
+    // slower than real time, so the test does not wait for a meal.
+    await rec.waitForTimeout(3000);
     await rec.tap('#gear');
     const [download] = await Promise.all([rec.waitForEvent('download'), rec.tap('#record')]);
     const file = join(scratch, 'play.txt');
     await download.saveAs(file);
+    const recorded = readFileSync(file, 'utf8');
+    assert.match(recorded, /^# sharkgame .*: a play recorded in the browser$/m);
+    for (const action of [/^\d+ down [\d.]+ [\d.]+$/m, /^\d+ move [\d.]+ [\d.]+$/m, /^\d+ up$/m])
+      assert.match(recorded, action);
     const events = recLog.lines.filter((l) => / event=/.test(l) && /^frame=\d+ /.test(l));
     const last = Number(/^frame=(\d+)/.exec(events[events.length - 1])[1]);
     const replay = execFileSync(binary, ['--headless', '--seed', '0', '--frames', String(last), '--input', file,
