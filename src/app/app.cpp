@@ -2,12 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <ostream>
 
 #include "persistence/helper.h"
 #include "platform/files.h"
+#include "platform/log.h"
 
 namespace app {
 
@@ -30,29 +34,7 @@ long long ParseCount(const std::string& text, const std::string& what, long long
   return value;
 }
 
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string shown;
-  shown.reserve(text.size());
-  auto escape = [&](unsigned char c) {
-    shown += "\\x";
-    shown += kHex[c >> 4];
-    shown += kHex[c & 15];
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    // U+0080..U+009F arrive as C2 80..C2 9F; terminals obey them as controls too.
-    if (c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80) {
-      escape(c);
-      escape(static_cast<unsigned char>(text[++i]));
-    } else if (c < 0x20 || c == 0x7f) {
-      escape(c);
-    } else {
-      shown += text[i];
-    }
-  }
-  return shown;
-}
+std::string Printable(std::string_view text) { return engine::EscapeControls(text); }
 
 std::optional<std::filesystem::path> ScratchBase(std::string& why) {
   std::error_code ec;
@@ -337,15 +319,31 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return action->second(out, err);
 }
 
+// A tool whose output was lost (a full disk, a closed stdout) did not work,
+// whatever it did besides: `save decode > rescue.xml` must not pass for a
+// rescue then.
+int Delivered(std::ostream& out, std::ostream& err, int status) {
+  errno = 0;
+  out.flush();
+  if (out || status != 0) return status;
+  const int error = errno;
+  err << "sharkgame: the output could not be written" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+      << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // Whatever goes wrong ends as one line and a status, never as an abort.
   try {
-    return Run(args, out, err);
+    return Delivered(out, err, Run(args, out, err));
   } catch (const UsageError& e) {
     err << "sharkgame: " << Printable(e.message) << "\n";
     return 2;
+  } catch (const std::bad_alloc&) {
+    err << "sharkgame: out of memory\n";
+    return 1;
   } catch (const std::exception& e) {
     err << "sharkgame: " << Printable(e.what()) << "\n";
     return 1;

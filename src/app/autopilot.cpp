@@ -5,6 +5,7 @@
 
 #include "core/game_manager.h"
 #include "core/player.h"
+#include "gameplay/eating_controller.h"
 #include "gameplay/evolution_controller.h"
 #include "gameplay/get_eaten_controller.h"
 #include "gameplay/shark_movement_controller.h"
@@ -47,8 +48,13 @@ constexpr float kTurnGain = 4.0f;
 constexpr float kMaxTurnRate = 4.0f;
 // A finger moves at most this far in one frame (pixels).
 constexpr float kMaxDragStep = 90.0f;
-// World units within which a bigger shark is worth avoiding.
+// World units within which a bigger shark is worth avoiding, and within which
+// of one prey is not worth the risk.
 constexpr float kDangerRadius = 25.0f;
+constexpr float kGuardedRadius = 12.0f;
+// Frames of play without a meal after which the shark is too slow for its
+// prey: speed is then worth more than saving for the size.
+constexpr int kHungryFrames = 360;
 // A shark with nothing in sight turns back beyond this distance from its start.
 constexpr float kHomeRadius = 60.0f;
 // A shark that has swum less than this in a second is against a wall or a
@@ -102,6 +108,7 @@ void Autopilot::Press(engine::Engine& e, const Vector2& at) {
   engine::InputState& input = e.input();
   _down = true;
   _at = at;
+  _pressAt = at;
   input.SetMousePosition(at);
   input.SetMouseButton(0, true);
   input.SetTouch(engine::Touch{0, at, {0.0f, 0.0f}, engine::TouchPhase::Began});
@@ -176,7 +183,8 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
       if (upgrader->GetCurrentLevel() < 1 || upgrader->IsMaxed() || money < upgrader->PriceOfNextLevel()) continue;
       // The size first: it opens bigger prey and, in time, the next area.
       const bool size = upgrader->upgradeType == game::UpgradeType::SharkSize;
-      if (!size && money - upgrader->PriceOfNextLevel() < sizePrice) continue;
+      const bool hungry = _frame - _lastMealFrame > kHungryFrames;
+      if (!size && !hungry && money - upgrader->PriceOfNextLevel() < sizePrice) continue;
       rank = size ? 2 : 3;
       price = upgrader->PriceOfNextLevel();
     } else {
@@ -202,19 +210,32 @@ Vector3 Autopilot::Heading(const Vector3& from, float ownPoints, float ownRequir
   Vector3 away{0.0f};
   const Vector3 forward = player ? Flat(player->transform().forward()) : Vector3(0.0f, 0.0f, 1.0f);
   engine::FindObjectsOfType(_prey);
+  // The sharks that could eat it, first: the way away from them, and the
+  // prey they guard.
+  _dangers.clear();
+  for (game::GetEatenController* prey : _prey) {
+    if (!prey->isActiveAndEnabled() || prey->IsBeingEaten() || prey->pointsRequiredToEat <= ownPoints) continue;
+    if (player && &prey->gameObject() == &player->gameObject()) continue;
+    const auto* shark = prey->gameObject().GetComponent<game::EvolutionController>();
+    if (!shark || shark->GetEatPoints() < ownRequired) continue;
+    const Vector3 at = Flat(prey->transform().position());
+    _dangers.push_back(at);
+    const Vector3 to = at - Flat(from);
+    const float distance = engine::math::Magnitude(to);
+    if (distance > 1e-3f && distance < kDangerRadius)
+      away += -to * ((kDangerRadius - distance) / (distance * distance));
+  }
   for (game::GetEatenController* prey : _prey) {
     if (!prey->isActiveAndEnabled() || prey->IsBeingEaten()) continue;
     if (player && &prey->gameObject() == &player->gameObject()) continue;
     const Vector3 to = Flat(prey->transform().position() - from);
     const float distance = engine::math::Magnitude(to);
     if (distance < 1e-3f) continue;
-    const auto* shark = prey->gameObject().GetComponent<game::EvolutionController>();
-    const bool edible = prey->pointsRequiredToEat <= ownPoints;
-    if (!edible && shark && shark->GetEatPoints() >= ownRequired) {
-      if (distance < kDangerRadius) away += -to * ((kDangerRadius - distance) / (distance * distance));
-      continue;
-    }
-    if (!edible) continue;
+    if (prey->pointsRequiredToEat > ownPoints) continue;
+    const Vector3 target = Flat(prey->transform().position());
+    bool guarded = false;
+    for (const Vector3& danger : _dangers) guarded |= engine::math::Magnitude(target - danger) < kGuardedRadius;
+    if (guarded) continue;
     // Prey behind costs the turn it takes to get there.
     const float ahead = glm::dot(forward, to) / distance;
     std::uniform_real_distribution<float> misjudged(1.0f - kJudgement, 1.0f + kJudgement);
@@ -245,7 +266,13 @@ void Autopilot::Steer(engine::Engine& e) {
   if (_player.get() != player) {
     _player = player;
     _home = Flat(player->transform().position());
+    _lastMealFrame = _frame;
   }
+  const auto* eating = player->gameObject().GetComponent<game::EatingController>();
+  const bool eatingNow = eating && eating->IsInAnimation();
+  if (eatingNow && !_eating) _lastMealFrame = _frame;
+  _eating = eatingNow;
+
   auto* steering = player->gameObject().GetComponent<game::SharkMovementController>();
   if (!steering || !steering->inputEnabled()) return Rest(e);
   const auto* evolution = player->gameObject().GetComponent<game::EvolutionController>();
@@ -274,8 +301,6 @@ void Autopilot::Steer(engine::Engine& e) {
     const float error = Wrap(Yaw(_heading) - Yaw(Flat(player->transform().forward())));
     rate = std::clamp(error * kTurnGain, -kMaxTurnRate, kMaxTurnRate);
   }
-  const float multiplier = steering->rotationMultiplier != 0.0f ? steering->rotationMultiplier : 1.0f;
-  const float step = std::clamp(rate / multiplier, -kMaxDragStep, kMaxDragStep);
   const float width = static_cast<float>(e.screen().width);
   const Vector2 centre{width * 0.5f, static_cast<float>(e.screen().height) * 0.4f};
   if (!_down) {
@@ -288,6 +313,14 @@ void Autopilot::Steer(engine::Engine& e) {
     Press(e, centre);
     return;
   }
+  if (steering->_joystickMovementEnabled) {
+    // Held steering: the finger stays off to the side by how hard it turns.
+    const float full = steering->joystickMovementRotationMultiplier != 0.0f ? steering->joystickMovementRotationMultiplier : 1.0f;
+    const float offset = std::clamp(rate / full, -1.0f, 1.0f) * steering->holdRadius;
+    return MoveTo(e, {std::clamp(_pressAt.x + offset, 0.0f, width), _pressAt.y});
+  }
+  const float multiplier = steering->rotationMultiplier != 0.0f ? steering->rotationMultiplier : 1.0f;
+  const float step = std::clamp(rate / multiplier, -kMaxDragStep, kMaxDragStep);
   const float x = _at.x + step;
   // A finger at the screen's edge lifts and takes hold again in the middle.
   if (x < width * 0.05f || x > width * 0.95f) return Lift(e);

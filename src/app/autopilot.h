@@ -78,6 +78,9 @@ class Autopilot {
   int _panelSince = -1;            // and an end-of-level panel's button
   int _retargetAt = 0;
   engine::Vector3 _heading{0.0f};  // the way chosen at the last retarget
+  engine::Vector2 _pressAt{0.0f};  // where the finger went down: a held finger steers from there
+  int _lastMealFrame = 0;          // frame the shark's last meal began
+  bool _eating = false;            // the shark was in a meal at the last look
   engine::Vector3 _home{0.0f};
   int _stuckCheckAt = 0;              // next frame it checks how far the shark swam
   engine::Vector3 _lastCheckedAt{0.0f};     // where the shark started this level
@@ -85,6 +88,7 @@ class Autopilot {
   // Look-up buffers kept from frame to frame, so that a frame allocates nothing.
   std::vector<engine::Button*> _buttons;
   std::vector<game::GetEatenController*> _prey;
+  std::vector<engine::Vector3> _dangers;
   std::vector<game::TapToStartPanel*> _tapPanels;
   int _taps = 0;
   int _clicks = 0;

@@ -33,6 +33,7 @@
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/world_renderer.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace app {
@@ -505,6 +506,11 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     err << "sharkgame: --screenshot needs at least one frame (--frames N)\n";
     return 2;
   }
+  // Refused before the run, which may be long; WritePng checks again.
+  if (std::string why = engine::ReplaceProblem(options.screenshot); !why.empty()) {
+    err << "sharkgame: --screenshot: cannot write " << Printable(options.screenshot) << ": " << why << "\n";
+    return 1;
+  }
   desktop::GlWindow window;
   std::string why;
   if (!window.Open("sharkgame", 64, 64, true, why)) {
@@ -540,7 +546,7 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
   });
   if (status != 0) return status;
   if (!written) {
-    err << "sharkgame: --screenshot: " << (failure.empty() ? "no frame was drawn" : failure) << "\n";
+    err << "sharkgame: --screenshot: " << Printable(failure.empty() ? "no frame was drawn" : failure) << "\n";
     return 1;
   }
   out << "screenshot: " << Printable(options.screenshot) << " (" << picture.width() << "x" << picture.height()

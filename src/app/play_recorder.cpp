@@ -8,9 +8,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "app/app.h"
-#include "persistence/save_manager.h"
-#include "platform/store.h"
 
 namespace app {
 
@@ -28,17 +25,12 @@ std::string Point(const engine::Vector2& p) { return Exact(p.x) + " " + Exact(p.
 
 }  // namespace
 
-std::vector<std::string> RecordingHeader(const Options& options, uint32_t seed, const std::string& where) {
-  std::vector<std::string> header = {"sharkgame " SHARKGAME_VERSION ": a play recorded " + where};
-  std::string replay = "play it again: sharkgame --headless --seed " + std::to_string(seed);
-  if (!options.scene.empty()) replay += " --scene " + Printable(options.scene);
-  replay += " --frames N --input THIS_FILE";
-  header.push_back(replay);
-  header.push_back("data folder: " + Printable(options.dataDir.empty() ? std::string("(the default)") : options.dataDir));
-  const std::string saved = engine::Prefs::GetString(game::SaveManager::kSaveKey);
-  header.push_back(saved.empty() ? std::string("saved game at the start: none (a new game)")
-                                 : "saved game at the start (sharkgame save decode reads it): " + Printable(saved));
-  return header;
+std::vector<std::string> PageRecordingHeader(uint32_t seed, const std::string& savedGame) {
+  return {"sharkgame " SHARKGAME_VERSION ": a play recorded in the browser",
+          "play it again: sharkgame --headless --seed " + std::to_string(seed) + " --frames N --input THIS_FILE",
+          "data folder: the page's own",
+          savedGame.empty() ? std::string("saved game at the start: none (a new game)")
+                            : "saved game at the start (sharkgame save decode reads it): " + savedGame};
 }
 
 PlayRecorder::~PlayRecorder() {

@@ -19,6 +19,8 @@ struct Options;
 // The comment lines a recording starts with: how it was played and how to
 // play it again (the seed, the scene, the data folder and its saved game).
 std::vector<std::string> RecordingHeader(const Options& options, uint32_t seed, const std::string& where);
+// The same for a play in the browser page, whose saved game is the page's own.
+std::vector<std::string> PageRecordingHeader(uint32_t seed, const std::string& savedGame);
 
 class PlayRecorder {
  public:

@@ -40,6 +40,20 @@ int64_t SavedMoney() {
   return save ? save->state.currentCurrencyAmount : 0;
 }
 
+// The name of the shark whose meal is the player's shark, "(Clone)" dropped; empty when none.
+std::string PlayersEater() {
+  const game::Player* player = game::Player::Instance.get();
+  const game::GetEatenController* prey = player ? player->GetComponent<game::GetEatenController>() : nullptr;
+  if (!prey || !prey->IsBeingEaten()) return {};
+  for (const game::EatingController* eater : engine::FindObjectsOfType<game::EatingController>()) {
+    if (eater->CurrentEaten() != prey || eater->GetComponent<game::Player>()) continue;
+    std::string name = eater->gameObject().name();
+    if (const size_t clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
+    return name;
+  }
+  return {};
+}
+
 game::EatingController* PlayerEating() {
   game::Player* player = game::Player::Instance.get();
   return player ? player->gameObject().GetComponent<game::EatingController>() : nullptr;
@@ -186,6 +200,7 @@ void RunReport::AfterFrame() {
         level->nextAreaShownAt = level->playTime;
         break;
       }
+  if (level->eatenBy.empty()) level->eatenBy = PlayersEater();
   // A shark that eats the player ends the level without the failure event.
   if (const game::GameManager* manager = game::GameManager::Instance.get()) {
     const game::GameState state = manager->State();
@@ -208,6 +223,7 @@ void RunReport::Print(std::ostream& out) const {
     out << "level " << i + 1 << ": " << level.scene << ", " << Decimal(level.playTime) << "s played, result "
         << ToString(level.result);
     if (level.nextAreaBought) out << ", next area bought";
+    if (!level.eatenBy.empty()) out << ", eaten by " << level.eatenBy;
     out << "\n  meals: " << level.MealCount();
     const char* sep = " (";
     for (int kind = 0; kind < kPreyKinds; ++kind)
@@ -241,6 +257,7 @@ nlohmann::ordered_json RunReport::ToJson() const {
     nlohmann::ordered_json j;
     j["scene"] = level.scene;
     j["result"] = ToString(level.result);
+    j["eatenBy"] = level.eatenBy;
     j["nextAreaBought"] = level.nextAreaBought;
     j["playTime"] = level.playTime;
     j["nextAreaShownAt"] = level.nextAreaShownAt;

@@ -37,6 +37,7 @@ struct LevelRecord {
   bool nextAreaBought = false;     // left for the next level of the order
   float nextAreaShownAt = -1.0f;   // seconds of play until the next-area button showed; -1: never
   float playTime = 0.0f;           // seconds of game time from the tap to the end
+  std::string eatenBy;             // the shark that ate the player's, "(Clone)" dropped; empty: none did
 
   int32_t MealCount() const;
   bool Ended() const { return result != LevelResult::None || nextAreaBought; }

@@ -3,7 +3,7 @@
 // area. It wanders to random points near it (a pod fish near where its school
 // started) or heads for the first prey in range that it is allowed to eat,
 // re-decides on arrival or after a time limit, and stops and starts with the
-// game. It only chases: an AI shark never eats.
+// game. It only chases; the eating is its EatingController's, when that hunts.
 
 #include <cstdint>
 #include <string>

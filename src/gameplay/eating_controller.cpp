@@ -3,9 +3,11 @@
 #include "core/game_data_manager.h"
 #include "core/game_events.h"
 #include "core/game_manager.h"
+#include "gameplay/ai_movement.h"
 #include "gameplay/animations_handler.h"
 #include "gameplay/evolution_controller.h"
 #include "gameplay/get_eaten_controller.h"
+#include "gameplay/money_payout.h"
 #include "gameplay/move_forward.h"
 #include "gameplay/shark_movement_controller.h"
 #include "persistence/save_manager.h"
@@ -67,6 +69,7 @@ void EatingController::Awake() {
   _animationsHandler = GetComponent<AnimationsHandler>();
   _getEatenController = GetComponent<GetEatenController>();
   _evolutionController = GetComponent<EvolutionController>();
+  _aiMovement = GetComponent<AIMovement>();
 
   _diveEatPoints.clear();
   if (engine::Transform* parent = diveEatPointParent.get()) {
@@ -74,6 +77,7 @@ void EatingController::Awake() {
       if (t != parent) _diveEatPoints.emplace_back(t);
   }
   if (engine::GameObject* blood = bloodEmitter.get()) _fluidEmitter = blood->GetComponentInChildren<engine::FluidEmitter>(true);
+  if (engine::ParticleSystem* hit = collisionParticle.get()) _hitColor = hit->main.startColor;
 }
 
 void EatingController::OnEnable() {
@@ -106,12 +110,21 @@ float EatingController::OwnEatPoints() {
   return 0.0f;
 }
 
+bool EatingController::Hunted(const engine::Collider& other) const {
+  // A hunter takes only what it goes after: the layers its AI searches.
+  const AIMovement* ai = _aiMovement.get();
+  return ai && (ai->eatableLayerMask & (1 << (other.gameObject().layer() & 31))) != 0;
+}
+
 void EatingController::OnTriggerStay(engine::Collider& other) {
   GetEatenController* own = _getEatenController.get();
-  if ((own && own->IsBeingEaten()) || _inAnimation || isAI || !HasContactTag(other)) return;
+  // To a hunter the player's shark is a shark like any other.
+  const bool shark = other.CompareTag("Shark") || (isAI && other.CompareTag("Player"));
+  if ((own && own->IsBeingEaten()) || _inAnimation || !Eats() || !(shark || HasContactTag(other))) return;
+  if (isAI && !Hunted(other)) return;
 
   const float points = OwnEatPoints();
-  if (other.CompareTag("Shark")) {
+  if (shark) {
     EvolutionController* rival = other.GetComponentInParent<EvolutionController>();
     if (!rival) {
       ReportMissing(kMissingTargetEvolution, "way to weigh " + other.gameObject().name() +
@@ -119,9 +132,12 @@ void EatingController::OnTriggerStay(engine::Collider& other) {
       return;
     }
     if (rival->_eatPointsGathered > points) {
-      engine::Debug::Log("Points lower than target", this);
+      // A hunter meets bigger sharks all the time; only the player hears of it.
+      if (!isAI) engine::Debug::Log("Points lower than target", this);
       return;
     }
+    // Hunters of a size leave each other be, and a tie with the player goes to the player.
+    if (isAI && !(rival->_eatPointsGathered < points)) return;
   }
 
   _currentEaten = other.GetComponentInParent<GetEatenController>();
@@ -133,7 +149,7 @@ void EatingController::OnTriggerStay(engine::Collider& other) {
   if (prey == GetComponentInParent<GetEatenController>()) return;
   if (prey->IsBeingEaten() || prey->pointsRequiredToEat > points) return;
 
-  const bool blood = other.CompareTag("Human") || other.CompareTag("Shark") || other.CompareTag("EatableFish");
+  const bool blood = other.CompareTag("Human") || shark || other.CompareTag("EatableFish");
   DiveEat(other.transform(), /*isSpillingBlood=*/blood, /*diveTarget=*/prey->tooBigToEatWithoutJumping,
           /*nonDiveTarget=*/prey->tooLittleForDiving);
 }
@@ -147,6 +163,8 @@ engine::Transform* EatingController::MouthAnchor() {
   // Past the list (forms outnumber anchors, or changes went down as well as
   // up): the last anchor there is, else the shark itself.
   engine::Transform* standIn = &transform();
+  // A hunter without anchors carries its prey at its own centre.
+  if (isAI && preyStickMouthTransforms.empty()) return standIn;
   for (auto it = preyStickMouthTransforms.rbegin(); it != preyStickMouthTransforms.rend(); ++it) {
     if (engine::Transform* anchor = it->get()) {
       standIn = anchor;
@@ -175,6 +193,8 @@ EatingController::MealPlan EatingController::PlanMeal(const GetEatenController& 
   } else {
     plan.preyDelay = outgrown ? plan.diveSeconds * kBiteDelayShare : plan.diveSeconds;
   }
+  // A hunter bites: its agent keeps steering it, and a leap would fight the agent.
+  if (isAI) plan.bite = true;
   return plan;
 }
 
@@ -212,8 +232,11 @@ void EatingController::DiveEat(engine::Transform& target, bool isSpillingBlood, 
   prey->GetEaten(MouthAnchor(), plan.preyDelay);
 
   if (engine::ParticleSystem* hit = collisionParticle.get()) {
+    // Flesh bleeds in the blood's colour; boats and boards splash in the effect's own.
+    const engine::FluidEmitter* fluid = _fluidEmitter.get();
+    hit->main.startColor = isSpillingBlood && fluid ? fluid->color : _hitColor;
     hit->Play();
-  } else {
+  } else if (!isAI) {
     ReportMissing(kMissingCollisionParticle, "collisionParticle to play");
   }
 
@@ -274,10 +297,14 @@ void EatingController::BiteEnd() {
     engine::Tweens::DelayedCall(kBloodDuration, [emitter] {
       if (engine::GameObject* b = emitter.get()) b->SetActive(false);
     }).SetTarget(*this);
-  } else {
+  } else if (!isAI) {
     ReportMissing(kMissingBloodEmitter, "bloodEmitter to show");
   }
-  if (!isAI) FinishPlayerMeal();
+  if (isAI) {
+    FinishHunterMeal();
+  } else {
+    FinishPlayerMeal();
+  }
 }
 
 void EatingController::DiveEnd() {
@@ -302,6 +329,9 @@ void EatingController::FinishPlayerMeal() {
   GetEatenController* prey = _currentEaten.get();
   if (prey && prey->gameObject().activeInHierarchy() && prey->IsBeingEaten()) preyPosition = prey->transform().position();
   EventManager::Get<CreateFlyingCurrency>().Execute(_mealMoney, preyPosition + transform().forward() * kMoneyAhead);
+  // What the meal paid shows over it at once; the icons carry it to the counter.
+  SpawnMoneyPopUp(_mealMoney, preyPosition + engine::math::kUp * popUpHeight, nullptr, *this);
+  if (_mealMoney >= bigMealMoney) EventManager::Get<CameraShake>().Execute();
   if (SharkMovementController* steering = _sharkMovementController.get()) {
     steering->EnableInput();
   } else {
@@ -309,10 +339,21 @@ void EatingController::FinishPlayerMeal() {
   }
 }
 
+void EatingController::FinishHunterMeal() {
+  EvolutionController* evolution = _evolutionController.get();
+  if (!evolution) {
+    ReportMissing(kMissingEvolution, "EvolutionController to take the points of its meals");
+    return;
+  }
+  // Its camera is not the player's: no camera change for a hunter.
+  evolution->IncreaseEatPoints(huntPointsPerMeal, true);
+  ScaleEverything(huntSizeGainPerPoint * huntPointsPerMeal);
+}
+
 void EatingController::UpgradeShark(UpgradeType upgradeType) {
   if (upgradeType != UpgradeType::SharkSize || isAI) return;
   if (EvolutionController* evolution = _evolutionController.get()) {
-    evolution->IncreaseEatPoints(1.0f, false);
+    evolution->IncreaseEatPoints(1.0f, /*dontChangeCamSettings=*/false);
   } else {
     ReportMissing(kMissingEvolution, "EvolutionController to take the eat point");
   }
@@ -352,7 +393,7 @@ void EatingController::ScaleEverything(float pointsGained) {
   }
   if (engine::FluidEmitter* fluid = _fluidEmitter.get()) {
     fluid->splatScale += engine::Vector2(g * bloodEmitterScaleUpMultiplier);
-  } else {
+  } else if (!isAI) {
     ReportMissing(kMissingFluidEmitter, "FluidEmitter under its bloodEmitter to widen");
   }
 }
@@ -409,6 +450,11 @@ const engine::ComponentRegistration<EatingController> kRegisterEatingController(
       v.Field("diveEatPointsScaleUpMultiplier", c.diveEatPointsScaleUpMultiplier);
       v.Field("bloodEmitterScaleUpMultiplier", c.bloodEmitterScaleUpMultiplier);
       v.Field("splashParticlesScaleUpMultiplier", c.splashParticlesScaleUpMultiplier);
+      v.Field("bigMealMoney", c.bigMealMoney);
+      v.Field("popUpHeight", c.popUpHeight);
+      v.Field("hunts", c.hunts);
+      v.Field("huntPointsPerMeal", c.huntPointsPerMeal);
+      v.Field("huntSizeGainPerPoint", c.huntSizeGainPerPoint);
     },
     {{"SwitchToNextSharksMouthTransform", &EatingController::SwitchToNextSharksMouthTransform},
      {"EatDurationChangeWithUpgrade", &EatingController::EatDurationChangeWithUpgrade}},

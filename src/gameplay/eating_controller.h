@@ -3,7 +3,8 @@
 // player's shark it decides whether the shark may take it, and whether with a
 // bite or with a dive along a curved leap, runs the meal with its timers,
 // animations, effects and money reward, and grows the shark on size upgrades.
-// Computer-controlled carriers never eat; they use it for its bone only.
+// Computer-controlled carriers eat only when they hunt (bites, never dives);
+// the others use it for its bone only.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/packages/fluid_emitter.h"
+#include "platform/physics/collider.h"
 #include "platform/ref.h"
 #include "platform/rendering/particle_system.h"
 #include "platform/transform.h"
@@ -32,12 +34,16 @@ class SharkMovementController;
 class AnimationsHandler;
 class GetEatenController;
 class EvolutionController;
+class AIMovement;
 
 class EatingController : public engine::Behaviour {
  public:
   // Its runtime state for live dumps (read-only; never loaded or copied).
   static void VisitState(engine::FieldVisitor& v, EatingController& c);
-  bool isAI = false;                          // computer-controlled: never eats
+  bool isAI = false;                          // computer-controlled: never eats, unless it hunts
+  bool hunts = false;                         // computer-controlled, and eats what it may like the player's shark
+  float huntPointsPerMeal = 0.5f;             // eat points a hunting shark gains from each meal
+  float huntSizeGainPerPoint = 0.2f;          // size gain of a hunting shark per eat point, as a size upgrade's
   int32_t sharkMask = 0;                      // layers the shark-in-front probe hits
   float pointDifferenceForNormalEat = 10.0f;  // lead in eat points above which a bite replaces the dive
   float eatDurationChangeWithUpgrade = 0.1f;  // seconds a bite gets shorter per size upgrade
@@ -57,6 +63,8 @@ class EatingController : public engine::Behaviour {
   float diveEatPointsScaleUpMultiplier = 0.01f;           // growth factor of the dive points and splashes
   float bloodEmitterScaleUpMultiplier = 0.001f;           // growth factor of the blood splat size
   float splashParticlesScaleUpMultiplier = 1.5f;          // extra growth factor of the splashes
+  int32_t bigMealMoney = 60;                              // money from which a meal shakes the camera
+  float popUpHeight = 3.0f;                               // world units above the prey where its "+N" appears
 
   // Starts a meal of the prey chosen by the contact rule, whose collider's
   // transform is `target`.
@@ -103,6 +111,11 @@ class EatingController : public engine::Behaviour {
   void DiveEnd();
   // The money reward of the finished meal, and steering back on.
   void FinishPlayerMeal();
+  // A hunting shark's meal ends: it gains points and grows as the player's would.
+  void FinishHunterMeal();
+  // Only the player's shark, and a hunting one, take prey.
+  bool Eats() const { return !isAI || hunts; }
+  bool Hunted(const engine::Collider& other) const;
   // The mouth anchor for the current index; a defined stand-in when the
   // index is past the list (logged).
   engine::Transform* MouthAnchor();
@@ -120,6 +133,7 @@ class EatingController : public engine::Behaviour {
   int32_t _mealMoney = 0;
   engine::Vector3 _mealPreyPosition{0.0f};
   bool _mealSpillsBlood = false;
+  engine::Color _hitColor = engine::Color::White();  // the hit effect's own colour: a splash
   uint32_t _reported = 0;
 
   engine::Ref<MoveForward> _moveForward;
@@ -127,6 +141,7 @@ class EatingController : public engine::Behaviour {
   engine::Ref<AnimationsHandler> _animationsHandler;
   engine::Ref<GetEatenController> _getEatenController;
   engine::Ref<EvolutionController> _evolutionController;
+  engine::Ref<AIMovement> _aiMovement;
   engine::Ref<engine::FluidEmitter> _fluidEmitter;
 };
 

@@ -12,10 +12,13 @@
 #include "gameplay/number_text.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/rendering/material.h"
+#include "platform/rendering/renderer.h"
 #include "platform/serialization/registry.h"
 #include "platform/time.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -46,7 +49,47 @@ bool RanksHigher(float a, int32_t rowA, float b, int32_t rowB) {
 }
 
 bool SharkHere(const EvolutionController* shark) { return shark && shark->gameObject().activeInHierarchy(); }
+
+template <class T>
+T* ChildNamed(const engine::Text& row, const char* name) {
+  for (engine::Transform* child : row.transform().children())
+    if (child->gameObject().name() == name) return child->gameObject().GetComponent<T>();
+  return nullptr;
+}
+
+// The colour a shark's body is drawn in: its first renderer's main colour.
+engine::Color BodyColor(const EvolutionController& shark) {
+  for (engine::Renderer* r : shark.gameObject().GetComponentsInChildren<engine::Renderer>(true))
+    if (const std::shared_ptr<engine::Material> m = r->sharedMaterial()) return m->color();
+  return engine::Color::White();
+}
 }  // namespace
+
+void Leaderboard::IdentifyRow(size_t row) {
+  LeaderboardTextInfo& info = leaderboardTextInfos[row];
+  const engine::Text* text = info.text.get();
+  EvolutionController* shark = info.evolutionController.get();
+  if (!text || !shark) return;
+  std::string name = playerName;
+  engine::Color color = playerColor;
+  if (row > 0) {
+    name = shark->gameObject().name();
+    if (const size_t clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
+    if (row - 1 < rivalNames.size()) name = rivalNames[row - 1];
+    color = BodyColor(*shark);
+    if (!rivalColors.empty()) {
+      color = rivalColors[(row - 1) % rivalColors.size()];
+      // Each renderer its own copy: the others of the same material stay as they are.
+      for (engine::Renderer* r : shark->gameObject().GetComponentsInChildren<engine::Renderer>(true))
+        if (const std::shared_ptr<engine::Material> m = r->material()) m->SetColor(color);
+    }
+  }
+  if (engine::Text* label = ChildNamed<engine::Text>(*text, "Name")) {
+    label->SetText(name);
+    label->SetColor(color);
+  }
+  if (engine::Image* swatch = ChildNamed<engine::Image>(*text, "Swatch")) swatch->SetColor(color);
+}
 
 bool Leaderboard::ReportRowOnce(size_t row, uint8_t kind) {
   if (_reportedRows.size() <= row) _reportedRows.resize(row + 1, 0);
@@ -82,11 +125,13 @@ void Leaderboard::BindRows() {
     leaderboardTextInfos[0].evolutionController = *player;
     _rowStates[0] = RowState::Live;
     _evolutionControllers.erase(player);
+    IdentifyRow(0);
   }
   for (size_t i = 1; i < leaderboardTextInfos.size(); ++i) {
     if (i - 1 >= _evolutionControllers.size()) break;
     leaderboardTextInfos[i].evolutionController = _evolutionControllers[i - 1];
     _rowStates[i] = RowState::Live;
+    IdentifyRow(i);
   }
 }
 
@@ -115,6 +160,7 @@ void Leaderboard::BindLateRows() {
     }
     leaderboardTextInfos[i].evolutionController = *found;
     _rowStates[i] = RowState::Live;
+    IdentifyRow(i);
     free.erase(found);
   }
 }
@@ -236,6 +282,10 @@ const engine::ComponentRegistration<Leaderboard> kRegisterLeaderboard(
       v.Field("textYPositions", c.textYPositions);
       v.Field("tweenDuration", c.tweenDuration);
       v.Field("tweenEase", c.tweenEase);
+      v.Field("playerName", c.playerName);
+      v.Field("playerColor", c.playerColor);
+      v.Field("rivalNames", c.rivalNames);
+      v.Field("rivalColors", c.rivalColors);
     },
     {{"EnableLeaderboard", &Leaderboard::EnableLeaderboard},
      {"DisableLeaderboard", &Leaderboard::DisableLeaderboard}},

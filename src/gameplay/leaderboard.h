@@ -16,8 +16,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/tween/ease.h"
@@ -48,6 +50,14 @@ class Leaderboard : public engine::Behaviour {
   std::vector<float> textYPositions;                      // anchored y of each rank, the leader first
   float tweenDuration = 0.5f;                             // seconds a row takes to slide
   engine::Ease tweenEase = engine::Ease::Unset;           // ease of the slide
+  // Whose each row is. A row's text may hold a child "Name" (a text) and a
+  // child "Swatch" (an image): the name is written there and both take the
+  // shark's colour. Rivals are tinted with their colour, so that a player
+  // finds each row's shark in the sea.
+  std::string playerName = "YOU";                         // the name on the player's row
+  engine::Color playerColor{1.0f, 0.85f, 0.2f, 1.0f};     // the player's row's name and swatch
+  std::vector<std::string> rivalNames;                    // row 1 and up, in order; none: the shark's own name
+  std::vector<engine::Color> rivalColors;                 // row 1 and up, in order, again from the first; none: the shark's colour
 
   // Shows the rows and starts the refreshes (the StartGame handler).
   void EnableLeaderboard();
@@ -82,6 +92,8 @@ class Leaderboard : public engine::Behaviour {
   void BindLateRows();
   void SyncRowStates();
   void SetRowsShown(bool shown);
+  // Writes the row's name and colours it, and its shark, as the row's.
+  void IdentifyRow(size_t row);
   bool ReportRowOnce(size_t row, uint8_t kind);
 
   bool _leaderboardActive = false;

@@ -6,6 +6,8 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/packages/joystick.h"
+#include "platform/store.h"
 #include "platform/serialization/registry.h"
 #include "platform/time.h"
 
@@ -22,6 +24,7 @@ void SharkMovementController::Awake() {
 void SharkMovementController::OnEnable() {
   InputManager::OnJoystickMove.Add<&SharkMovementController::InputManager_OnJoystickMove>(this);
   InputManager::OnPointerMove.Add<&SharkMovementController::InputManager_OnPointerMove>(this);
+  InputManager::OnClickStart.Add<&SharkMovementController::InputManager_OnClickStart>(this);
   EventManager::Get<StartUserInput>().AddListener<&SharkMovementController::EnableInput>(this);
   EventManager::Get<StopUserInput>().AddListener<&SharkMovementController::DisableInput>(this);
 }
@@ -29,16 +32,53 @@ void SharkMovementController::OnEnable() {
 void SharkMovementController::OnDisable() {
   InputManager::OnJoystickMove.Remove<&SharkMovementController::InputManager_OnJoystickMove>(this);
   InputManager::OnPointerMove.Remove<&SharkMovementController::InputManager_OnPointerMove>(this);
+  InputManager::OnClickStart.Remove<&SharkMovementController::InputManager_OnClickStart>(this);
   EventManager::Get<StartUserInput>().RemoveListener<&SharkMovementController::EnableInput>(this);
   EventManager::Get<StopUserInput>().RemoveListener<&SharkMovementController::DisableInput>(this);
 }
 
-void SharkMovementController::InputManager_OnPointerMove(Vector3 deltaPos, Vector3 /*point*/) {
-  if (_inputEnabled && !_joystickMovementEnabled) Rotate(Vector2(deltaPos.x, deltaPos.y));
+void SharkMovementController::Start() {
+  if (followsSteeringSetting) ApplyStoredSteering();
+}
+
+void SharkMovementController::ApplyStoredSteering() {
+  const std::string choice = engine::Prefs::GetString(kSteeringKey, "hold");
+  if (choice == "swipe") {
+    UseSwipeSteering();
+    return;
+  }
+  if (choice != "hold")
+    engine::Debug::LogWarning("SharkMovementController: unknown steering \"" + choice + "\" in " + kSteeringKey +
+                                  "; steering by holding",
+                              this);
+  UseHoldSteering();
+}
+
+void SharkMovementController::InputManager_OnClickStart(Vector3 point) { _pressPoint = point; }
+
+bool SharkMovementController::JoystickHeld() const {
+  const InputManager* hub = InputManager::Instance.get();
+  const engine::Joystick* stick = hub ? hub->joystick.get() : nullptr;
+  return stick && (stick->Horizontal() != 0.0f || stick->Vertical() != 0.0f);
+}
+
+void SharkMovementController::InputManager_OnPointerMove(Vector3 deltaPos, Vector3 point) {
+  if (!_inputEnabled) return;
+  if (!_joystickMovementEnabled) {
+    Rotate(Vector2(deltaPos.x, deltaPos.y));
+    return;
+  }
+  // Held anywhere but on the stick, the finger is a stick of its own centred
+  // where it went down.
+  if (JoystickHeld() || !(holdRadius > 0.0f)) return;
+  Vector2 offset = Vector2(point.x - _pressPoint.x, point.y - _pressPoint.y) / holdRadius;
+  const float length = glm::length(offset);
+  if (length > 1.0f) offset /= length;
+  Rotate(offset);
 }
 
 void SharkMovementController::InputManager_OnJoystickMove(Vector2 deltaPos) {
-  if (_inputEnabled && _joystickMovementEnabled) Rotate(deltaPos);
+  if (_inputEnabled && _joystickMovementEnabled && JoystickHeld()) Rotate(deltaPos);
 }
 
 engine::Rigidbody* SharkMovementController::Body() {
@@ -107,6 +147,7 @@ void SharkMovementController::VisitState(engine::FieldVisitor& v, SharkMovementC
   v.Field("_inputEnabled", c._inputEnabled);
   v.Field("_steeringInfo", c._steeringInfo);
   v.Field("_lastTurningTime", c._lastTurningTime);
+  v.Field("_pressPoint", c._pressPoint);
   v.Field("_animationsHandler", c._animationsHandler);
   v.Field("_rigidbody", c._rigidbody);
 }
@@ -122,11 +163,16 @@ const engine::ComponentRegistration<SharkMovementController> kRegisterSharkMovem
       v.Field("resetToForwardMovementDelay", c.resetToForwardMovementDelay);
       v.Field("useRigidbody", c.useRigidbody);
       v.Field("_joystickMovementEnabled", c._joystickMovementEnabled);
+      v.Field("holdRadius", c.holdRadius);
+      v.Field("followsSteeringSetting", c.followsSteeringSetting);
     },
     {{"EnableInput", &SharkMovementController::EnableInput},
      {"DisableInput", &SharkMovementController::DisableInput},
      {"EnableJoystickMovement", &SharkMovementController::EnableJoystickMovement},
      {"DisableJoystickMovement", &SharkMovementController::DisableJoystickMovement},
+     {"UseHoldSteering", &SharkMovementController::UseHoldSteering},
+     {"UseSwipeSteering", &SharkMovementController::UseSwipeSteering},
+     {"ApplyStoredSteering", &SharkMovementController::ApplyStoredSteering},
      {"ResetSteeringInfo", &SharkMovementController::ResetSteeringInfo}},
     &SharkMovementController::VisitState);
 }  // namespace

@@ -35,18 +35,30 @@ class SharkMovementController : public engine::Behaviour {
   float turningAnimInputThreshold = 0.25f;          // horizontal input beyond which a turn pose starts
   float resetToForwardMovementDelay = 0.25f;        // seconds after the last turning input before the fast-swim pose
   bool useRigidbody = true;                         // turn the body's angular velocity (true) or the transform (false)
-  bool _joystickMovementEnabled = false;            // joystick steering (true) or drag steering (false)
+  bool _joystickMovementEnabled = false;            // hold steering (true) or drag steering (false)
+  float holdRadius = 160.0f;                        // pixels from the press point at which a held finger turns fully
+  bool followsSteeringSetting = false;              // on start, take the player's steering choice from the store
+
+  // The store key of the player's steering choice: "hold" (also when absent) or "swipe".
+  static constexpr const char* kSteeringKey = "settings.steering";
 
   void EnableInput() { _inputEnabled = true; }
   void DisableInput() { _inputEnabled = false; }
   void EnableJoystickMovement() { _joystickMovementEnabled = true; }
   void DisableJoystickMovement() { _joystickMovementEnabled = false; }
   void ResetSteeringInfo() { _steeringInfo = SteeringInfo::None; }
+  // The player's choice: a finger held to one side keeps turning, or only a moving finger turns.
+  void UseHoldSteering() { _joystickMovementEnabled = true; }
+  void UseSwipeSteering() { _joystickMovementEnabled = false; }
+  // Takes the choice stored under kSteeringKey.
+  void ApplyStoredSteering();
 
   // The input hub's drag step, in pixels since the previous frame; the position is not used.
   void InputManager_OnPointerMove(engine::Vector3 deltaPos, engine::Vector3 point);
   // The joystick's direction, length at most 1.
   void InputManager_OnJoystickMove(engine::Vector2 deltaPos);
+  // Where the finger went down: a held finger steers by how far it is from there.
+  void InputManager_OnClickStart(engine::Vector3 point);
   // Turns by the horizontal part of `offset`, then chooses the pose.
   void Rotate(engine::Vector2 offset);
   void DetermineAnimation(engine::Vector2 offset);
@@ -63,13 +75,18 @@ class SharkMovementController : public engine::Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Start() override;
   void Update() override;
 
  private:
   // The body, or null after one line in the log (once per component).
   engine::Rigidbody* Body();
 
+  // Whether the on-screen stick has a direction: then it steers, not the finger's offset.
+  bool JoystickHeld() const;
+
   bool _inputEnabled = false;
+  engine::Vector3 _pressPoint{0.0f};
   SteeringInfo _steeringInfo = SteeringInfo::None;
   float _lastTurningTime = -std::numeric_limits<float>::infinity();
   engine::Ref<AnimationsHandler> _animationsHandler;

@@ -319,6 +319,14 @@ void LevelManagerBase::CheckLevelChangesAndChangeLevel(bool openLevelImmediately
 
   if (AreLevelOrdersEqual(levelOrder, previousOrder)) {
     _currentLevelID = GetLastLevelID();
+    if (FirstPosition(_currentLevelID) < 0) {
+      // A save from another build (or edited by hand) names a level this
+      // build lacks: play the first one, and keep the save as it is.
+      engine::Debug::LogWarning("The saved level " + std::to_string(_currentLevelID) +
+                                    " is not in the level order; the first level of the order starts instead",
+                                this);
+      _currentLevelID = levelOrder.front().LevelID;
+    }
     SaveData();
     OpenCurrentLevel();
     return;

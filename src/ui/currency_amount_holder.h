@@ -38,6 +38,8 @@ class CurrencyAmountHolder : public engine::Behaviour {
   CurrencyAmountHolderID HolderID() const { return holderID; }
   engine::Image* CurrencyImage() const { return currencyImage.get(); }
   bool IsAnimating() const { return _isAnimating; }
+  // Icons on their way or the amount still counting: what it shows is not final yet.
+  bool IsBusy() const { return _isAnimating || _currencyAmountTextIncreaseDecreaseSequence.IsActive(); }
   void SetIsAnimating(bool animating) { _isAnimating = animating; }
 
   // The only places icons are made and unmade, so a subclass may keep its own.

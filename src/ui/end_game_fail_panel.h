@@ -20,6 +20,8 @@ class EndGameFailPanel : public Panel {
   void RestartButtonPressed();
 
   const char* TypeName() const override { return "EndGameFailPanel"; }
+  // Shown: the restart button follows after its delay.
+  void OnEnable() override;
 };
 
 }  // namespace game

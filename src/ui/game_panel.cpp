@@ -4,7 +4,6 @@
 
 #include "core/event_manager.h"
 #include "core/game_events.h"
-#include "core/player.h"
 #include "persistence/save_manager.h"
 #include "platform/log.h"
 #include "platform/serialization/registry.h"
@@ -55,7 +54,14 @@ void GamePanel::SetLevelText() {
 
 void GamePanel::UpdateMoneyText() {
   _currentMoneyAmount = SavedMoney(this);
+  const CurrencyAmountHolder* money = GetCurrencyAmountHolder(CurrencyAmountHolderID::Money);
+  _moneyTextWaiting = money && (money->IsBusy() || HasIconsInFlight(CurrencyAmountHolderID::Money));
+  if (_moneyTextWaiting) return;
   if (moneyAmountText) moneyAmountText->SetText(std::to_string(_currentMoneyAmount));
+}
+
+void GamePanel::Update() {
+  if (_moneyTextWaiting) UpdateMoneyText();
 }
 
 void GamePanel::EnableTimesUpText() {
@@ -76,10 +82,10 @@ void GamePanel::SetLevelTextWithCounter() {
   AnimateCurrencyAmountText(currencyAmountHolders.front()->holderID, CurrencyAnimationType::Counter, SavedMoney(this));
 }
 
-void GamePanel::CreateCurrencyIcons(int gainedCurrencyAmount, engine::Vector3) {
-  // The flight always starts at the shark, wherever the meal was.
-  if (flyingMoneyParent && _mainCam && Player::Instance) {
-    const engine::Vector3 screen = _mainCam->WorldToScreenPoint(Player::Instance->transform().position());
+void GamePanel::CreateCurrencyIcons(int gainedCurrencyAmount, engine::Vector3 creationPosition) {
+  // The money leaves from where the player saw the meal.
+  if (flyingMoneyParent && _mainCam) {
+    const engine::Vector3 screen = _mainCam->WorldToScreenPoint(creationPosition);
     engine::Transform& start = flyingMoneyParent->transform();
     start.SetPosition(engine::Vector3(screen.x, screen.y, start.position().z));
   }
@@ -103,6 +109,7 @@ void GamePanel::CheckForNextAreaButtonActivation(UpgradeType upgradeType) {
 void GamePanel::VisitState(engine::FieldVisitor& v, GamePanel& c) {
   v.Field("_currentMoneyAmount", c._currentMoneyAmount);
   v.Field("_mainCam", c._mainCam);
+  v.Field("_moneyTextWaiting", c._moneyTextWaiting);
 }
 
 namespace {

@@ -19,7 +19,7 @@ namespace game {
 
 class GamePanel : public PanelWithCurrencyAmounts {
  public:
-  engine::Ref<engine::RectTransform> flyingMoneyParent;  // where flying money starts; put on the shark
+  engine::Ref<engine::RectTransform> flyingMoneyParent;  // where flying money starts; put on the meal's screen point
   engine::Ref<engine::Text> moneyAmountText;             // the saved money, plain decimal
   engine::Ref<engine::Text> levelText;                   // "Level " and the level counter
   engine::Ref<engine::Text> timesUpText;                 // shown when the ending starts
@@ -33,6 +33,7 @@ class GamePanel : public PanelWithCurrencyAmounts {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   void SetLevelText();
@@ -54,6 +55,9 @@ class GamePanel : public PanelWithCurrencyAmounts {
   // Meals whose money is still waiting for its delayed credit.
   int32_t _pendingCredits = 0;
   int32_t _pendingMoney = 0;
+  // The saved money changed while icons were flying or the counter counting:
+  // the display takes it once they are done, not over the count.
+  bool _moneyTextWaiting = false;
 };
 
 }  // namespace game

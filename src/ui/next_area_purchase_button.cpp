@@ -61,7 +61,7 @@ void NextAreaPurchaseButton::NextLevel() {
     engine::Debug::LogError("NextAreaPurchaseButton: no LevelManager to open the next level", this);
     return;
   }
-  LevelManager::Instance->ChangeToNextLevel(true);
+  LevelManager::Instance->ChangeToNextLevel(/*changeLevelImmediately=*/true);
 }
 
 void TestButton::IncreaseCurrency() {

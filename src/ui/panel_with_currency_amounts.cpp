@@ -94,7 +94,7 @@ void PanelWithCurrencyAmounts::OnFirstMoveDone(engine::Ref<CurrencyAmountHolder>
                                                          : holder->transform().position();
   engine::Tweens::NewSequence()
       .SetOwner(*this)
-      .Append(engine::Tweens::Move(t, target, settings.currencyImagePositionMoveDuration).SetSpeedBased())
+      .Append(engine::Tweens::Move(t, target, settings.currencyImagePositionMoveDuration))
       .Join(engine::Tweens::Scale(t, settings.flyingCurrencyImageReachScale, settings.currencyImagePositionMoveDuration))
       .SetDelay(
           engine::Random::Range(settings.currencyImagePositionMoveDelayRange.x, settings.currencyImagePositionMoveDelayRange.y))
@@ -130,6 +130,14 @@ void PanelWithCurrencyAmounts::OnIconArrived(engine::Ref<CurrencyAmountHolder> h
     holder->SetIsAnimating(false);
   }
   holder->DestroyCurrencyIcon(icon.get());
+}
+
+bool PanelWithCurrencyAmounts::HasIconsInFlight(CurrencyAmountHolderID holderID) const {
+  const auto found = _createdFlyingCurrencies.find(holderID);
+  if (found == _createdFlyingCurrencies.end()) return false;
+  for (const auto& icon : found->second)
+    if (icon) return true;
+  return false;
 }
 
 void PanelWithCurrencyAmounts::SetCurrencyAmountText(CurrencyAmountHolderID holderID, int32_t currentCurrencyAmount) {

@@ -45,6 +45,8 @@ class PanelWithCurrencyAmounts : public Panel {
   void AnimationCompleted_Test(CurrencyAmountHolderID holderID, bool isFlyingCurrencyAnim);
 
  protected:
+  // Whether icons of the holder's last flight are still on their way.
+  bool HasIconsInFlight(CurrencyAmountHolderID holderID) const;
   // The settings in use; a newly made settings asset when the scene gave none.
   const PanelWithCurrencyAmountsSettings& Settings();
 

@@ -23,7 +23,8 @@ struct PanelWithCurrencyAmountsSettings {
   float randomPositionRadius = 250.0f;      // radius of an icon's first move around its start
   float randomPositionMoveDuration = 0.7f;  // seconds of an icon's first move
   engine::Vector2 randomPositionMoveDelayRange{0.01f, 0.15f};  // seconds (min, max) before the first move
-  // World units per second of the flight to the image, and seconds of the scale change on the way.
+  // Seconds of the flight to the image and of the scale change on the way: read as a speed,
+  // its 0.6 would keep an icon crawling across the screen for an hour.
   float currencyImagePositionMoveDuration = 0.6f;
   engine::Vector2 currencyImagePositionMoveDelayRange{0.01f, 0.15f};  // seconds (min, max) before the flight
   float flyingCurrencyImageReachScale = 1.0f;  // icon scale on arrival

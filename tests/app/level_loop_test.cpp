@@ -15,7 +15,7 @@ namespace {
 using testing_support::RunDumps;
 
 // Frames of the round script (assets/scripts/bay_loop.txt) the dumps follow.
-constexpr int kBeforeUpgrade = 765;   // 70 money from the first four meals
+constexpr int kBeforeUpgrade = 765;   // 70 money from the first four meals, the last in the air
 constexpr int kAfterUpgrade = 900;    // the size upgrade of frame 770 has grown the shark
 constexpr int kTimeUp = 3640;         // the minute is up
 constexpr int kSuccessShown = 3700;   // a second later
@@ -27,7 +27,7 @@ class LevelLoopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     data = std::make_unique<testing_support::TempDir>();
-    testing_support::ChildSpec first;
+    testing_support::ChildLaunch first;
     first.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data->path(),
                   "--input", testing_support::SourceDir() + "/assets/scripts/bay_loop.txt", "--events",
                   "--frames", std::to_string(kNextArea)};
@@ -38,7 +38,7 @@ class LevelLoopTest : public ::testing::Test {
     firstResult = std::make_unique<testing_support::ChildResult>(testing_support::RunChild(first));
     round = std::make_unique<RunDumps>(RunDumps::Parse(firstResult->out));
 
-    testing_support::ChildSpec second;
+    testing_support::ChildLaunch second;
     second.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data->path(),
                    "--frames", "60", "--dump-at", "60"};
     secondResult = std::make_unique<testing_support::ChildResult>(testing_support::RunChild(second));
@@ -101,7 +101,14 @@ TEST_F(LevelLoopTest, MealsFlyToTheHudAndAreCreditedThreeQuartersOfASecondLater)
     }
   }
   EXPECT_EQ(paid, 70);
-  EXPECT_EQ(Money(kBeforeUpgrade), "70");
+  // The fourth meal's 40 is credited but still in the air: four icons on
+  // their way to the counter, which shows what had landed.
+  int flying = 0;
+  round->Walk(kBeforeUpgrade, [&](const std::string& path, const nlohmann::json&) {
+    flying += path == "Canvas/Game/MoneyHolder/MoneyIcon(Clone)" ? 1 : 0;
+  });
+  EXPECT_EQ(flying, 4);
+  EXPECT_EQ(Money(kBeforeUpgrade), "30");
 }
 
 TEST_F(LevelLoopTest, TheSizeUpgradeGrowsTheSharkAndMovesThePriceOn) {

@@ -1,6 +1,6 @@
 // The demo bay's rival sharks over a minute of play, run by the shipped
 // program as a tester would: the scene, a tap, and what the hierarchy dumps
-// show of where the hunters went and what they were after.
+// show of where the hunters went, what they ate and how they grew.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +26,7 @@ class RivalSharksTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     const testing_support::TempDir data;
-    testing_support::ChildSpec run;
+    testing_support::ChildLaunch run;
     const std::string assets = testing_support::SourceDir() + "/assets/";
     run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(), "--scene",
                 assets + "scenes/Bay.json", "--tap-at", std::to_string(kTap), "--frames",
@@ -53,21 +53,6 @@ class RivalSharksTest : public ::testing::Test {
     return std::hypot(a[0] - b[0], a[2] - b[2]);
   }
 
-  struct Prey {
-    std::string path;
-    std::vector<float> at;
-    float points;
-  };
-  // Active prey on the layer the hunters search.
-  static std::vector<Prey> PreyAt(int frame) {
-    std::vector<Prey> out;
-    Walk(frame, [&](const std::string& path, const json& o) {
-      const json* prey = Component(o, "GetEatenController");
-      if (prey && o.value("active", true) && o.value("layer", "") == "Eatable")
-        out.push_back({path, World(o), (*prey)["fields"]["pointsRequiredToEat"].get<float>()});
-    });
-    return out;
-  }
   // Whether a point lies on one of the walkable regions (rectangles, as the bay has them).
   static bool Walkable(int frame, const std::vector<float>& p) {
     bool on = false;
@@ -88,49 +73,61 @@ class RivalSharksTest : public ::testing::Test {
 testing_support::ChildResult* RivalSharksTest::result = nullptr;
 testing_support::RunDumps RivalSharksTest::dumps;
 
-TEST_F(RivalSharksTest, AfterAMinuteTheHuntersHaveSwumOverTheSeaToPreyTheyMayEat) {
+TEST_F(RivalSharksTest, AfterAMinuteTheHuntersHaveSwumOverTheSeaEatenAndGrown) {
   ASSERT_EQ(result->status, 0) << result->err;
   ASSERT_EQ(dumps.dumps.size(), 2u);
 
   // The hunters: computer-controlled sharks of the scene itself (the rival
   // that the den spawns rests there for the player).
-  std::map<std::string, std::vector<float>> start;
+  struct Start {
+    std::vector<float> at;
+    float points;
+    float scale;
+  };
+  const auto points = [](const json& o) {
+    return (*Component(o, "EvolutionController"))["fields"]["_eatPointsGathered"].get<float>();
+  };
+  const auto scale = [&](const std::string& path, int frame) {
+    const json* body = dumps.Object(frame, path + "/Form0");
+    return body ? (*body)["transform"]["scale"][0].get<float>() : -1.0f;
+  };
+  std::map<std::string, Start> start;
   Walk(kAtStart, [&](const std::string& path, const json& o) {
     if (Component(o, "AIMovement") && o.value("tag", "") == "Shark" && path.find("(Clone)") == std::string::npos)
-      start[path] = World(o);
+      start[path] = {World(o), points(o), scale(path, kAtStart)};
   });
   ASSERT_GE(start.size(), 2u);
 
-  const std::vector<Prey> preyThen = PreyAt(kAtStart), preyNow = PreyAt(kAfterAMinute);
   int checked = 0;
   Walk(kAfterAMinute, [&](const std::string& path, const json& o) {
     if (!start.count(path)) return;
     SCOPED_TRACE(path);
     ++checked;
     const std::vector<float> at = World(o);
-    const float points = (*Component(o, "EvolutionController"))["fields"]["_eatPointsGathered"].get<float>();
-    const auto nearest = [&](const std::vector<Prey>& prey, const std::vector<float>& from) {
-      float best = 1e9f;
-      for (const Prey& p : prey)
-        if (p.points <= points) best = std::min(best, Flat(p.at, from));
-      return best;
-    };
-    EXPECT_GT(Flat(at, start[path]), 5.0f) << "it swam";
+    EXPECT_GT(Flat(at, start[path].at), 5.0f) << "it swam";
     EXPECT_TRUE(Walkable(kAfterAMinute, at)) << "over the walkable area";
-    EXPECT_LT(nearest(preyNow, at), nearest(preyThen, start[path])) << "closer to prey it may eat";
-    EXPECT_LT(nearest(preyNow, at), 3.0f);
-
-    // What it is after: a remembered prey that it may eat, at about where it is heading.
-    const json& state = (*Component(o, "AIMovement"))["state"];
-    const auto destination = state["_currentDestination"].get<std::vector<float>>();
-    bool headingForPrey = false;
-    for (const json& remembered : state["_eatableColliders"])
-      for (const Prey& p : preyNow)
-        if (p.path == remembered["ref"].get<std::string>() && p.points <= points && Flat(p.at, destination) < 3.0f)
-          headingForPrey = true;
-    EXPECT_TRUE(headingForPrey) << state.dump();
+    // It ate what it went after: more points, a bigger body.
+    EXPECT_GT(points(o), start[path].points);
+    EXPECT_GT(scale(path, kAfterAMinute), start[path].scale);
   });
-  EXPECT_EQ(checked, static_cast<int>(start.size()));
+  EXPECT_EQ(checked, static_cast<int>(start.size())) << "hunters of a size leave each other be";
+
+  // The leaderboard shows it: some rival's row counts more points than it did.
+  const auto rows = [&](int frame) {
+    std::map<std::string, std::string> texts;
+    Walk(frame, [&](const std::string& path, const json& o) {
+      const bool row = path.rfind("Leaderboard/RivalRow", 0) == 0 && path.find('/', 12) == std::string::npos;
+      if (row && Component(o, "Text"))
+        texts[path] = (*Component(o, "Text"))["fields"]["text"].get<std::string>();
+    });
+    return texts;
+  };
+  const auto before = rows(kAtStart), after = rows(kAfterAMinute);
+  ASSERT_FALSE(after.empty());
+  bool rose = false;
+  for (const auto& [path, text] : after)
+    if (before.count(path)) rose |= std::stof(text) > std::stof(before.at(path));  // "N Points"
+  EXPECT_TRUE(rose);
 }
 
 }  // namespace

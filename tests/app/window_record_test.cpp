@@ -33,11 +33,12 @@ TEST(WindowRecordTest, APlayRecordedInTheWindowPlaysAgainHeadlessToTheSameEvents
   testing_support::TempDir dir;
   const std::string bay = testing_support::SourceDir() + "/assets/scenes/Bay.json";
   const std::string script = dir.path() + "/hand.txt";
-  std::ofstream(script) << "5 tap 540 960\n30 down 540 700\n40 move 300 700\n90 move 760 650\n150 up\n"
+  // Swipes: the drag turns the shark as the finger moves.
+  std::ofstream(script) << "4 call Shark SharkMovementController UseSwipeSteering\n5 tap 540 960\n30 down 540 700\n40 move 300 700\n90 move 760 650\n150 up\n"
                            "160 key-down Space\n161 key-up Space\n";
   const std::string recording = dir.path() + "/play.txt";
 
-  testing_support::ChildSpec window;
+  testing_support::ChildLaunch window;
   const std::string firstDisplay = std::to_string(100 + (getpid() + 250) % 500);
   window.argv = {xvfbRun, "-a", "-n", firstDisplay, "-s", "-screen 0 1280x1024x24", testing_support::SharkgameBinary(),
                  "--scene", bay, "--input", script, "--frames", "300", "--seed", "4", "--events", "--data-dir",

@@ -36,6 +36,7 @@ class EventJournal {
     else if constexpr (std::is_same_v<E, LevelCompleted>) return "LevelCompleted";
     else if constexpr (std::is_same_v<E, LevelFailed>) return "LevelFailed";
     else if constexpr (std::is_same_v<E, UpdateMoneyAmountText>) return "UpdateMoneyAmountText";
+    else if constexpr (std::is_same_v<E, CameraShake>) return "CameraShake";
     else return "?";
   }
   template <class E>
@@ -62,6 +63,7 @@ class EventJournal {
     One<LevelCompleted>(Add);
     One<LevelFailed>(Add);
     One<UpdateMoneyAmountText>(Add);
+    One<CameraShake>(Add);
     if (Add)
       EventManager::Get<GameStateChanged>().AddListener<&EventJournal::State>(this);
     else

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/ai_movement.h"
 #include "gameplay/meal_fixture.h"
 #include "persistence/save_manager.h"
 #include "platform/time.h"
@@ -318,6 +319,88 @@ TEST_F(EatingTest, SpaceProbeLogsWhetherASharkIsInFront) {
   rival->transform().SetPosition({0, 1, 9});
   Step(1, kFrame);
   EXPECT_EQ(log.Count("No hit =("), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A big meal shakes the camera as it pays; a small one does not.
+TEST_F(EatingTest, AMealWorthTheBigMealMoneyShakesTheCamera) {
+  struct Case {
+    const char* name;
+    float preyPoints;  // 1 pays 10, 5 pays 105
+    bool shakes;
+  };
+  const Case cases[] = {{"a fish of 10", 1, false}, {"a prey of 105", 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine::Shutdown();
+    SetUp();
+    AddBonePool();
+    BuildShark(12);
+    GetEatenController* fish = MakeFish("Fish", c.preyPoints, kAway);
+    Play();
+    fish->transform().SetPosition({0, 0, 0.5f});
+    EventJournal journal;
+    eater->OnTriggerStay(*fish->GetComponent<engine::Collider>());
+    RunFor(2.0f);
+    EXPECT_FALSE(eater->IsInAnimation());
+    EXPECT_EQ(Has(journal.Take(), "CameraShake"), c.shakes);
+  }
+}
+
+// A hunting shark eats as the player's does, on what its AI goes after: the
+// player's shark and prey it has more points than; never a shark of its own
+// size, nothing off its searched layers, nothing when it does not hunt.
+TEST_F(EatingTest, AHunterEatsWhatItGoesAfterAndGrows) {
+  struct Case {
+    const char* name;
+    bool hunts;
+    float hunterPoints;
+    bool searchesPlayer;  // the player's layer is among those its AI searches
+    bool eats;
+  };
+  const Case cases[] = {
+      {"bigger hunter", true, 9, true, true},
+      {"equal points", true, 5, true, false},
+      {"player not searched", true, 9, false, false},
+      {"does not hunt", false, 9, true, false},
+  };
+  constexpr int kPlayerLayer = 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine::Shutdown();
+    SetUp();
+    AddBonePool();
+    BuildShark(5);
+    shark->SetLayer(kPlayerLayer);
+    GameObject* go = GameObject::Create("Hunter");
+    go->SetActive(false);
+    go->SetTag("Shark");
+    go->transform().SetPosition({0, 0, 1});
+    go->AddComponent<engine::SphereCollider>()->isTrigger = true;
+    auto* own = go->AddComponent<GetEatenController>();
+    own->isAI = true;
+    own->eatableType = GetEatenController::EatableType::Shark;
+    own->pointsRequiredToEat = c.hunterPoints;
+    auto* evolution = go->AddComponent<EvolutionController>();
+    evolution->isAI = true;
+    evolution->_eatPointsGathered = c.hunterPoints;
+    auto* ai = go->AddComponent<AIMovement>();
+    ai->eatableLayerMask = c.searchesPlayer ? 1 << kPlayerLayer : 0;
+    auto* hunter = go->AddComponent<EatingController>();
+    hunter->isAI = true;
+    hunter->hunts = c.hunts;
+    go->SetActive(true);
+    Play();
+
+    hunter->OnTriggerStay(*shark->GetComponent<engine::Collider>());
+    EXPECT_EQ(ownPrey->IsBeingEaten(), c.eats);
+    EXPECT_FALSE(eater->IsInAnimation()) << "the player's shark never started a meal of its own";
+    RunFor(2.0f);
+    EXPECT_FLOAT_EQ(evolution->_eatPointsGathered, c.hunterPoints + (c.eats ? hunter->huntPointsPerMeal : 0.0f));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
 #include "platform/game_object.h"
 #include "platform/serialization/scene_file.h"
 #include "platform/time.h"
+#include "platform/rendering/material.h"
+#include "platform/rendering/mesh_renderer.h"
+#include "platform/rendering/shader.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -282,6 +286,65 @@ TEST_F(LeaderboardSceneTest, RowsAndPlacesComeFromAFileWithTheirDefaults) {
   EventManager::Get<StartGame>().Execute();
   Step();
   EXPECT_EQ(board->SortedRows(), (std::vector<int32_t>{0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Each row says whose it is: the player's name and colour on row 0, a rival's
+// name and colour on the others, the rival's body tinted to match. Without
+// names or colours a rival goes by its own name and body colour.
+TEST_F(LeaderboardTest, RowsAreNamedAndColouredLikeTheirSharks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> names;
+    std::vector<engine::Color> colors;
+    std::string rivalName;
+    engine::Color rivalColor;
+  };
+  const engine::Color grey{0.4f, 0.5f, 0.6f, 1.0f}, red{0.9f, 0.3f, 0.3f, 1.0f};
+  const Case cases[] = {{"named and coloured", {"MAKO"}, {red}, "MAKO", red},
+                        {"left to the shark", {}, {}, "Hunter", grey}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine::Shutdown();
+    SetUp();
+    Shark("Player", 5, false);
+    EvolutionController* rival = Shark("Hunter(Clone)", 9);
+    auto* body = GameObject::Create("Body", &rival->transform())->AddComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>(engine::Shader::Find("Standard"), "Rival");
+    material->SetColor(grey);
+    body->SetSharedMaterial(material);
+    GameObject* hud = GameObject::Create("Hud");
+    hud->SetActive(false);
+    board = hud->AddComponent<Leaderboard>();
+    board->rivalNames = c.names;
+    board->rivalColors = c.colors;
+    std::vector<engine::Text*> names;
+    for (int i = 0; i < 2; ++i) {
+      GameObject* row = GameObject::Create("Row" + std::to_string(i), &hud->transform());
+      row->AddComponent<engine::RectTransform>();
+      LeaderboardTextInfo info;
+      info.isPlayer = i == 0;
+      info.text = row->AddComponent<engine::Text>();
+      names.push_back(GameObject::Create("Name", &row->transform())->AddComponent<engine::Text>());
+      GameObject::Create("Swatch", &row->transform())->AddComponent<engine::Image>();
+      board->leaderboardTextInfos.push_back(info);
+    }
+    hud->SetActive(true);
+    StartGame();
+    Step();
+    EXPECT_EQ(names[0]->text(), "YOU");
+    EXPECT_EQ(names[0]->color(), board->playerColor);
+    EXPECT_EQ(names[1]->text(), c.rivalName);
+    EXPECT_EQ(names[1]->color(), c.rivalColor);
+    const auto* swatch = names[1]->transform().parent()->Find("Swatch")->gameObject().GetComponent<engine::Image>();
+    EXPECT_EQ(swatch->color(), c.rivalColor);
+    EXPECT_EQ(body->material()->color(), c.rivalColor);
+    EXPECT_EQ(material->color(), grey) << "the shared material stays as it was";
+    EXPECT_EQ(Text(1).text(), "9 Points");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "gameplay/shark_movement_controller.h"
 #include "gameplay/eating_controller.h"
 #include "gameplay/get_eaten_controller.h"
 #include "gameplay/meal_fixture.h"
@@ -176,7 +177,10 @@ TEST_F(LevelFileTest, ADragSteersTheSharkIntoPreyOffItsCourse) {
   // The swimmer on the right is off the straight course; a drag to the right
   // turns the shark onto it.
   drag = Drag{kTapFrame + 10, kTapFrame + 25, 12.0f};
-  Run(300);
+  Run(1);
+  // A swipe: the turn follows the finger's speed.
+  shark->GetComponent<game::SharkMovementController>()->UseSwipeSteering();
+  Run(299);
   EXPECT_GT(shark->transform().position().x, 3.0f) << "the drag turned the shark right";
   bool ateSwimmer = false;
   for (const Meal& m : meals) ateSwimmer |= m.prey == "SwimmingHuman(Clone)";

@@ -43,7 +43,8 @@ TEST_F(MealSceneTest, DefaultsOfEveryComponentInDeclarationOrder) {
                        "diveEatDuration", "normalEatDuration", "diveEase", "preyStickMouthTransforms", "bone",
                        "diveParticle", "collisionParticle", "bloodEmitter", "radar", "tweenDuration", "tweenEase",
                        "sizeUpMultiplier", "diveEatPointParent", "diveEatPointsScaleUpMultiplier",
-                       "bloodEmitterScaleUpMultiplier", "splashParticlesScaleUpMultiplier"}));
+                       "bloodEmitterScaleUpMultiplier", "splashParticlesScaleUpMultiplier", "bigMealMoney",
+                       "popUpHeight", "hunts", "huntPointsPerMeal", "huntSizeGainPerPoint"}));
   EXPECT_EQ(eating["pointDifferenceForNormalEat"], 10.0);
   EXPECT_NEAR(eating["eatDurationChangeWithUpgrade"].get<double>(), 0.1, 1e-6);
   EXPECT_EQ(eating["diveEatDuration"], 1.0);

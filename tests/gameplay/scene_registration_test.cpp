@@ -33,7 +33,7 @@ TEST_F(GameplaySceneTest, DefaultsOfEveryComponentInDeclarationOrder) {
   EXPECT_EQ(dump(shark.GetComponent<SharkMovementController>()),
             json(R"({"rotationMultiplier":0.1,"joystickMovementRotationMultiplier":20.0,)"
             R"("rotationSlerpSpeed":0.5,"turningAnimInputThreshold":0.25,"resetToForwardMovementDelay":0.25,)"
-            R"("useRigidbody":true,"_joystickMovementEnabled":false})"));
+            R"("useRigidbody":true,"_joystickMovementEnabled":false,"holdRadius":160.0,"followsSteeringSetting":false})"));
   EXPECT_EQ(dump(shark.GetComponent<MoveForward>()),
             json(R"({"isPlayer":false,"speedUpgrade":0.5,"moveSpeed":10.0,"boostDuration":1.0,"boostMultiplier":1.5,)"
             R"("slowDownMultiplier":0.25,"canMove":false,"notAffectedByShift":false,"localMove":false,)"

@@ -8,6 +8,7 @@
 #include "input/input_manager.h"
 #include "platform/packages/joystick.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/store.h"
 
 using namespace game;
 using engine::Animator;
@@ -107,7 +108,8 @@ TEST_F(SteeringTest, InputIsTakenOnlyWhenEnabledAndFromTheSourceOfTheMode) {
       {"drag in drag mode", true, false, true, false, true},
       {"stick in drag mode", true, false, false, true, false},
       {"stick in joystick mode", true, true, false, true, true},
-      {"drag in joystick mode", true, true, true, false, false},
+      // Held, the finger is a stick of its own, centred where it went down.
+      {"drag in hold mode", true, true, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,3 +231,53 @@ TEST_F(SteeringTest, MissingBodyIsReportedOnceAndTheSharkStaysPut) {
 }
 
 }  // namespace
+
+// A finger held still off to one side keeps the shark turning in hold
+// steering; in swipe steering only a moving finger turns it.
+TEST_F(SteeringTest, AHeldFingerKeepsTurningOnlyInHoldSteering) {
+  struct Case {
+    const char* name;
+    bool hold;
+    bool turnsWhileStill;
+  };
+  const Case cases[] = {{"hold", true, true}, {"swipe", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    body->angularVelocity = {0, 0, 0};
+    EventManager::Get<StartUserInput>().Execute();
+    if (c.hold) steering->UseHoldSteering();
+    else steering->UseSwipeSteering();
+    stick->SetInput({0, 0});
+    Drag(40.0f, 3);  // the finger ends 120 px right of where it went down
+    body->angularVelocity = {0, 0, 0};
+    Mouse(220);  // held there
+    Mouse(220);
+    EXPECT_EQ(body->angularVelocity.y > 0.0f, c.turnsWhileStill);
+    Mouse(0, false);
+  }
+}
+
+// The player's choice in the store decides the steering of a shark that
+// follows it; a choice the game does not know steers by holding.
+TEST_F(SteeringTest, TheStoredChoiceSetsTheSteeringAtTheStart) {
+  struct Case {
+    const char* stored;  // null: no choice stored
+    bool hold;
+    bool warns;
+  };
+  const Case cases[] = {{nullptr, true, false}, {"hold", true, false}, {"swipe", false, false}, {"tilt", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
+    if (c.stored) engine::Prefs::SetString(SharkMovementController::kSteeringKey, c.stored);
+    else engine::Prefs::DeleteKey(SharkMovementController::kSteeringKey);
+    log.Clear();
+    GameObject* other = GameObject::Create("Follower");
+    other->AddComponent<engine::Rigidbody>();
+    auto* follower = other->AddComponent<SharkMovementController>();
+    follower->followsSteeringSetting = true;
+    follower->_joystickMovementEnabled = !c.hold;
+    Step();
+    EXPECT_EQ(follower->_joystickMovementEnabled, c.hold);
+    EXPECT_EQ(log.Contains("unknown steering"), c.warns);
+  }
+}

@@ -88,30 +88,31 @@ TEST_F(GamePanelTest, FirstFrameShowsLevelAndMoney) {
   EXPECT_EQ(hud->panelType, game::Panel::Type::Game);
 }
 
-TEST_F(GamePanelTest, MealSendsIconsFromTheSharkAndCreditsLater) {
+TEST_F(GamePanelTest, MealSendsIconsFromWhereItWasSeenAndTheCounterCountsUpAsTheyLand) {
   struct Case {
     const char* name;
     int money;
     int icons;
   };
   const Case cases[] = {{"nine makes no icon", 9, 0}, {"hundred and twenty", 120, 12}};
-  // The display sits where the shark is seen, so that the slow flight ends soon.
-  const engine::Vector3 seen = camera->WorldToScreenPoint(shark->transform().position());
-  hud->currencyAmountHolders[0]->transform().SetPosition(engine::Vector3(seen.x, seen.y, 0.0f));
+  const engine::Vector3 meal(50, 0, 50);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t before = store->state.currentCurrencyAmount;
     Meal(c.money);
     EXPECT_EQ(hud->flyingMoneyParent->transform().childCount(), c.icons);
-    const engine::Vector3 screen = camera->WorldToScreenPoint(shark->transform().position());
+    const engine::Vector3 screen = camera->WorldToScreenPoint(meal);
     EXPECT_NEAR(hud->flyingMoneyParent->transform().position().x, screen.x, 1e-3f);
     EXPECT_NEAR(hud->flyingMoneyParent->transform().position().y, screen.y, 1e-3f);
     Step(40);  // 0.67 s
     EXPECT_EQ(store->state.currentCurrencyAmount, before);
     Step(10);
     EXPECT_EQ(store->state.currentCurrencyAmount, before + c.money);
-    EXPECT_EQ(hud->moneyAmountText->text(), std::to_string(before + c.money));
+    // Without icons the display takes the money at once; with icons in the air
+    // it waits for them and counts.
+    EXPECT_EQ(hud->moneyAmountText->text(), std::to_string(c.icons ? before : before + c.money));
     Step(600);
+    EXPECT_EQ(hud->moneyAmountText->text(), std::to_string(before + c.money));
   }
   // The display counted from what it showed up to the money after the meal.
   EXPECT_EQ(holderText->text(), "429");

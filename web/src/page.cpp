@@ -21,9 +21,11 @@
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/world_renderer.h"
 #include "app/game_event_log.h"
+#include "app/play_recorder.h"
 #include "keys.h"
 #include "page_measure.h"
 #include "page_save.h"
+#include "persistence/save_manager.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "pointers.h"
@@ -42,10 +44,16 @@ const ImWchar kHudGlyphs[] = {0x0020, 0x00ff, 0x0100, 0x017f, 0};
 constexpr double kPortrait = 9.0 / 16.0;
 // After a stall (a tab brought back) the game goes on rather than jumping ahead.
 constexpr float kLongestStep = 0.1f;
+// A play recorded in the page (?record) runs as a headless run does, so that
+// its recording plays again headless event for event: one fixed step a frame,
+// on the engine's own 1080 x 1920 screen.
+constexpr float kRecordedStep = 1.0f / 60.0f;
+constexpr const char* kRecording = "/tmp/play.txt";
 
 struct Page {
   app::desktop::WorldRenderer world;
   std::unique_ptr<app::GameEventLog> events;
+  app::PlayRecorder recorder;
   Pointers pointers;
   StoreWatch storeWatch;
   double lastMs = 0.0;
@@ -77,6 +85,11 @@ EM_BOOL Layout(int, const EmscriptenUiEvent*, void*) {
   emscripten_set_canvas_element_size(kCanvas, static_cast<int>(std::lround(p.cssWidth * p.ratio)),
                                      static_cast<int>(std::lround(p.cssHeight * p.ratio)));
   p.pointers.SetCanvasHeight(static_cast<float>(p.cssHeight));
+  if (p.recorder.open()) {
+    const engine::ScreenState fixed;
+    p.pointers.SetScale({static_cast<float>(fixed.width) / static_cast<float>(p.cssWidth),
+                         static_cast<float>(fixed.height) / static_cast<float>(p.cssHeight)});
+  }
   return EM_FALSE;
 }
 
@@ -184,9 +197,18 @@ void Draw(Page& p, float dt) {
   ImGui::NewFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   p.world.Draw(pixelWidth, pixelHeight);
-  app::desktop::PaintWidgets(*ImGui::GetBackgroundDrawList(), 1.0f, &p.world);
+  // The widgets stand on the engine's screen, the canvas's own size unless a
+  // play is recorded.
+  const float uiScale = static_cast<float>(p.cssWidth) / static_cast<float>(std::max(engine::Screen::width(), 1));
+  app::desktop::PaintWidgets(*ImGui::GetBackgroundDrawList(), uiScale, &p.world);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// The stored string of the saved game the engine started from.
+std::string SavedGameText(engine::Engine& e) {
+  const engine::KeyValueStore& store = e.store();
+  return store.Has(game::SaveManager::kSaveKey) ? store.Get(game::SaveManager::kSaveKey) : std::string();
 }
 
 void Frame() {
@@ -198,9 +220,11 @@ void Frame() {
   if (p.hidden || p.held) return;
   engine::Engine& e = engine::Engine::Get();
   p.pointers.Feed(e.input());
-  e.screen().SetSize(p.cssWidth, p.cssHeight);
+  const bool recording = p.recorder.open();
+  if (!recording) e.screen().SetSize(p.cssWidth, p.cssHeight);
   ++p.frame;
-  e.Step(dt);
+  e.Step(recording ? kRecordedStep : dt);
+  p.recorder.AfterFrame(p.frame, e.input());
   Draw(p, dt);
   if (p.storeWatch.Changed(e.store().path())) KeepStorage();
   if (p.frame == 1) EM_ASM({ Module.firstFrame && Module.firstFrame(); });
@@ -234,6 +258,12 @@ void Start() {
   config.dataDir = kDataDir;
   config.headless = false;
   engine::Engine& e = engine::Engine::Create(config);
+  if (EM_ASM_INT({ return new URLSearchParams(location.search).has('record') ? 1 : 0; })) {
+    std::string failed;
+    if (!p.recorder.Open(kRecording, app::PageRecordingHeader(config.seed, SavedGameText(e)), failed))
+      std::cerr << "sharkgame: this play cannot be recorded: " << failed << std::endl;
+    Layout(0, nullptr, nullptr);
+  }
   // The same lines as a headless run's --events, on the console.
   p.events = std::make_unique<app::GameEventLog>([&p, &e](std::string_view name, const std::string& payload) {
     std::cout << "frame=" << p.frame << " time=" << Seconds(e.time().time) << " event=" << name
@@ -252,6 +282,19 @@ void Start() {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void sharkgame_start() { page::Start(); }
+// The play recorded so far, as an input script; empty when the page was not
+// opened to record (?record).
+EMSCRIPTEN_KEEPALIVE const char* sharkgame_recording() {
+  static std::string text;
+  text.clear();
+  if (!page::g_page || !page::g_page->recorder.open()) return text.c_str();
+  if (std::FILE* f = std::fopen(page::kRecording, "rb")) {
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text.c_str();
+}
 EMSCRIPTEN_KEEPALIVE void sharkgame_hold(int held) { page::Hold(held != 0); }
 }
 

@@ -20,6 +20,9 @@ class Pointers {
   // Every pointer up, as when the page loses the focus mid-drag.
   void ReleaseAll();
   void SetCanvasHeight(float height) { _height = height; }
+  // Engine pixels per CSS pixel (1 unless the engine's screen is fixed, as
+  // while a play is recorded).
+  void SetScale(const engine::Vector2& scale) { _scale = scale; }
 
   // Hands this frame's pointer state to the engine.
   void Feed(engine::InputState& input);
@@ -31,13 +34,14 @@ class Pointers {
     engine::Vector2 at{0.0f}, last{0.0f};
     bool began = false, released = false;
   };
-  engine::Vector2 Flip(float x, float y) const { return {x, _height - y}; }
+  engine::Vector2 Flip(float x, float y) const { return engine::Vector2(x, _height - y) * _scale; }
   // Adds `p`'s touch for the frame; false when it is gone after it.
   static bool Emit(int id, Pointer& p, std::vector<engine::Touch>& out);
 
   std::map<long, Pointer> _down;  // the mouse first: kMouse sorts lowest
   engine::Vector2 _mouse{0.0f};
   float _height = 0.0f;
+  engine::Vector2 _scale{1.0f, 1.0f};
 };
 
 }  // namespace page

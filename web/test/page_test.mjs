@@ -114,8 +114,8 @@ async function look(page) {
         // The shark is grey and swims in the middle of the lower half.
         const middle = x > width * 0.3 && x < width * 0.7 && y > height * 0.5 && y < height * 0.8;
         if (middle && Math.abs(r - gr) < 16 && Math.abs(gr - b) < 20 && r > 80 && r < 210) ++counts.shark;
-        // Prey the shark may eat is drawn with a red outline.
-        if (r > 190 && gr < 70 && b < 70) ++counts.outline;
+        // Prey is drawn with an outline: green for what the shark may eat, red for the rest.
+        if ((r > 190 && gr < 70 && b < 70) || (gr > 190 && r < 70 && b < 70)) ++counts.outline;
       }
     }
     return counts;
@@ -142,7 +142,7 @@ test('the page plays, keeps and hands over the saved game', { timeout: 600000 },
   let money = 0;
 
   let box;
-  await t.test('a tap starts the level; the canvas shows the sea, the shark and prey outlined to be eaten', async () => {
+  await t.test('a tap starts the level; the canvas shows the sea, the shark and outlined prey', async () => {
     await open(page, log, address);
     await picture(page, 'web_start.png');
     box = await start(page, log);
@@ -208,6 +208,29 @@ test('the page plays, keeps and hands over the saved game', { timeout: 600000 },
     assert.deepEqual(await desk.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]), [405, 720]);
     await picture(desk, 'web_wide.png');
     await wide.close();
+  });
+
+  await t.test('a play recorded in the page (?record) plays again headless to the same events', async () => {
+    const fresh = await browser.newContext({ ...phone, acceptDownloads: true });
+    const rec = await fresh.newPage();
+    const recLog = new Console(rec);
+    await open(rec, recLog, address + '?record');
+    const recBox = await start(rec, recLog);
+    const sweep = [[0.5, 0.7], [0.5, 0.6]];
+    for (let i = 0; i <= 12; ++i) sweep.push([0.5 + 0.25 * Math.sin(i / 2), 0.6]);
+    const lift = await drag(rec, recBox, sweep, 300);
+    await recLog.wait(/event=CreateFlyingCurrency/, 'bite while recording');
+    await lift();
+    await rec.tap('#gear');
+    const [download] = await Promise.all([rec.waitForEvent('download'), rec.tap('#record')]);
+    const file = join(scratch, 'play.txt');
+    await download.saveAs(file);
+    const events = recLog.lines.filter((l) => / event=/.test(l) && /^frame=\d+ /.test(l));
+    const last = Number(/^frame=(\d+)/.exec(events[events.length - 1])[1]);
+    const replay = execFileSync(binary, ['--headless', '--seed', '0', '--frames', String(last), '--input', file,
+      '--events', '--data-dir', join(scratch, 'replay')], { encoding: 'utf8' });
+    assert.deepEqual(replay.split('\n').filter((l) => / event=/.test(l)), events);
+    await fresh.close();
   });
 
   await t.test('a file that is not a saved game is refused and changes nothing', async () => {

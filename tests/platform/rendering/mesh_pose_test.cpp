@@ -12,6 +12,7 @@
 #include "platform/rendering/mesh_pose.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/serialization/scene_file.h"
+#include "gameplay/shark_movement_controller.h"
 
 using namespace engine;
 
@@ -170,6 +171,8 @@ TEST_F(MeshPoseTest, ADraggedSharkBendsIntoItsTurns) {
     Step();
   };
   Step(30);
+  // Swipes: the shark turns with the finger's speed.
+  GameObject::Find("Shark")->GetComponent<game::SharkMovementController>()->UseSwipeSteering();
   in.SetMousePosition(centre);
   frame(true, 0.0f);
   frame(false, 0.0f);
