@@ -15,6 +15,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libtbb-dev fonts-dejavu-core parallel
   libtweeny-dev libboost-dev libbullet-dev
   emscripten node-acorn chromium dpkg-dev
+  libopenal-dev libopenal1 sox libsox-fmt-base
 )
 # The page's browser test drives Debian's chromium through this npm package
 # (it downloads no browser of its own; this version still runs on Debian 12's node 18).

@@ -160,7 +160,8 @@ void SetUpRoot(CLI::App& root) {
 void DefineRunOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_option_function<std::string>(
           "--frames", [&o](const std::string& v) { o.frames = static_cast<int>(ParseCount(v, "--frames", kMaxFrames)); },
-          "frames to run headless (default 600: ten seconds at 60 fps)")
+          "frames to play; without it the autopilot plays to the level's end, any other headless run "
+          "600 frames (ten seconds at 60 fps), and the window runs until it is closed")
       ->type_name("N");
   root.add_option_function<std::string>(
           "--seed", [&o](const std::string& v) { o.seed = static_cast<uint32_t>(ParseCount(v, "--seed", 4294967295LL)); },
@@ -191,6 +192,7 @@ void DefineRunOptions(CLI::App& root, Options& o, RawWords& raw) {
 // What the run plays and what it prints.
 void DefinePlayOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_flag("--headless", o.headless, "no window, even with a display");
+  root.add_flag("--dev", o.dev, "the window shows the developer's inspector (objects, frame times) over the game");
   root.add_option("--tap-at", raw.taps, "tap the middle of the screen in frame N (may be repeated)")
       ->type_name("N")
       ->expected(1)
@@ -224,6 +226,10 @@ void DefinePlayOptions(CLI::App& root, Options& o, RawWords& raw) {
                       "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
                       "last one to FILE as a PNG; needs a display (Xvfb serves)")
           ->type_name("FILE");
+  root.add_flag("--mute", o.mute, "no sound this run; the saved sound settings stay as they are");
+  root.add_flag("--sound", o.sound,
+                "with --screenshot: play the run's sounds through the audio device, its frames at the pace of "
+                "real time (headless runs are silent)");
 }
 
 void DefineCommands(CLI::App& root, CommandLine& line) {
@@ -272,6 +278,7 @@ void FinishOptions(const RawWords& raw, Options& o) {
   if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
     throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
   if (raw.screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
+  if (o.sound && o.screenshot.empty()) throw UsageError{"--sound plays a --screenshot run aloud; headless runs are silent"};
   if (raw.recordOption->count() > 0 && o.record.empty()) throw UsageError{"--record needs a file"};
   if (raw.keyFileOption->count() > 0 && raw.keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};

@@ -53,6 +53,14 @@ void LevelManagerBase::Awake() {
   if (useWithScenes) engine::DontDestroyOnLoad(gameObject());
 }
 
+bool LevelManagerBase::AdoptOpenLevel() {
+  if (!useWithScenes) return false;
+  const int32_t open = engine::SceneManager::GetActiveScene().buildIndex();
+  if (FirstPosition(open) < 0) return false;
+  _currentLevelID = open;
+  return true;
+}
+
 void LevelManagerBase::SetLevels(const std::vector<Level*>& levels) {
   _levels.assign(levels.begin(), levels.end());
 }
