@@ -23,7 +23,17 @@ void PoolObjectController::Awake() {
 
 void PoolObjectController::OnEnable() {
   NewlySpawnedFromPoolActions();
-  _poolObjectSpawner = GetComponentInParent<PoolObjectSpawner>();
+  PoolObjectSpawner* before = _poolObjectSpawner.get();
+  PoolObjectSpawner* now = GetComponentInParent<PoolObjectSpawner>();
+  // A point stops watching its prey while the prey promises to say when it
+  // is gone; a prey that moved to another point can keep that promise only there.
+  if (before && before != now) before->PreyStopsTelling(gameObject());
+  _poolObjectSpawner = now;
+  if (now) now->PreyWillTell(gameObject());
+}
+
+void PoolObjectController::OnDestroy() {
+  if (PoolObjectSpawner* spawner = _poolObjectSpawner.get()) spawner->PreyStopsTelling(gameObject());
 }
 
 void PoolObjectController::NewlySpawnedFromPoolActions() {

@@ -27,6 +27,7 @@ class PoolObjectController : public engine::Behaviour {
   const char* TypeName() const override { return "PoolObjectController"; }
   void Awake() override;
   void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   // The first parts of the object with each hook; empty when it has none.

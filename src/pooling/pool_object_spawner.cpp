@@ -5,12 +5,16 @@
 #include "platform/serialization/registry.h"
 #include "platform/time.h"
 #include "pooling/pool_manager.h"
+#include "pooling/pool_object_controller.h"
 
 namespace game {
 
 void PoolObjectSpawner::Awake() { _meshRenderer = GetComponent<engine::Renderer>(); }
 
 void PoolObjectSpawner::Update() {
+  // Most points have their prey out; reading its handle to learn that would
+  // touch one more scattered block per point per frame.
+  if (_preyTells) return;
   // Without a game manager there is no finished game to wait for.
   GameManager* manager = GameManager::Instance.get();
   if (manager && manager->State() == GameState::GameFinished) return;
@@ -44,6 +48,11 @@ void PoolObjectSpawner::Spawn() {
   }
   engine::Transform& t = transform();
   _spawnedGameobject = pools->Spawn(typeToSpawn, t.position(), t.rotation(), &t);
+  if (engine::GameObject* prey = _spawnedGameobject.get()) {
+    if (const auto* controller = prey->GetComponent<PoolObjectController>()) {
+      if (controller->Spawner() == this) PreyWillTell(*prey);
+    }
+  }
   // A failed spawn (the pool manager said why) waits one interval before the
   // next try, rather than asking again every frame.
   if (!_spawnedGameobject) _objectDespawnedTime = engine::Time::time();
@@ -58,6 +67,7 @@ void PoolObjectSpawner::DeSpawn() {
   }
   _objectDespawnedTime = engine::Time::time();
   _spawnedGameobject = nullptr;
+  _preyTells = false;
   if (PoolManager* pools = PoolManager::Instance.get()) {
     pools->Despawn(typeToSpawn, spawned);
   } else {
@@ -65,6 +75,14 @@ void PoolObjectSpawner::DeSpawn() {
                             this);
     spawned->SetActive(false);
   }
+}
+
+void PoolObjectSpawner::PreyWillTell(const engine::GameObject& prey) {
+  if (_spawnedGameobject.get() == &prey) _preyTells = true;
+}
+
+void PoolObjectSpawner::PreyStopsTelling(const engine::GameObject& prey) {
+  if (_spawnedGameobject.get() == &prey) _preyTells = false;
 }
 
 void PoolObjectSpawner::VisitState(engine::FieldVisitor& v, PoolObjectSpawner& c) {

@@ -34,6 +34,11 @@ class PoolObjectSpawner : public engine::Behaviour {
   // Takes the prey back into its pool and starts the wait.
   void DeSpawn();
 
+  // Called by the prey's PoolObjectController: while the prey spawned here
+  // says it will report its own end, the point need not look at it each frame.
+  void PreyWillTell(const engine::GameObject& prey);
+  void PreyStopsTelling(const engine::GameObject& prey);
+
   // The prey spawned here and not yet taken back; null when none.
   engine::GameObject* SpawnedGameObject() const { return _spawnedGameobject.get(); }
   // Game time (seconds) at which the last prey was taken back.
@@ -47,6 +52,7 @@ class PoolObjectSpawner : public engine::Behaviour {
   float _objectDespawnedTime = -std::numeric_limits<float>::infinity();
   engine::Ref<engine::GameObject> _spawnedGameobject;
   engine::Ref<engine::Renderer> _meshRenderer;
+  bool _preyTells = false;  // the prey out is alive until it says otherwise
   bool _reportedMissingRenderer = false;
   bool _reportedMissingPoolManager = false;
 };

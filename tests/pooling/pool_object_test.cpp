@@ -116,6 +116,38 @@ TEST_F(PooledPreyTest, NoSpawnOnceTheGameIsFinishedNorWhileThePreyIsOut) {
   EXPECT_EQ(spawner->SpawnedGameObject(), fish);
 }
 
+// A point does not look at its prey while the prey is out and can say when
+// it is gone; however the prey's end comes, the point must still learn of it.
+TEST_F(PooledPreyTest, APreyDestroyedWhileOutIsReplaced) {
+  struct Case {
+    const char* name;
+    void (*end)(GameObject& prey);
+  };
+  const Case cases[] = {
+      {"the prey destroyed", [](GameObject& prey) { GameObject::Destroy(&prey); }},
+      {"its controller destroyed first, then the prey",
+       [](GameObject& prey) {
+         GameObject::Destroy(prey.GetComponent<PoolObjectController>());
+         GameObject::Destroy(&prey);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PoolObjectSpawner* spawner = MakeSpawner({0, 0, -20}, 0.0f);
+    Step(1, kFrame);
+    engine::Ref<GameObject> first = spawner->SpawnedGameObject();
+    ASSERT_TRUE(first);
+    c.end(*first);
+    Step(3, kFrame);
+    EXPECT_FALSE(first);
+    GameObject* next = spawner->SpawnedGameObject();
+    ASSERT_NE(next, nullptr) << "the point spawns again";
+    EXPECT_TRUE(next->activeInHierarchy());
+    GameObject::Destroy(&spawner->gameObject());
+    Step(1, kFrame);
+  }
+}
+
 TEST_F(PooledPreyTest, EatenPreyIsPooledUnderASpawnerAndDestroyedWithout) {
   PoolObjectSpawner* spawner = MakeSpawner({0, 0, -20}, 0.0f);
   Step(1, kFrame);

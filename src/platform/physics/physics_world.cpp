@@ -500,14 +500,7 @@ void PhysicsWorld::FixedStep(float dt) {
       for (uint32_t k = from; k < to; ++k) candidate(e, _entries[k]);
     }
   }
-  for (size_t bi = 0; bi < _big.size(); ++bi) {
-    const uint32_t b = _big[bi];
-    for (uint32_t p = 0; p < _proxies.size(); ++p) {
-      // Two wide shapes meet once, from the first of them in the list.
-      if (p == b || (_cellOfProxy[p] == std::numeric_limits<uint32_t>::max() && p < b)) continue;
-      if (detail::AabbOverlap(BoxOf(b), BoxOf(p))) ConsiderPair(b, p, false);
-    }
-  }
+  for (uint32_t b : _big) ConsiderWidePairs(b);
 
   ResolveSolids();
 
@@ -524,6 +517,28 @@ void PhysicsWorld::FixedStep(float dt) {
   Dispatch();
   // Callbacks and the frame's hooks may move things before the next query.
   _dirty = true;
+}
+
+void PhysicsWorld::ConsiderWidePairs(uint32_t wide) {
+  // The cells under the wide shape's box, and the wide shapes after it (two
+  // wide shapes meet once, from the first of them). Pairs go out in proxy
+  // order, as a walk over every collider would send them, so contacts and
+  // their callbacks come in the same order whatever the grid looks like.
+  const detail::Aabb box = BoxOf(wide);
+  _bigNear.clear();
+  CellSpan cells;
+  if (CandidateCells(box, cells)) {
+    for (int32_t z = cells.z0; z <= cells.z1; ++z) {
+      const uint32_t from = _cellStart[static_cast<size_t>(z * _nx + cells.x0)];
+      const uint32_t to = _cellStart[static_cast<size_t>(z * _nx + cells.x1 + 1)];
+      for (uint32_t k = from; k < to; ++k) _bigNear.push_back(_entries[k].proxy);
+    }
+  }
+  for (uint32_t other : _big)
+    if (other > wide) _bigNear.push_back(other);
+  std::sort(_bigNear.begin(), _bigNear.end());
+  for (uint32_t p : _bigNear)
+    if (detail::AabbOverlap(box, BoxOf(p))) ConsiderPair(wide, p, false);
 }
 
 void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {

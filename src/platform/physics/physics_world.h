@@ -186,6 +186,7 @@ class PhysicsWorld final : public EngineSystem {
   void QuerySphereInto(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction query, Out&& sink);
   // `overlapKnown`: the exact overlap test has been done from the grid entries.
   void ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown);
+  void ConsiderWidePairs(uint32_t wide);
   void ResolveSolids();
   void Dispatch();
   void Deliver(EventKind kind, Collider& self, Collider& other, const ContactPoint& contact,
@@ -220,6 +221,7 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<uint32_t> _deferred;
   double _widthSum = 0.0;
   std::vector<uint32_t> _big;  // proxies too wide for a cell, checked against everything
+  std::vector<uint32_t> _bigNear;  // scratch: what one wide shape may touch, in proxy order
 
   PairTable _pairs;
   std::vector<SolidContact> _solids;

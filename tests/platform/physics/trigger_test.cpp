@@ -40,6 +40,29 @@ TEST_F(PhysicsTest, TriggerEnterStaysEveryStepAndExitsWhenApart) {
   EXPECT_THAT(Take(), IsEmpty());
 }
 
+// Two sharks wider than the crowd's grid cells: each must meet exactly the
+// fish its sphere reaches, wherever they sit in the grid, and the two sharks
+// meet each other once.
+TEST_F(PhysicsTest, WideTriggersMeetExactlyTheCrowdTheyReach) {
+  const float zOffsets[] = {0.0f, 0.7f, -0.7f};
+  std::vector<Vector3> fish;
+  for (int i = 0; i < 60; ++i) {
+    fish.push_back({1.5f * static_cast<float>(i), 0.0f, zOffsets[i % 3]});
+    Sphere("f" + std::to_string(i), fish.back(), 0.5f, false, Body::None, /*record=*/false);
+  }
+  const Vector3 sharks[] = {{20.2f, 0, 0}, {28.2f, 0, 0.3f}};
+  Sphere("A", sharks[0], 6.0f, /*trigger=*/true, Body::Kinematic);
+  Sphere("B", sharks[1], 6.0f, /*trigger=*/true, Body::Kinematic);
+  StepPhysics();
+
+  std::vector<std::string> expected = {"A Enter B", "B Enter A"};
+  for (size_t s = 0; s < 2; ++s)
+    for (size_t i = 0; i < fish.size(); ++i)
+      if (glm::length(fish[i] - sharks[s]) < 6.5f)
+        expected.push_back(std::string(s == 0 ? "A" : "B") + " Enter f" + std::to_string(i));
+  EXPECT_THAT(Take(), testing::UnorderedElementsAreArray(expected));
+}
+
 TEST_F(PhysicsTest, AtLeastOneBodyIsNeededForContacts) {
   struct Case {
     const char* name;
