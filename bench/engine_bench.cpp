@@ -1,6 +1,7 @@
 // One frame over 10,000 behaviours that override Update (empty body) and 10,000
 // that override nothing. Reports nanoseconds per updated component and heap
-// allocations per frame in steady state. Also: destroying many root objects.
+// allocations per frame in steady state. Also: destroying many root objects,
+// many objects that hold routines, and waking many components on one object.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "alloc_counter.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/tween/tween_animation.h"
 
 namespace {
 
@@ -65,6 +67,64 @@ void BM_DestroyManyRoots(benchmark::State& state) {
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_DestroyManyRoots)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
+
+engine::Engine& QuietEngine() {
+  engine::Debug::SetConsoleEnabled(false);
+  engine::EngineConfig config;
+  config.dataDir = "/tmp/sharkgame-bench";
+  config.seed = 1;
+  return engine::Engine::Create(config);
+}
+
+class Waiting : public engine::Behaviour {};
+
+// N objects, each waiting on a routine, destroyed in one frame (a level
+// unloading its swimmers). Reports the time per destroyed object: flat as N
+// grows when ending an object's routines does not scan every routine.
+void BM_DestroyObjectsHoldingRoutines(benchmark::State& state) {
+  engine::Engine& e = QuietEngine();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<engine::GameObject*> objects(static_cast<size_t>(n));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < n; ++i) {
+      auto* w = engine::GameObject::Create("w")->AddComponent<Waiting>();
+      w->StartRoutine(10.0f, [] {});
+      objects[static_cast<size_t>(i)] = &w->gameObject();
+    }
+    state.ResumeTiming();
+    for (engine::GameObject* go : objects) engine::Object::Destroy(go);
+    e.Step(1.0f / 60.0f);
+  }
+  state.counters["time_per_object"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  engine::Engine::Shutdown();
+}
+BENCHMARK(BM_DestroyObjectsHoldingRoutines)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// One object given N tween animations while a scene is built, then woken with
+// the scene (each looks for a canvas group, a graphic, a sprite as it wakes).
+// Reports the time per woken component: flat as N grows when a look-up on the
+// object does not scan all its components each time.
+void BM_WakeManyComponentsOnOneObject(benchmark::State& state) {
+  engine::Engine& e = QuietEngine();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::GameObject* go = engine::GameObject::Create("crowded");
+    e.BeginSceneBuild();
+    for (int i = 0; i < n; ++i) go->AddComponent<engine::TweenAnimation>()->autoPlay = false;
+    state.ResumeTiming();
+    e.EndSceneBuild();
+    state.PauseTiming();
+    engine::Object::DestroyImmediate(go);
+    state.ResumeTiming();
+  }
+  state.counters["time_per_component"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  engine::Engine::Shutdown();
+}
+BENCHMARK(BM_WakeManyComponentsOnOneObject)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

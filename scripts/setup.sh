@@ -8,13 +8,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libssl-dev libpugixml-dev nlohmann-json3-dev libglm-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libimgui-dev libgl-dev libepoxy-dev libtinyobjloader-dev libstb-dev
   xvfb xauth libgl1-mesa-dri libtbb-dev fonts-dejavu-core parallel
   libtweeny-dev libboost-dev libbullet-dev
   emscripten node-acorn chromium dpkg-dev
+  libopenal-dev libopenal1 sox libsox-fmt-base
 )
 # The page's browser test drives Debian's chromium through this npm package
 # (it downloads no browser of its own; this version still runs on Debian 12's node 18).

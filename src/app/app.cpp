@@ -2,12 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <ostream>
 
 #include "persistence/helper.h"
 #include "platform/files.h"
+#include "platform/log.h"
 
 namespace app {
 
@@ -30,29 +34,7 @@ long long ParseCount(const std::string& text, const std::string& what, long long
   return value;
 }
 
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string shown;
-  shown.reserve(text.size());
-  auto escape = [&](unsigned char c) {
-    shown += "\\x";
-    shown += kHex[c >> 4];
-    shown += kHex[c & 15];
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    // U+0080..U+009F arrive as C2 80..C2 9F; terminals obey them as controls too.
-    if (c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80) {
-      escape(c);
-      escape(static_cast<unsigned char>(text[++i]));
-    } else if (c < 0x20 || c == 0x7f) {
-      escape(c);
-    } else {
-      shown += text[i];
-    }
-  }
-  return shown;
-}
+std::string Printable(std::string_view text) { return engine::EscapeControls(text); }
 
 std::optional<std::filesystem::path> ScratchBase(std::string& why) {
   std::error_code ec;
@@ -178,7 +160,8 @@ void SetUpRoot(CLI::App& root) {
 void DefineRunOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_option_function<std::string>(
           "--frames", [&o](const std::string& v) { o.frames = static_cast<int>(ParseCount(v, "--frames", kMaxFrames)); },
-          "frames to run headless (default 600: ten seconds at 60 fps)")
+          "frames to play; without it the autopilot plays to the level's end, any other headless run "
+          "600 frames (ten seconds at 60 fps), and the window runs until it is closed")
       ->type_name("N");
   root.add_option_function<std::string>(
           "--seed", [&o](const std::string& v) { o.seed = static_cast<uint32_t>(ParseCount(v, "--seed", 4294967295LL)); },
@@ -209,6 +192,7 @@ void DefineRunOptions(CLI::App& root, Options& o, RawWords& raw) {
 // What the run plays and what it prints.
 void DefinePlayOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_flag("--headless", o.headless, "no window, even with a display");
+  root.add_flag("--dev", o.dev, "the window shows the developer's inspector (objects, frame times) over the game");
   root.add_option("--tap-at", raw.taps, "tap the middle of the screen in frame N (may be repeated)")
       ->type_name("N")
       ->expected(1)
@@ -242,6 +226,10 @@ void DefinePlayOptions(CLI::App& root, Options& o, RawWords& raw) {
                       "draw the --frames frames of the run (fixed step, scripted input as headless) and write the "
                       "last one to FILE as a PNG; needs a display (Xvfb serves)")
           ->type_name("FILE");
+  root.add_flag("--mute", o.mute, "no sound this run; the saved sound settings stay as they are");
+  root.add_flag("--sound", o.sound,
+                "with --screenshot: play the run's sounds through the audio device, its frames at the pace of "
+                "real time (headless runs are silent)");
 }
 
 void DefineCommands(CLI::App& root, CommandLine& line) {
@@ -290,6 +278,7 @@ void FinishOptions(const RawWords& raw, Options& o) {
   if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
     throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
   if (raw.screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
+  if (o.sound && o.screenshot.empty()) throw UsageError{"--sound plays a --screenshot run aloud; headless runs are silent"};
   if (raw.recordOption->count() > 0 && o.record.empty()) throw UsageError{"--record needs a file"};
   if (raw.keyFileOption->count() > 0 && raw.keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};
@@ -337,15 +326,31 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return action->second(out, err);
 }
 
+// A tool whose output was lost (a full disk, a closed stdout) did not work,
+// whatever it did besides: `save decode > rescue.xml` must not pass for a
+// rescue then.
+int Delivered(std::ostream& out, std::ostream& err, int status) {
+  errno = 0;
+  out.flush();
+  if (out || status != 0) return status;
+  const int error = errno;
+  err << "sharkgame: the output could not be written" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+      << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // Whatever goes wrong ends as one line and a status, never as an abort.
   try {
-    return Run(args, out, err);
+    return Delivered(out, err, Run(args, out, err));
   } catch (const UsageError& e) {
     err << "sharkgame: " << Printable(e.message) << "\n";
     return 2;
+  } catch (const std::bad_alloc&) {
+    err << "sharkgame: out of memory\n";
+    return 1;
   } catch (const std::exception& e) {
     err << "sharkgame: " << Printable(e.what()) << "\n";
     return 1;

@@ -29,12 +29,15 @@ struct Options {
   std::optional<std::string> keyText;
   std::vector<int> tapAt;       // --tap-at N (repeatable): a headless tap in frame N
   bool headless = false;        // --headless: no window even with a display
+  bool dev = false;             // --dev: the window draws the inspector
   std::string scene;            // --scene FILE: the scene to start from instead of the build list's first
   std::vector<ScriptLine> script;  // --input FILE, read and checked
   std::vector<int> dumpAt;      // --dump-at N (repeatable): print the hierarchy after frame N
   bool events = false;          // --events: print each game event as it is raised
   bool autopilot = false;       // --autopilot: the game plays itself, input only
   std::string screenshot;       // --screenshot FILE: draw the run and keep its last frame as a PNG
+  bool mute = false;            // --mute: no sound this run (the saved settings stay as they are)
+  bool sound = false;           // --sound: a --screenshot run plays its sounds, at the pace of real time
   std::string record;           // --record FILE: write what was played as an input script
   bool watch = false;           // --watch: build the open level again when its files change (window)
 

@@ -32,7 +32,10 @@
 #include "app/desktop/gl_window.h"
 #include "app/desktop/ui_painter.h"
 #include "app/desktop/world_renderer.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/serialization/registry.h"
 #include "platform/log.h"
 
 namespace app {
@@ -78,6 +81,16 @@ void InspectObject(engine::GameObject& go) {
     ImGui::TreePop();
   }
   ImGui::PopID();
+}
+
+// Whether an active pause menu is there to take the Escape key. The front end
+// knows the game's components only by their registered names.
+bool SceneReadsEscape() {
+  const engine::ComponentInfo* menu = engine::Registry::FindComponent("PauseMenu");
+  if (!menu) return false;
+  for (engine::Behaviour* b : engine::FindObjectsOfType<engine::Behaviour>())
+    if (b->isActiveAndEnabled() && menu->isInstance(*b)) return true;
+  return false;
 }
 
 // Mouse and fingers as the engine's touches. The left button is a finger too,
@@ -291,6 +304,26 @@ class WindowLoop {
   WindowLoop(desktop::GlWindow& window, desktop::WorldRenderer& world, engine::Engine& e, const Options& options,
              std::ostream& out)
       : _window(window), _world(world), _e(e), _options(options), _out(out), _framesLeft(options.frames.value_or(-1)) {}
+  ~WindowLoop() { engine::Audio().onStarted = nullptr; }
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  // The event and sound lines, heard from before the first scene loads, as a
+  // headless run hears them, so that a replay prints the same lines in the same order.
+  void Listen() {
+    if (!_options.events) return;
+    _events = std::make_unique<GameEventLog>([this](std::string_view name, const std::string& payload) {
+      char time[48];
+      std::snprintf(time, sizeof time, "%.3f", _e.time().time);
+      _out << "frame=" << _frame << " time=" << time << " event=" << name << " payload=" << payload << "\n";
+    });
+    engine::Audio().onStarted = [this](const engine::Sound& sound, float gain) {
+      char time[48], level[32];
+      std::snprintf(time, sizeof time, "%.3f", _e.time().time);
+      std::snprintf(level, sizeof level, "%.2f", static_cast<double>(gain));
+      _out << "frame=" << _frame << " time=" << time << " sound=" << sound.name << " gain=" << level << "\n";
+    };
+  }
 
   // Opens what the options ask for; false, with a line on `err`, when one cannot be.
   bool Prepare(std::ostream& err) {
@@ -303,12 +336,6 @@ class WindowLoop {
       NoteForCrashes(_options.record);
       _player = std::make_unique<ScriptPlayer>(FullScript(_options, _e), _e, &_recorder);
     }
-    if (_options.events)
-      _events = std::make_unique<GameEventLog>([this](std::string_view name, const std::string& payload) {
-        char time[48];
-        std::snprintf(time, sizeof time, "%.3f", _e.time().time);
-        _out << "frame=" << _frame << " time=" << time << " event=" << name << " payload=" << payload << "\n";
-      });
     if (_options.watch) {
       const engine::Scene& open = engine::SceneManager::GetActiveScene();
       const std::string file = !_options.scene.empty() ? _options.scene : _e.AssetPath(open.path());
@@ -350,6 +377,7 @@ class WindowLoop {
     _recorder.AfterFrame(_frame, _e.input());
     NoticeErrors();
     if (_watch && _frame % kWatchEvery == 0) _watch->Poll();
+    if (_e.quitRequested()) _running = false;
   }
 
   // The first error of the play is shown with where the play is recorded, so
@@ -378,9 +406,19 @@ class WindowLoop {
       ImGui_ImplSDL2_ProcessEvent(&ev);
       switch (ev.type) {
         case SDL_QUIT: _running = false; break;
+        case SDL_WINDOWEVENT:
+          // Silent while another window has the focus.
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Audio().SetHeldSilent(true);
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine::Audio().SetHeldSilent(_options.mute);
+          _pointers.Handle(ev, w, h, ImGui::GetIO().WantCaptureMouse);
+          break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN) _running = false;
+          // Escape is the game's (it pauses, and a second one closes); a
+          // scene with nothing that reads it still lets the window go.
+          if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ev.type == SDL_KEYDOWN && ev.key.repeat == 0 &&
+              !SceneReadsEscape())
+            _running = false;
           if (ImGui::GetIO().WantCaptureKeyboard) break;
           if (ev.key.repeat == 0) input.SetKey(KeyFor(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
           break;
@@ -401,7 +439,7 @@ class WindowLoop {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const float screenWidth = Recording() ? static_cast<float>(engine::ScreenState().width) : static_cast<float>(w);
     _stats = DrawFrame(_world, pw, ph, screenWidth > 0.0f ? ImGui::GetIO().DisplaySize.x / screenWidth : 1.0f);
-    DrawInspector(_e, _paused, _clock, _stats);
+    if (_options.dev) DrawInspector(_e, _paused, _clock, _stats);
     DrawProblems();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -484,8 +522,12 @@ int RunDesktop(const Options& options, std::ostream& out, std::ostream& err) {
   config.headless = false;
   engine::EngineScope scope(config);
   engine::Engine& e = *scope;
-  if (!StartFirstScene(options, e, err)) return 1;
+  // Heard unless --mute; never while another window has the focus.
+  if (!options.mute) engine::OpenAudioDevice();
+  engine::Audio().SetHeldSilent(options.mute);
   WindowLoop loop(window, world, e, options, out);
+  loop.Listen();
+  if (!StartFirstScene(options, e, err)) return 1;
   if (!loop.Prepare(err)) return 1;
   loop.Run();
 
@@ -504,6 +546,11 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
   if (options.frames && *options.frames == 0) {
     err << "sharkgame: --screenshot needs at least one frame (--frames N)\n";
     return 2;
+  }
+  // Refused before the run, which may be long; WritePng checks again.
+  if (std::string why = engine::ReplaceProblem(options.screenshot); !why.empty()) {
+    err << "sharkgame: --screenshot: cannot write " << Printable(options.screenshot) << ": " << why << "\n";
+    return 1;
   }
   desktop::GlWindow window;
   std::string why;
@@ -540,7 +587,7 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
   });
   if (status != 0) return status;
   if (!written) {
-    err << "sharkgame: --screenshot: " << (failure.empty() ? "no frame was drawn" : failure) << "\n";
+    err << "sharkgame: --screenshot: " << Printable(failure.empty() ? "no frame was drawn" : failure) << "\n";
     return 1;
   }
   out << "screenshot: " << Printable(options.screenshot) << " (" << picture.width() << "x" << picture.height()

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 #include "app/app.h"
 #include "app/autopilot.h"
@@ -14,6 +17,7 @@
 #include "app/run_report.h"
 #include "app/script_player.h"
 #include "core/game_events.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/serialization/scene_file.h"
@@ -56,6 +60,32 @@ std::string Seconds(double t) {
   std::snprintf(buf, sizeof buf, "%.3f", t);
   return buf;
 }
+
+// A sound's gain to two places, enough to tell the settings apart.
+std::string GainText(float gain) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(gain));
+  return buf;
+}
+
+// Holds each frame until its time on the clock has come, so that what the
+// audio device plays lines up with the frames: frame N ends N steps after the
+// first began, or later when drawing it took longer than its step.
+class RealTimePace {
+ public:
+  void Wait(int frame, float step) {
+    const auto due = _start + std::chrono::duration<double>(static_cast<double>(frame) * step);
+    const auto now = std::chrono::steady_clock::now();
+    if (now > due) _mostBehind = std::max(_mostBehind, std::chrono::duration<double>(now - due).count());
+    std::this_thread::sleep_until(due);
+  }
+  // Seconds the slowest frame ended after its time.
+  double mostBehind() const { return _mostBehind; }
+
+ private:
+  std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+  double _mostBehind = 0.0;
+};
 
 void Dump(int frame, engine::Engine& e, std::ostream& out) {
   nlohmann::ordered_json line;
@@ -152,7 +182,8 @@ struct FrameLoop {
   const FrameHook& afterFrame;
   std::ostream& out;
   std::ostream& report;
-  int& frame;  // the frame being played, for the event lines
+  RealTimePace* pace;  // a run played aloud; null for a silent one
+  int& frame;          // the frame being played, for the event lines
   int nextReport = 1;
   int endsAt = -1;  // the frame after which an autopilot run stops
 
@@ -175,12 +206,17 @@ struct FrameLoop {
         autopilot->LetGo(e);
     }
     e.Step(kFrameStep);
+    if (pace) pace->Wait(frame, kFrameStep);
     recorder.AfterFrame(frame, e.input());
     runReport.AfterFrame();
     PilotRun* pilot = length.pilot;
     if (pilot && pilot->afterFrame) pilot->afterFrame(e);
-    if (afterFrame) afterFrame(lastFrame);
+    // The player closed the game (the pause panel's quit, a second Escape):
+    // this frame is the run's last.
+    const bool closed = e.quitRequested();
+    if (afterFrame) afterFrame(closed || lastFrame);
     if (DumpsAt(options, frame)) Dump(frame, e, out);
+    if (closed) return false;
     if (length.untilTheEnd) {
       const bool over = pilot->done ? pilot->done(runReport) : runReport.EndedLevels() >= pilot->levels;
       if (endsAt < 0 && over) endsAt = frame + pilot->framesAfterEnd;
@@ -200,8 +236,11 @@ struct FrameLoop {
 };
 
 void ReportEnd(std::ostream& report, engine::Engine& e, const RunReport& runReport, PilotRun* pilot) {
-  report << "done: " << e.time().frameCount << " frames, " << e.time().unscaledTime << "s real, " << e.time().time
-         << "s game time, scene " << engine::SceneManager::GetActiveScene().name() << "\n";
+  // A headless run keeps no wall clock: its frames are fixed steps, and the
+  // game's own clock stands still while the game is paused.
+  report << "done: " << e.time().frameCount << " frames (" << e.time().unscaledTime << "s at the fixed step), "
+         << e.time().time << "s game time, scene " << engine::SceneManager::GetActiveScene().name()
+         << (e.quitRequested() ? ", closed by the player" : "") << "\n";
   if (!pilot || pilot->printReport) runReport.Print(report);
   if (pilot) {
     pilot->levelsPlayed = runReport.ToJson();
@@ -247,8 +286,23 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
       out << "frame=" << frame << " time=" << Seconds(e.time().time) << " event=" << name << " payload=" << payload
           << "\n";
     });
+  engine::Mixer& mixer = engine::Audio();
+  mixer.SetHeldSilent(options.mute);
+  if (options.events)
+    mixer.onStarted = [&](const engine::Sound& sound, float gain) {
+      out << "frame=" << frame << " time=" << Seconds(e.time().time) << " sound=" << sound.name
+          << " gain=" << GainText(gain) << "\n";
+    };
   engine::SceneManager::LoadSceneNow(startIndex);
   if (DumpsAt(options, 0)) Dump(0, e, out);
+  // Only a run that is drawn and paced like play is heard. The device opens
+  // once the scene is loaded, so that its first sample and the first frame
+  // begin together.
+  std::optional<RealTimePace> pace;
+  if (options.sound) {
+    engine::OpenAudioDevice();
+    pace.emplace();
+  }
 
   PlayRecorder recorder;
   if (!options.record.empty()) {
@@ -265,9 +319,13 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     autopilot = std::make_unique<Autopilot>(e.config().seed);
     autopilot->clickEndPanels = length.pilot->clickEndPanels;
   }
-  FrameLoop{options, length, e, player, recorder, runReport, autopilot.get(), afterFrame, out, report, frame}.Play();
+  FrameLoop{options, length, e, player, recorder, runReport, autopilot.get(), afterFrame, out, report,
+            pace ? &*pace : nullptr, frame}
+      .Play();
   ReportEnd(report, e, runReport, length.pilot);
+  if (pace) report << "sound: the frames ended at most " << Seconds(pace->mostBehind()) << " s after their time\n";
   events.reset();
+  mixer.onStarted = nullptr;
   stateReport.Stop();
   return EndAndCheckSaved(scope, err);
 }

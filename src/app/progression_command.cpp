@@ -176,9 +176,9 @@ int Run(const Options& options, const Words& words, std::ostream& out) {
       manager->SetExcludedLevelIDs(plan.excluded);
       if (plan.startLevel) manager->SetStartWithStartLevel(true, *plan.startLevel);
       levels->SetActive(true);
-      manager->CheckLevelChangesAndChangeLevel(true);
+      manager->CheckLevelChangesAndChangeLevel(/*openLevelImmediately=*/true);
     } else {
-      manager->ChangeToNextLevel(true);
+      manager->ChangeToNextLevel(/*changeLevelImmediately=*/true);
     }
   }
   return 0;

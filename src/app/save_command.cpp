@@ -68,7 +68,16 @@ int Encode(std::ostream& out) {
   const std::optional<game::SaveState> state =
       game::Helper::Deserialize<game::SaveState>(ReadInput(std::cin, "save encode"), &why);
   if (!state) throw UsageError{"save encode: the input is not a saved state: " + why};
-  out << game::Helper::Encrypt(game::Helper::Serialize(*state)) << "\n";
+  const std::string xml = game::Helper::Serialize(*state);
+  // The game refuses to write a store past its limit, and to read one: a
+  // stored string that cannot fit in one is of no use. Its length is known
+  // before the cipher runs: whole 8-byte blocks (one more of padding), in Base64.
+  const size_t cipherBytes = (xml.size() / 8 + 1) * 8;
+  const size_t storeBytes = (cipherBytes + 2) / 3 * 4 + std::string_view(R"({"save":""})").size();
+  if (storeBytes > engine::kMaxStoreFileBytes)
+    throw UsageError{"save encode: the stored string would make a store of " + std::to_string(storeBytes) +
+                     " bytes, more than the limit of " + std::to_string(engine::kMaxStoreFileBytes)};
+  out << game::Helper::Encrypt(xml) << "\n";
   return 0;
 }
 

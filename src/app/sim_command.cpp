@@ -58,6 +58,40 @@ constexpr float kStuckPlaySeconds = 600.0f;
 constexpr int kPlaysPerLevel = 5;
 constexpr float kFrameRate = 60.0f;
 
+// The signal (SIGINT or SIGTERM) that asked the runs to stop; 0 while none has.
+volatile sig_atomic_t g_stopSignal = 0;
+void NoteStop(int signal) { g_stopSignal = signal; }
+
+// While it lives, SIGINT and SIGTERM stop the runs instead of the process, so
+// that every run's scratch folder is removed and every child waited for; the
+// caller then exits with 128 + the signal, as the shell expects.
+class StopOnSignals {
+ public:
+  StopOnSignals() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteStop;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &_old[i]);
+  }
+  ~StopOnSignals() {
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &_old[i], nullptr);
+  }
+  StopOnSignals(const StopOnSignals&) = delete;
+  StopOnSignals& operator=(const StopOnSignals&) = delete;
+  static constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
+
+ private:
+  std::array<struct sigaction, 2> _old{};
+};
+
+// What a stopped sim says and returns.
+int Stopped(std::ostream& err) {
+  const int signal = g_stopSignal;
+  err << "sharkgame: sim: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+  return 128 + signal;
+}
+
 // A folder of its own for one run's saved game, gone with the object.
 class RunFolder {
  public:
@@ -106,6 +140,7 @@ SimRun PlayOneRun(int levels, uint32_t seed) {
   pilot.printReport = false;
   pilot.maxFrames = static_cast<int>(static_cast<float>(levels * kPlaysPerLevel) * kStuckPlaySeconds * kFrameRate);
   pilot.done = [levels](const RunReport& report) {
+    if (g_stopSignal != 0) return true;
     const std::vector<LevelRecord>& plays = report.levels();
     if (plays.empty()) return false;
     const LevelRecord& last = plays.back();
@@ -156,7 +191,7 @@ class Workers {
   ~Workers() {
     for (Child& c : _children) {
       close(c.fd);
-      kill(c.pid, SIGTERM);
+      kill(c.pid, g_stopSignal != 0 ? g_stopSignal : SIGTERM);
       int status = 0;
       waitpid(c.pid, &status, 0);
     }
@@ -195,8 +230,18 @@ class Workers {
   std::vector<std::pair<size_t, SimRun>> Collect() {
     std::vector<pollfd> fds;
     for (const Child& c : _children) fds.push_back({c.fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
-      throw std::runtime_error(std::string("sim: waiting for the runs failed: ") + std::strerror(errno));
+    // A stop signal arrives either before the check or during the wait, never
+    // unseen in between.
+    sigset_t stops, waiting;
+    sigemptyset(&stops);
+    for (int signal : StopOnSignals::kSignals) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, &waiting);
+    const int ready = g_stopSignal != 0 ? 0 : ppoll(fds.data(), fds.size(), nullptr, &waiting);
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &waiting, nullptr);
+    if (g_stopSignal != 0) return {};
+    if (ready < 0 && error != EINTR)
+      throw std::runtime_error(std::string("sim: waiting for the runs failed: ") + std::strerror(error));
     std::vector<std::pair<size_t, SimRun>> finished;
     for (size_t i = fds.size(); i-- > 0;) {
       if (fds[i].revents == 0) continue;
@@ -264,7 +309,7 @@ std::vector<SimRun> PlayRuns(int levels, const std::vector<uint32_t>& seeds, int
   progress.Done(0);
   size_t done = 0;
   if (jobs <= 1) {
-    for (size_t i = 0; i < runs.size(); ++i) {
+    for (size_t i = 0; i < runs.size() && g_stopSignal == 0; ++i) {
       runs[i] = PlayOneRun(levels, seeds[i]);
       progress.Done(++done);
     }
@@ -273,7 +318,7 @@ std::vector<SimRun> PlayRuns(int levels, const std::vector<uint32_t>& seeds, int
   if (SimWorkerBinary().empty()) throw std::runtime_error("sim: cannot find this program to start the runs from");
   Workers workers;
   size_t next = 0;
-  while (next < runs.size() || !workers.empty()) {
+  while ((next < runs.size() || !workers.empty()) && g_stopSignal == 0) {
     while (next < runs.size() && workers.size() < static_cast<size_t>(jobs)) {
       workers.Start(next, levels, seeds[next]);
       ++next;
@@ -566,8 +611,10 @@ void Define(CLI::App& sim, CommandLine& line) {
     const int levels = static_cast<int>(ParseCount(words->levels, "--levels", 100));
     if (levels < 1) throw UsageError{"--levels needs at least 1"};
     const uint32_t seed = options.seed.value_or(1);
+    const StopOnSignals stopOnSignals;
     if (words->oneRun) {
       const SimRun run = PlayOneRun(levels, seed);
+      if (g_stopSignal != 0) return 128 + g_stopSignal;
       out << RunLine(run).dump() << "\n";
       return run.error.empty() ? 0 : 1;
     }
@@ -589,6 +636,7 @@ void Define(CLI::App& sim, CommandLine& line) {
         seeds.push_back(seed + static_cast<uint32_t>(i));
       }
     const std::vector<SimRun> runs = PlayRuns(levels, seeds, jobs, err);
+    if (g_stopSignal != 0) return Stopped(err);
     if (shard) {
       std::vector<SimRunLine> lines;
       for (size_t k = 0; k < runs.size(); ++k)

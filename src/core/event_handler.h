@@ -5,7 +5,10 @@
 // made from the same receiver and operation compare equal, so a component can
 // unsubscribe with a handler it builds again in OnDisable. A handler never owns
 // its receiver: the receiver takes its handlers off before it goes (components
-// do it in OnDisable, which the engine always sends before destruction).
+// do it in OnDisable, which the engine always sends before destruction). One
+// that forgets is still never called once destroyed: a receiver that is an
+// engine object tells the lists holding its handlers as it goes, and they make
+// those handlers inert (dropped at the next raise).
 
 #include <cstddef>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/object.h"
 
 namespace game {
 
@@ -51,6 +55,7 @@ class Handler {
     using C = ClassOf<Method>;
     Handler h;
     h._receiver = receiver;
+    if constexpr (std::is_base_of_v<engine::Object, C>) h._object = receiver;
     h._invoke = &CallRun<C, Method>;
     constexpr auto method = Method;
     static_assert(sizeof(method) <= sizeof(h._method), "member pointer too large for a handler");
@@ -75,7 +80,19 @@ class Handler {
   }
 
  private:
+  template <class...>
+  friend class HandlerList;
   using Invoke = size_t (*)(const Handler*, size_t, Args...);
+
+  // What a handler of a destroyed receiver calls: nothing. It breaks a run of
+  // one operation, so the live handlers around it cost no extra test.
+  static size_t CallNothing(const Handler*, size_t, Args...) { return 1; }
+  void MakeInert() {
+    _receiver = nullptr;
+    _object = nullptr;
+    _invoke = &CallNothing;
+  }
+  bool inert() const { return _invoke == &CallNothing; }
 
   // The operation is known when the stub is made, so it is a direct call the
   // compiler can inline. Many components of one class usually listen to the
@@ -83,16 +100,20 @@ class Handler {
   // through that whole run, one indirect call for all of them.
   template <class C, auto Method>
   static size_t CallRun(const Handler* h, size_t count, Args... args) {
+    // Compared with this stub, not with h[0]'s: a receiver destroyed during
+    // its own call leaves h[0] inert, and so may be those after it.
+    constexpr Invoke self = &CallRun<C, Method>;
     size_t i = 0;
     do {
       (static_cast<C*>(h[i]._receiver)->*Method)(args...);
       ++i;
-    } while (i < count && h[i]._invoke == h[0]._invoke);
+    } while (i < count && h[i]._invoke == self);
     return i;
   }
 
   void* _receiver = nullptr;
   Invoke _invoke = nullptr;
+  engine::Object* _object = nullptr;  // the receiver, when it is an engine object
   // Member pointers are two words on the ABIs we build for.
   alignas(void*) unsigned char _method[2 * sizeof(void*)] = {};
 };
@@ -104,14 +125,17 @@ class Handler {
 // raise on. Raising copies nothing; only a change made while a raise is walking
 // the list moves the walked storage aside and continues on a copy.
 template <class... Args>
-class HandlerList {
+class HandlerList final : engine::BoundCallables {
  public:
   constexpr HandlerList() = default;
-  HandlerList(const HandlerList&) = delete;
-  HandlerList& operator=(const HandlerList&) = delete;
+  ~HandlerList() override {
+    for (const Handler<Args...>& h : _items)
+      if (h._object) Unbind(*h._object);
+  }
 
   void Add(const Handler<Args...>& handler) {
     BeforeChange();
+    if (handler._object) Bind(*handler._object);
     _items.push_back(handler);
   }
   //   InputManager::OnPointerMove.Add<&SharkMovementController::Turn>(this);
@@ -127,18 +151,23 @@ class HandlerList {
   }
 
   // Removes the newest handler equal to `handler`; false when there is none.
+  // Outside a raise the handler is made inert where it stands and the list is
+  // closed up at the next raise (or once half of it is inert), so that taking
+  // out an old handler shifts nothing.
   bool RemoveLast(const Handler<Args...>& handler) {
     for (size_t i = _items.size(); i-- > 0;) {
-      if (_items[i] == handler) {
-        BeforeChange();
-        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
-      }
+      if (!(_items[i] == handler)) continue;
+      BeforeChange();
+      if (handler._object) Unbind(*handler._object);
+      _items[i].MakeInert();
+      if (++_inert * 2 > _items.size() && _raising == 0) DropInert();
+      return true;
     }
     return false;
   }
 
   void Invoke(Args... args) {
+    if (_inert > 0 && _raising == 0) DropInert();
     if (_items.empty()) return;
     const Handler<Args...>* first = _items.data();
     const size_t count = _items.size();
@@ -146,8 +175,9 @@ class HandlerList {
     for (size_t i = 0; i < count;) i += Handler<Args...>::CallRun(first + i, count - i, args...);
   }
 
-  bool empty() const { return _items.empty(); }
-  size_t size() const { return _items.size(); }
+  // Live handlers: those of destroyed receivers do not count.
+  bool empty() const { return size() == 0; }
+  size_t size() const { return _items.size() - _inert; }
 
  private:
   // Keeps the storage that raises are walking alive until the outermost raise
@@ -182,8 +212,29 @@ class HandlerList {
     _walked = false;
   }
 
+  void DropBoundTo(const engine::Object& object) override {
+    // In place, also in storage a raise under way is walking: the walk then
+    // passes over them without a copy.
+    for (Handler<Args...>& h : _items) {
+      if (h._object != &object) continue;
+      h.MakeInert();
+      ++_inert;
+    }
+    for (auto& old : _retired)
+      for (Handler<Args...>& h : old)
+        if (h._object == &object) h.MakeInert();
+  }
+
+  // Out of line: the raise that checks for it stays small enough to inline.
+  [[gnu::noinline, gnu::cold]] void DropInert() {
+    BeforeChange();
+    std::erase_if(_items, [](const Handler<Args...>& h) { return h.inert(); });
+    _inert = 0;
+  }
+
   std::vector<Handler<Args...>> _items;
   std::vector<std::vector<Handler<Args...>>> _retired;
+  size_t _inert = 0;  // handlers in _items whose receiver was destroyed
   int _raising = 0;
   bool _walked = false;  // the current storage is being walked by a raise
 };

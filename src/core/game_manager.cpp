@@ -107,7 +107,7 @@ void GameManager::LevelCompleted() {
         EventManager::Get<game::LevelCompleted>().Execute();
         ShowEndPanel(EndPanel::LevelSuccess);
       },
-      true)
+      /*ignoreTimeScale=*/true)
       .SetTarget(*this);
 }
 
@@ -121,7 +121,7 @@ void GameManager::LevelFailed() {
         _state = GameState::GameFinished;
         ShowEndPanel(EndPanel::FailedLevel);
       },
-      true)
+      /*ignoreTimeScale=*/true)
       .SetTarget(*this);
 }
 

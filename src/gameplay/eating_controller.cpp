@@ -353,7 +353,7 @@ void EatingController::FinishHunterMeal() {
 void EatingController::UpgradeShark(UpgradeType upgradeType) {
   if (upgradeType != UpgradeType::SharkSize || isAI) return;
   if (EvolutionController* evolution = _evolutionController.get()) {
-    evolution->IncreaseEatPoints(1.0f, false);
+    evolution->IncreaseEatPoints(1.0f, /*dontChangeCamSettings=*/false);
   } else {
     ReportMissing(kMissingEvolution, "EvolutionController to take the eat point");
   }

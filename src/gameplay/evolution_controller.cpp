@@ -124,7 +124,7 @@ void EvolutionController::IncreasePointsTest() {
   } else {
     ReportMissing(kMissingEating, "EatingController to grow");
   }
-  IncreaseEatPoints(kTestPoints, false);
+  IncreaseEatPoints(kTestPoints, /*dontChangeCamSettings=*/false);
 }
 
 void EvolutionController::VisitState(engine::FieldVisitor& v, EvolutionController& c) {

@@ -114,7 +114,7 @@ void GetEatenController::GetEaten(engine::Transform* sharkMouthTransform, float 
               [] {
                 if (GameManager* current = GameManager::Instance.get()) current->LevelFailed();
               },
-              true)
+              /*ignoreTimeScale=*/true)
               .SetTarget(*manager);
         } else {
           engine::Debug::LogError("GetEatenController: no GameManager to fail the level when " + gameObject().name() +

@@ -25,6 +25,9 @@ void LevelManager::Awake() {
     return;
   }
   Instance = this;
+  // The start-up scene's manager chooses the level itself; one that first
+  // wakes in a level scene serves that level.
+  AdoptOpenLevel();
 }
 
 bool LevelManager::HasSaveData() {

@@ -53,6 +53,14 @@ void LevelManagerBase::Awake() {
   if (useWithScenes) engine::DontDestroyOnLoad(gameObject());
 }
 
+bool LevelManagerBase::AdoptOpenLevel() {
+  if (!useWithScenes) return false;
+  const int32_t open = engine::SceneManager::GetActiveScene().buildIndex();
+  if (FirstPosition(open) < 0) return false;
+  _currentLevelID = open;
+  return true;
+}
+
 void LevelManagerBase::SetLevels(const std::vector<Level*>& levels) {
   _levels.assign(levels.begin(), levels.end());
 }
@@ -319,6 +327,14 @@ void LevelManagerBase::CheckLevelChangesAndChangeLevel(bool openLevelImmediately
 
   if (AreLevelOrdersEqual(levelOrder, previousOrder)) {
     _currentLevelID = GetLastLevelID();
+    if (FirstPosition(_currentLevelID) < 0) {
+      // A save from another build (or edited by hand) names a level this
+      // build lacks: play the first one, and keep the save as it is.
+      engine::Debug::LogWarning("The saved level " + std::to_string(_currentLevelID) +
+                                    " is not in the level order; the first level of the order starts instead",
+                                this);
+      _currentLevelID = levelOrder.front().LevelID;
+    }
     SaveData();
     OpenCurrentLevel();
     return;

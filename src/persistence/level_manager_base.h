@@ -63,6 +63,11 @@ class LevelManagerBase : public engine::Behaviour {
   void SetExcludedLevelIDs(const std::vector<int32_t>& excludedLevelIds);
 
   // --- selection --------------------------------------------------------------------
+  // A level scene opened on its own, without the start-up scene's choice
+  // (a designer's or a tester's run of one file), is the current level: with
+  // useWithScenes, the open scene's build index, when the order holds it.
+  // Returns whether it was adopted; the saved progress is not touched.
+  bool AdoptOpenLevel();
   // At start-up: compares the order with the one of the last selection and
   // settles on the level to play.
   void CheckLevelChangesAndChangeLevel(bool openLevelImmediately);

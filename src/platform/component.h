@@ -135,6 +135,7 @@ class Component : public Object {
   bool _startQueued = false;
   bool _enabledNotified = false;  // OnEnable sent and OnDisable not yet
   bool _destroyQueued = false;
+  bool _toldDestroyed = false;  // OnDestroy sent: no hook ever again
   int32_t _updateSlot = -1;
   int32_t _fixedSlot = -1;
   int32_t _lateSlot = -1;

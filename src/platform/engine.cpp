@@ -131,8 +131,10 @@ void Engine::Step(float realDeltaTime) {
   _fixedAccumulator += scaled;
   const float frameDelta = t.deltaTime;
   // Float noise must not eat a step: 1/60-second frames against 0.02-second
-  // steps should give exactly 5 steps every 6 frames.
-  while (t.fixedDeltaTime > 0.0f && _fixedAccumulator + 1e-7 >= t.fixedDeltaTime) {
+  // steps should give exactly 5 steps every 6 frames. The allowance is a
+  // small part of the step, so that no step length runs on no time at all.
+  const double allowance = 5e-6 * t.fixedDeltaTime;
+  while (t.fixedDeltaTime > 0.0f && _fixedAccumulator + allowance >= t.fixedDeltaTime) {
     _fixedAccumulator -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
@@ -340,7 +342,7 @@ void Engine::DispatchHooks(GameObject& object) {
     }
     // Awake may have changed the flags: read them again.
     const bool run = object._activeInHierarchy && c.EnabledFlag() && c._awoken;
-    const bool doomed = c._destroyQueued || object._destroyQueued;
+    const bool doomed = c._destroyQueued || object._destroyQueued || c._toldDestroyed;
     if (run && !c._enabledNotified && !doomed) {
       Enable(c);
     } else if (!run && c._enabledNotified) {
@@ -374,10 +376,15 @@ void Engine::EndSceneBuild() {
 
 void Engine::QueueDestroy(Object& object) {
   if (auto* go = dynamic_cast<GameObject*>(&object)) {
-    if (go->_destroyQueued) return;
-    go->_destroyQueued = true;
-    // No further per-frame hooks, from this moment on.
-    for (auto& c : go->_components) RemoveFromHookLists(*c);
+    // Asked for by name: honoured even when the object is already on its way
+    // out with a dying tree and then steps out of it.
+    if (go->_destroyRequested) return;
+    go->_destroyRequested = true;
+    if (!go->_destroyQueued) {
+      go->_destroyQueued = true;
+      // No further per-frame hooks, from this moment on.
+      for (auto& c : go->_components) RemoveFromHookLists(*c);
+    }
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
     if (!c->attached()) {
       Debug::LogError(std::string("Destroy refused: this ") + c->TypeName() + " is not on an object yet");
@@ -389,6 +396,7 @@ void Engine::QueueDestroy(Object& object) {
     }
     if (c->_destroyQueued) return;
     c->_destroyQueued = true;
+    c->gameObject().ForgetLookups();
     RemoveFromHookLists(*c);
   }
   _destroyQueue.emplace_back(&object);
@@ -421,14 +429,17 @@ void Engine::DestroyComponentNow(Component& c) {
   GameObject& go = c.gameObject();
   HoldLifecycle();
   c._destroyQueued = true;
+  go.ForgetLookups();
   if (c._enabledNotified) Disable(c);
-  if (c._awoken) {
+  if (c._awoken && !c._toldDestroyed) {
+    c._toldDestroyed = true;
     RunningScope running(&c);
     c.OnDestroy();
   }
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
+  // Its routines end with it: the routine list drops them once their owner reads empty.
   RemoveFromHookLists(c);
   c.Invalidate();
+  go.ForgetLookups();
   auto& comps = go._components;
   auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
   std::unique_ptr<Component> owned;
@@ -461,19 +472,15 @@ void Engine::WalkTeardown(GameObject& object, uint8_t stage, Visit& visit) {
   }
 }
 
-void Engine::DestroyObjectTree(GameObject& root) {
+void Engine::DestroyObjectTree(GameObject& root, const Scene* unloading) {
   // The hooks below may reshape the hierarchy, so every pass reads it as it is
   // then. What a hook sets going waits until the whole tree has been handled.
   HoldLifecycle();
-  struct Marked {
-    Ref<GameObject> object;
-    bool wasQueued;  // Destroy was called on it, not only on an ancestor
-  };
-  std::vector<Marked> marked;
+  std::vector<Ref<GameObject>> marked;
   bool ran = false;
   auto disable = [&](GameObject& g) {
     g._teardownStage = 1;
-    marked.push_back({Ref<GameObject>(&g), g._destroyQueued});
+    marked.emplace_back(&g);
     g._destroyQueued = true;
     g._activeInHierarchy = false;
     StopRoutines(g);
@@ -490,8 +497,8 @@ void Engine::DestroyObjectTree(GameObject& root) {
     for (size_t i = 0; i < g._components.size(); ++i) {
       Component& c = *g._components[i];
       if (c._enabledNotified) Disable(c);  // switched on again in the meantime, if at all
-      if (c._awoken) {
-        c._awoken = false;
+      if (c._awoken && !c._toldDestroyed) {
+        c._toldDestroyed = true;
         RunningScope running(&c);
         c.OnDestroy();
       }
@@ -499,41 +506,78 @@ void Engine::DestroyObjectTree(GameObject& root) {
   };
   // OnDisable for everything that was running, parents first; then OnDestroy,
   // again parents first, until a pass finds nothing new in the tree.
+  // A scene's root that its own hooks put into a scene staying open stays, as
+  // what is moved out of a dying tree does.
+  auto stays = [&] {
+    return unloading && !root._destroyRequested && root._scene && root._scene != unloading &&
+           !root._scene->_unloading;
+  };
   WalkTeardown(root, 1, disable);
-  do {
-    ran = false;
-    WalkTeardown(root, 2, destroy);
-  } while (ran);
+  if (!stays()) {
+    do {
+      ran = false;
+      WalkTeardown(root, 2, destroy);
+    } while (ran);
+  }
 
   // The tree as it stands now goes; whatever was moved out of it stays.
+  const bool rootStays = stays();
   std::vector<GameObject*> tree;
-  root.Visit(true, [&](const GameObject& g) {
-    tree.push_back(const_cast<GameObject*>(&g));
-    const_cast<GameObject&>(g)._teardownStage = 3;
-    return true;
-  });
-  Transform& t = root.transform();
-  if (Transform* p = t.parent()) {
-    auto& v = p->_children;
-    v.erase(std::remove(v.begin(), v.end(), &t), v.end());
-    t._parent = nullptr;
-  } else if (root._scene) {
-    root._scene->RemoveRoot(root);
+  if (!rootStays) {
+    root.Visit(true, [&](const GameObject& g) {
+      tree.push_back(const_cast<GameObject*>(&g));
+      const_cast<GameObject&>(g)._teardownStage = 3;
+      return true;
+    });
+    Transform& t = root.transform();
+    if (Transform* p = t.parent()) {
+      auto& v = p->_children;
+      v.erase(std::remove(v.begin(), v.end(), &t), v.end());
+      t._parent = nullptr;
+    } else if (root._scene) {
+      root._scene->RemoveRoot(root);
+    }
   }
-  for (Marked& m : marked) {
-    GameObject* g = m.object.get();
+  for (Ref<GameObject>& m : marked) {
+    GameObject* g = m.get();
     if (!g || g->_teardownStage == 3) continue;
     g->_teardownStage = 0;
-    if (!m.wasQueued) g->_destroyQueued = false;
+    if (!g->_destroyRequested) g->_destroyQueued = false;
+    DropToldComponents(*g);
   }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) ReleaseObject(**it);
   // Survivors take up their new place: switched on again where it is active.
-  for (Marked& m : marked)
-    if (GameObject* g = m.object.get()) SyncLifecycle(*g);
+  for (Ref<GameObject>& m : marked)
+    if (GameObject* g = m.get()) SyncLifecycle(*g);
   ReleaseLifecycle();
 }
 
+void Engine::DropToldComponents(GameObject& object) {
+  // A survivor's components that were told OnDestroy are gone for good: no
+  // hook reaches them again, also when the object is switched on once more.
+  auto& comps = object._components;
+  bool dropped = false;
+  for (size_t i = 1; i < comps.size();) {
+    Component& c = *comps[i];
+    if (!c._toldDestroyed) {
+      ++i;
+      continue;
+    }
+    c._destroyQueued = true;
+    object.ForgetLookups();
+    RemoveFromHookLists(c);
+    c.Invalidate();
+    comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(i));
+    dropped = true;
+  }
+  if (!dropped) return;
+  object.ForgetLookups();
+  object._componentHooks = 0;
+  for (const auto& other : comps) object._componentHooks |= other->hookBits();
+}
+
 void Engine::ReleaseObject(GameObject& object) {
+  if (object._holdsRoutines) _routineEpochs.erase(&object);
   for (auto& c : object._components) c->Invalidate();
   object.Invalidate();
   object.transform()._children.clear();
@@ -560,8 +604,10 @@ uint64_t Engine::AddRoutine(Behaviour& owner, float delay, RoutineClock clock, s
   }
   const double now = unscaled ? _time.unscaledTime : _time.time;
   const uint64_t id = _nextRoutineId++;
-  _routines.push_back({id, Ref<Behaviour>(&owner), &owner.gameObject(), now + delay, unscaled, endOfFrame,
-                       std::move(action)});
+  GameObject& object = owner.gameObject();
+  object._holdsRoutines = true;
+  _routines.push_back({id, Ref<Behaviour>(&owner), &object, _routineEpochs[&object], now + delay, unscaled,
+                       endOfFrame, std::move(action)});
   return id;
 }
 
@@ -571,21 +617,26 @@ void Engine::StopRoutine(uint64_t id) {
 }
 
 void Engine::StopRoutines(const Behaviour& owner) {
+  _routineEntriesVisited += _routines.size();
   for (auto& r : _routines)
     if (r.owner.get() == &owner) r.action = nullptr;
 }
 
 void Engine::StopRoutines(const GameObject& owner) {
-  for (auto& r : _routines)
-    if (r.ownerObject == &owner) r.action = nullptr;
+  // Ending them is counting on: a routine started before the count moved is
+  // dropped when the routine list is next run, so that ending the routines of
+  // many objects in one frame never scans the list once per object.
+  if (!owner._holdsRoutines) return;
+  ++_routineEpochs[&owner];
 }
 
 void Engine::RunRoutines(bool endOfFrame) {
   const size_t count = _routines.size();
+  _routineEntriesVisited += count;
   for (size_t i = 0; i < count; ++i) {
     Routine& r = _routines[i];
     if (!r.action || r.endOfFrame != endOfFrame) continue;
-    if (!r.owner) {
+    if (!r.owner || r.epoch != _routineEpochs[r.ownerObject]) {
       r.action = nullptr;
       continue;
     }
@@ -625,9 +676,17 @@ void Engine::UnloadScene(Scene& scene) {
   std::vector<Ref<GameObject>> roots;
   while (!scene.rootObjects().empty()) {
     roots.assign(scene._roots.begin(), scene._roots.end());
-    for (auto& r : roots)
-      if (GameObject* go = r.get()) DestroyObjectTree(*go);
+    // What an earlier root's hooks moved into another scene, or under another
+    // object, is no longer this scene's root to destroy.
+    bool destroyed = false;
+    for (auto& r : roots) {
+      GameObject* go = r.get();
+      if (!go || go->_scene != &scene || go->transform().parent()) continue;
+      destroyed = true;
+      DestroyObjectTree(*go, &scene);
+    }
     ProcessDestroyQueue();
+    if (!destroyed) break;
   }
   scene._unloading = wasUnloading;
 }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/clone_map.h"
@@ -82,6 +83,11 @@ class Engine {
   // Absolute path of a file in the assets folder.
   std::string AssetPath(const std::string& relative) const;
 
+  // The game asks to be closed (a quit button, a second Escape); the driver
+  // ends its loop after the frame. Nothing else stops: the frame runs out.
+  void RequestQuit() { _quitRequested = true; }
+  bool quitRequested() const { return _quitRequested; }
+
   template <class T>
   T& System() {
     return *static_cast<T*>(_systems[SystemIndex<T>()].get());
@@ -110,6 +116,9 @@ class Engine {
   void StopRoutines(const Behaviour& owner);
   void StopRoutines(const GameObject& owner);
   size_t routineCount() const { return _routines.size(); }
+  // Routine entries looked at by running and ending routines, in all: what
+  // shows that ending many objects' routines does not scan them all each time.
+  uint64_t routineEntriesVisited() const { return _routineEntriesVisited; }
 
   // --- scenes -----------------------------------------------------------
   Scene& activeScene() { return *_activeScene; }
@@ -124,6 +133,7 @@ class Engine {
     uint64_t id;
     Ref<Behaviour> owner;
     const GameObject* ownerObject;
+    uint32_t epoch;  // the object's routine count-on when it started (see StopRoutines)
     double due;
     bool unscaled;
     bool endOfFrame;
@@ -170,7 +180,9 @@ class Engine {
   void RunStarts();
   void RunRoutines(bool endOfFrame);
   void ProcessDestroyQueue();
-  void DestroyObjectTree(GameObject& object);
+  // `unloading`: the scene being unloaded, when that is why the tree goes.
+  void DestroyObjectTree(GameObject& object, const Scene* unloading = nullptr);
+  void DropToldComponents(GameObject& object);
   template <class Visit>
   void WalkTeardown(GameObject& object, uint8_t stage, Visit& visit);
   void DestroyComponentNow(Component& c);
@@ -199,13 +211,16 @@ class Engine {
   std::vector<Ref<Component>> _startQueue;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<Routine> _routines;
+  std::unordered_map<const GameObject*, uint32_t> _routineEpochs;  // objects that started routines
   uint64_t _nextRoutineId = 1;
+  uint64_t _routineEntriesVisited = 0;
   int _sceneBuildDepth = 0;
   std::vector<Ref<GameObject>> _builtDuringScene;
   std::vector<Ref<GameObject>> _pendingHooks;  // objects whose hooks wait, in order
   int _lifecycleHold = 0;                      // > 0: the engine itself is sending hooks
   bool _flushing = false;
   double _fixedAccumulator = 0.0;
+  bool _quitRequested = false;
 
   static Engine* s_instance;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace engine {
 
@@ -69,6 +70,41 @@ ReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string
   data.resize(have);
   out = std::move(data);
   return {};
+}
+
+std::string ReplaceProblem(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return "the path holds a NUL byte";
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+  if (!S_ISREG(st.st_mode)) return std::string("it ") + KindOf(st.st_mode);
+  return "";
+}
+
+std::string WriteFileReplacing(const std::string& path, const std::string& data) {
+  if (std::string why = ReplaceProblem(path); !why.empty()) return why;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  std::string tmp = (folder.empty() ? std::string(".") : folder) + "/." +
+                    std::filesystem::path(path).filename().string() + ".tmp.XXXXXX";
+  // mkostemp creates with O_EXCL: a link planted under the name fails it.
+  Fd file{::mkostemp(tmp.data(), O_CLOEXEC)};
+  if (file.fd < 0) return std::string("cannot make a file beside it: ") + std::strerror(errno);
+  ::fchmod(file.fd, 0644);
+  int error = 0;
+  for (size_t done = 0; done < data.size() && error == 0;) {
+    const ssize_t n = ::write(file.fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    else done += static_cast<size_t>(n);
+  }
+  if (error == 0 && ::fsync(file.fd) != 0) error = errno;
+  if (::close(file.fd) != 0 && error == 0) error = errno;
+  file.fd = -1;
+  // Checked again just before the rename, which would replace a link itself.
+  std::string why = error != 0 ? std::strerror(error) : ReplaceProblem(path);
+  if (why.empty() && ::rename(tmp.c_str(), path.c_str()) != 0) why = std::strerror(errno);
+  if (!why.empty()) ::unlink(tmp.c_str());
+  return why;
 }
 
 }  // namespace engine

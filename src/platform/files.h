@@ -36,4 +36,15 @@ struct ReadResult {
 // `maxBytes` bytes. `out` is left empty on failure.
 ReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out);
 
+// Why a file the game writes for the user (a picture) must not go to `path`:
+// it is a symbolic link, or something other than a regular file. "" when
+// nothing is there yet or it is a regular file that may be replaced.
+std::string ReplaceProblem(const std::string& path);
+
+// Writes `data` to `path` as the store is written: into a new file of its
+// own in the same folder (created exclusively, never through a link), synced,
+// then renamed over `path`; a reader sees the old file or the whole new one.
+// Returns why it failed ("" when it worked); nothing is left behind then.
+std::string WriteFileReplacing(const std::string& path, const std::string& data);
+
 }  // namespace engine

@@ -16,8 +16,41 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {
 }
 
 GameObject::~GameObject() {
+  ForgetLookups();
   // Components go before the object, last added first.
   while (!_components.empty()) _components.pop_back();
+}
+
+namespace {
+// What GetComponent found on objects with many components, by object, then by
+// the type asked for (few per object).
+using Lookups = std::vector<std::pair<const void*, void*>>;
+std::unordered_map<const GameObject*, Lookups>& LookupTable() {
+  static auto* table = new std::unordered_map<const GameObject*, Lookups>();
+  return *table;
+}
+}  // namespace
+
+bool GameObject::FindLookup(const void* key, void*& found) const {
+  if (!_lookupsCached) return false;
+  const auto it = LookupTable().find(this);
+  if (it == LookupTable().end()) return false;
+  for (const auto& [k, v] : it->second) {
+    if (k != key) continue;
+    found = v;
+    return true;
+  }
+  return false;
+}
+
+void GameObject::KeepLookup(const void* key, void* found) const {
+  LookupTable()[this].emplace_back(key, found);
+  _lookupsCached = true;
+}
+
+void GameObject::DropLookups() const {
+  LookupTable().erase(this);
+  _lookupsCached = false;
 }
 
 GameObject* GameObject::Create(const std::string& name) { return Create(name, nullptr); }
@@ -71,6 +104,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
   }
   Component* raw = component.get();
   raw->_gameObject = this;
+  ForgetLookups();
   _componentHooks |= raw->hookBits();
   _components.push_back(std::move(component));
   Engine::Get().SyncLifecycle(*this);

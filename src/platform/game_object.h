@@ -105,12 +105,21 @@ class GameObject final : public Object {
   // Adds a component made by Component::Create (or a registry factory).
   Component* AddComponentInstance(std::unique_ptr<Component> component);
 
+  // An object with many components remembers what each type's look-up found
+  // until its components change, so that waking each of them, when each looks
+  // around, does not grow with how many there are.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) return t;
-    return nullptr;
+    if (_components.size() <= kLookupScanLimit) return ScanFor<T>();
+    void* found = nullptr;
+    if (FindLookup(LookupKey<T>(), found)) return static_cast<T*>(found);
+    T* scanned = ScanFor<T>();
+    KeepLookup(LookupKey<T>(), scanned);
+    return scanned;
   }
+  // Components looked at by GetComponent on any object, in all: what shows
+  // that a look-up does not grow with the components an object holds.
+  static uint64_t componentsExamined() { return s_componentsExamined; }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -193,15 +202,42 @@ class GameObject final : public Object {
   friend void DontDestroyOnLoad(GameObject&);
   explicit GameObject(std::string name);
 
+  static constexpr size_t kLookupScanLimit = 16;  // fewer components: a scan is cheaper than remembering
+  template <class T>
+  T* ScanFor() const {
+    for (const auto& c : _components) {
+      ++s_componentsExamined;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) return t;
+    }
+    return nullptr;
+  }
+  // One address per type asked for, the key of its remembered answer.
+  template <class T>
+  static const void* LookupKey() {
+    static const char key = 0;
+    return &key;
+  }
+  bool FindLookup(const void* key, void*& found) const;
+  void KeepLookup(const void* key, void* found) const;
+  // Forgets the remembered answers: a component came, or is going.
+  void ForgetLookups() const {
+    if (_lookupsCached) DropLookups();
+  }
+  void DropLookups() const;
+
   std::string _name;
   std::string _tag = "Untagged";
   static inline uint64_t s_layerChanges = 0;
+  static inline uint64_t s_componentsExamined = 0;
   int _layer = 0;
   uint32_t _componentHooks = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;  // set when the object joins its scene
   bool _destroyQueued = false;
-  bool _pendingBuildSync = false;
+  bool _pendingBuildSync : 1 = false;
+  bool _destroyRequested : 1 = false;  // Destroy was called on it, not only on an ancestor
+  bool _holdsRoutines : 1 = false;     // it has started a routine at some time
+  mutable bool _lookupsCached : 1 = false;  // GetComponent keeps answers for it (see FindLookup)
   uint8_t _teardownStage = 0;  // how far the destruction of its tree has got with it
   uint32_t _engineSlot = 0;  // its place in the engine's object list
   uint32_t _rootSlot = 0;    // its place in the scene's root list while it is a root

@@ -60,10 +60,34 @@ void Write(LogLevel level, const std::string& message, const Object* context) {
   const std::string name = context ? context->name() : std::string();
   g_context = &name;
   ConsoleSink()->set_level(g_console ? spdlog::level::trace : spdlog::level::off);
-  Logger().log(l, "{}", message);
+  Logger().log(l, "{}", EscapeControls(message));
   g_context = nullptr;
 }
 }  // namespace
+
+std::string EscapeControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  auto escape = [&](unsigned char c) {
+    shown += "\\x";
+    shown += kHex[c >> 4];
+    shown += kHex[c & 15];
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // U+0080..U+009F arrive as C2 80..C2 9F; terminals obey them as controls too.
+    if (c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80) {
+      escape(c);
+      escape(static_cast<unsigned char>(text[++i]));
+    } else if (c < 0x20 || c == 0x7f) {
+      escape(c);
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
+}
 
 void DeliverToCaptures(const LogEntry& entry) {
   for (LogCapture* c : Captures()) c->_entries.push_back(entry);

@@ -4,6 +4,7 @@
 // capture that keeps every line.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -12,6 +13,12 @@ class Object;
 struct LogEntry;
 // Engine internal: hands a line to every open capture.
 void DeliverToCaptures(const LogEntry& entry);
+
+// `text` fit for a terminal: control characters (ESC, newlines, DEL, the C1
+// range) written as \xHH, so that a name found in a path or a file cannot move
+// the cursor, recolour the terminal or forge a second line. Every log line
+// goes through it.
+std::string EscapeControls(std::string_view text);
 
 enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 

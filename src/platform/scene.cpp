@@ -1,5 +1,6 @@
 #include "platform/scene.h"
 
+#include <deque>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
@@ -131,7 +132,7 @@ void Scene::RemoveRoot(GameObject& root) {
 }
 
 void Scene::CloseUp() const {
-  if (_holes == 0 || _walks > 0) return;
+  if (_holes == 0) return;
   size_t out = 0;
   for (GameObject* root : _roots) {
     if (!root) continue;
@@ -180,14 +181,29 @@ void SceneManager::LoadSceneNow(int buildIndex) { Engine::Get().LoadSceneNow(bui
 Scene& SceneManager::DontDestroyOnLoadScene() { return Engine::Get().survivingScene(); }
 
 void SceneManager::ForEachRoot(const std::function<void(GameObject&)>& fn) {
+  // A walk reads the roots as they were when it began, so that a visit may
+  // destroy, reparent or reorder roots; one that has gone, or is no longer one
+  // of the scene's roots, is passed over. The lists are kept per depth (a
+  // visit may walk the roots again), so a warm walk allocates nothing.
+  static std::deque<std::vector<Ref<GameObject>>> lists;
+  static size_t depth = 0;
+  if (lists.size() <= depth) lists.emplace_back();
+  std::vector<Ref<GameObject>>& list = lists[depth];
+  struct Nest {
+    std::vector<Ref<GameObject>>& list;
+    explicit Nest(std::vector<Ref<GameObject>>& l) : list(l) { ++depth; }
+    ~Nest() {
+      list.clear();
+      --depth;
+    }
+  } nest(list);
   Engine& e = Engine::Get();
   for (Scene* scene : {&e.activeScene(), &e.survivingScene()}) {
-    scene->CloseUp();
-    // A root that goes while we walk leaves an empty slot, closed up afterwards.
-    ++scene->_walks;
-    for (size_t i = 0; i < scene->_roots.size(); ++i)
-      if (GameObject* root = scene->_roots[i]) fn(*root);
-    --scene->_walks;
+    list.assign(scene->rootObjects().begin(), scene->rootObjects().end());
+    for (const Ref<GameObject>& ref : list) {
+      GameObject* root = ref.get();
+      if (root && root->_scene == scene && !root->transform().parent()) fn(*root);
+    }
   }
 }
 

@@ -51,7 +51,6 @@ class Scene {
   mutable std::vector<GameObject*> _roots;  // in sibling order; null where a root left
   mutable size_t _holes = 0;                // empty slots in _roots
   mutable bool _slotsStale = false;         // _roots was reordered from outside
-  int _walks = 0;                           // ForEachRoot walks in progress: no closing up
 };
 
 // What assets/build.json says.

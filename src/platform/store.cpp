@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "platform/crypto.h"
 #include "platform/engine.h"
@@ -26,6 +28,41 @@ using nlohmann::json;
 namespace {
 constexpr const char* kBytesMember = "base64";
 constexpr int kMaxSetAsideSlots = 10000;
+
+// What the reader refuses to take as a store, found while it parses: values
+// nested past kMaxStoreNesting (writing them back would recurse as deep) and a
+// key given twice in one object (one of the two would be lost unseen).
+struct StoreShapeProblem {
+  std::string why;
+};
+
+json ParseCheckingShape(const std::string& text) {
+  int depth = 0;
+  std::vector<std::set<std::string>> keys;  // one per open object or array
+  const json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        if (++depth > kMaxStoreNesting)
+          throw StoreShapeProblem{"its values nest more than " + std::to_string(kMaxStoreNesting) + " levels deep"};
+        keys.emplace_back();
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        --depth;
+        keys.pop_back();
+        break;
+      case json::parse_event_t::key:
+        if (!keys.back().insert(parsed.get<std::string>()).second)
+          throw StoreShapeProblem{"it holds the key \"" + parsed.get<std::string>() + "\" twice in one object"};
+        break;
+      case json::parse_event_t::value:
+        break;
+    }
+    return true;
+  };
+  return json::parse(text, check, false);
+}
 
 bool IsUtf8(const std::string& text) {
   try {
@@ -114,6 +151,35 @@ KeyValueStore::KeyValueStore(std::string path, Access access) : _path(std::move(
 
 KeyValueStore::~KeyValueStore() {
   if (_lockFd >= 0) ::close(_lockFd);
+  if (_lockFileFd >= 0) ::close(_lockFileFd);
+}
+
+void KeyValueStore::Lock(const std::string& folder) {
+  // The folder itself holds the lock: a lock file can be deleted under a
+  // running game, and the next game would then lock a new one. The lock file
+  // is still taken, for builds that only look at it.
+  _lockFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (_lockFd < 0) {
+    _refusal = "cannot open the data folder " + folder + " to lock it: " + std::strerror(errno);
+    return;
+  }
+  const std::string lock = _path + ".lock";
+  _lockFileFd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (_lockFileFd < 0) {
+    _refusal = "cannot open the lock " + lock + ": " + std::strerror(errno);
+  } else {
+    for (const auto& [fd, what] : {std::pair{_lockFd, folder}, std::pair{_lockFileFd, lock}}) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) continue;
+      _refusal = errno == EWOULDBLOCK ? "another game is running on the data folder " + folder
+                                      : "cannot lock " + what + ": " + std::strerror(errno);
+      break;
+    }
+  }
+  if (_refusal.empty()) return;
+  ::close(_lockFd);
+  _lockFd = -1;
+  if (_lockFileFd >= 0) ::close(_lockFileFd);
+  _lockFileFd = -1;
 }
 
 void KeyValueStore::Open() {
@@ -129,16 +195,7 @@ void KeyValueStore::Open() {
       _refusal = "the data folder " + folder + " is refused: " + why;
       Debug::LogError("The data folder " + folder + " cannot hold the store (" + why + "); nothing will be saved");
     } else {
-      const std::string lock = _path + ".lock";
-      _lockFd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (_lockFd < 0) {
-        _refusal = "cannot open the lock " + lock + ": " + std::strerror(errno);
-      } else if (::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
-        _refusal = errno == EWOULDBLOCK ? "another game is running on the data folder " + folder
-                                        : "cannot lock " + lock + ": " + std::strerror(errno);
-        ::close(_lockFd);
-        _lockFd = -1;
-      }
+      Lock(folder);
       if (!_refusal.empty()) Debug::LogError("The store " + _path + " stays as it is: " + _refusal + "; nothing will be saved");
     }
   }
@@ -167,7 +224,14 @@ void KeyValueStore::Open() {
 }
 
 void KeyValueStore::Parse(const std::string& text) {
-  const json j = json::parse(text, nullptr, false);
+  json j;
+  try {
+    j = ParseCheckingShape(text);
+  } catch (const StoreShapeProblem& problem) {
+    _readProblem = problem.why;
+    if (_access == Access::ReadWrite && writable()) SetAside(_readProblem);
+    return;
+  }
   if (!j.is_object()) {
     _readProblem = j.is_discarded() ? "it is not JSON" : "it is not a JSON object";
     if (_access == Access::ReadWrite && writable()) SetAside(_readProblem);
@@ -256,7 +320,16 @@ bool KeyValueStore::Write(bool sync) {
       j[k] = json::object({{kBytesMember, crypto::Base64Encode(v)}});
     }
   }
-  const std::string data = j.dump(1, ' ');
+  // Compact, so that what is written is never larger than what was read: a
+  // store the reader would refuse must never replace one it takes.
+  const std::string data = j.dump();
+  if (data.size() > kMaxStoreFileBytes) {
+    Debug::LogError("Cannot write " + _path + ": the store would be " + std::to_string(data.size()) +
+                    " bytes, more than the limit of " + std::to_string(kMaxStoreFileBytes) +
+                    "; the store on disk is kept as it was");
+    ++_failedFlushes;
+    return false;
+  }
 
   const std::string folder = Folder(_path);
   auto fail = [&](const std::string& what) {

@@ -8,17 +8,22 @@
 //
 // The store is the player's progress, so it is never replaced by something
 // that knows less than the file on disk:
-// - A writing store locks its folder (flock on `path`.lock) for as long as it
-//   lives; a second one on the same folder reads but writes nothing.
+// - A writing store locks its folder (flock on the folder itself, and on
+//   `path`.lock) for as long as it lives; a second one on the same folder
+//   reads but writes nothing.
 // - The folder is made private (0700) when missing, and refused when it is a
 //   symbolic link or belongs to another user.
 // - A file that exists but cannot be read (no permission, a folder, a FIFO, a
 //   device, larger than kMaxStoreFileBytes) and a store that is a symbolic link
 //   are kept as they are; the store then writes nothing: the game runs without
 //   saving, and says so at error level once when it opens.
-// - A file that is read but is not a JSON object is set aside under a name no
-//   file has yet (`path`.unreadable, then `path`.unreadable.2, ...), and a new
-//   store starts; when it cannot be set aside the store writes nothing.
+// - A file that is read but is not a JSON object, nests values deeper than
+//   kMaxStoreNesting or holds a key twice in one object is set aside under a
+//   name no file has yet (`path`.unreadable, then `path`.unreadable.2, ...),
+//   and a new store starts; when it cannot be set aside the store writes
+//   nothing.
+// - Flush writes compact JSON and refuses (keeping the file on disk) a store
+//   that would be larger than kMaxStoreFileBytes, which the reader refuses.
 // - Entries whose value is not a string are kept as they are, beside the
 //   strings, and written back unchanged.
 // - Every string value is kept byte for byte: one that is not valid UTF-8
@@ -29,6 +34,10 @@
 #include <string>
 
 namespace engine {
+
+// How deep values that are not text may nest (the store's own object is level
+// 1); a deeper store is unreadable.
+inline constexpr int kMaxStoreNesting = 64;
 
 class KeyValueStore {
  public:
@@ -73,6 +82,8 @@ class KeyValueStore {
 
  private:
   void Open();
+  // Takes the folder's lock, or sets _refusal.
+  void Lock(const std::string& folder);
   void Parse(const std::string& text);
   void SetAside(const std::string& why);
   bool Write(bool sync);
@@ -83,7 +94,8 @@ class KeyValueStore {
   std::map<std::string, std::string> _otherValues;
   std::string _refusal;
   std::string _readProblem;
-  int _lockFd = -1;
+  int _lockFd = -1;      // the data folder, flocked
+  int _lockFileFd = -1;  // `path`.lock, flocked too
   int _failedFlushes = 0;
   bool _refusalLogged = false;
 };

@@ -197,6 +197,7 @@ const engine::RecordRegistration<PoolManager::ObjectPool> kRegisterObjectPool(
     "PoolManager.ObjectPool", [](engine::FieldVisitor& v, PoolManager::ObjectPool& r) {
       v.Field("prefab", r.prefab);
       v.Field("maximumInstances", r.maximumInstances, engine::Range{0, kMaxPoolInstances});
+      v.MakesCopies("maximumInstances", r.prefab, r.maximumInstances);
       v.Field("poolType", r.poolType);
     });
 const engine::ComponentRegistration<PoolManager> kRegisterPoolManager(

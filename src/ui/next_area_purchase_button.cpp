@@ -1,5 +1,6 @@
 #include "ui/next_area_purchase_button.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/event_manager.h"
@@ -35,10 +36,19 @@ void NextAreaPurchaseButton::OnDisable() {
 }
 
 void NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney() {
+  const int32_t money = SavedMoney(this);
+  ShowProgress(money);
   if (!_canvasGroup) return;
-  const bool affordable = SavedMoney(this) >= requiredMoney;
+  const bool affordable = money >= requiredMoney;
   _canvasGroup->interactable = affordable;
   _canvasGroup->SetAlpha(affordable ? 1.0f : nonInteractableAlpha);
+}
+
+void NextAreaPurchaseButton::ShowProgress(int32_t money) {
+  const int32_t shown = std::clamp(money, 0, std::max(requiredMoney, 0));
+  if (progressText) progressText->SetText(std::to_string(shown) + " / " + std::to_string(requiredMoney));
+  if (progressBar)
+    progressBar->SetFillAmount(requiredMoney > 0 ? static_cast<float>(shown) / static_cast<float>(requiredMoney) : 1.0f);
 }
 
 void NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney(UpgradeType) {
@@ -61,7 +71,7 @@ void NextAreaPurchaseButton::NextLevel() {
     engine::Debug::LogError("NextAreaPurchaseButton: no LevelManager to open the next level", this);
     return;
   }
-  LevelManager::Instance->ChangeToNextLevel(true);
+  LevelManager::Instance->ChangeToNextLevel(/*changeLevelImmediately=*/true);
 }
 
 void TestButton::IncreaseCurrency() {
@@ -76,6 +86,8 @@ const engine::ComponentRegistration<NextAreaPurchaseButton> kRegisterNextAreaPur
       v.Field("nonInteractableAlpha", c.nonInteractableAlpha);
       v.Field("requiredMoney", c.requiredMoney);
       v.Field("costText", c.costText);
+      v.Field("progressText", c.progressText);
+      v.Field("progressBar", c.progressBar);
     },
     {{"TryAction", &NextAreaPurchaseButton::TryAction},
      {"NextLevel", &NextAreaPurchaseButton::NextLevel},

@@ -1,5 +1,6 @@
 #pragma once
-// NextAreaPurchaseButton: buys the way on to the next level for a fixed price.
+// NextAreaPurchaseButton: buys the way on to the next level for a fixed price,
+// and shows how far the player's money has come towards it.
 
 #include <cstdint>
 
@@ -7,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -16,6 +18,8 @@ class NextAreaPurchaseButton : public engine::Behaviour {
   float nonInteractableAlpha = 0.5f;  // opacity while the price cannot be paid
   int32_t requiredMoney = 0;          // price of the next area
   engine::Ref<engine::Text> costText;  // shows requiredMoney
+  engine::Ref<engine::Text> progressText;  // "money / price" while it is short; may be empty
+  engine::Ref<engine::Image> progressBar;  // a filled image: the share of the price the money covers; may be empty
 
   const char* TypeName() const override { return "NextAreaPurchaseButton"; }
   void Awake() override;
@@ -28,6 +32,8 @@ class NextAreaPurchaseButton : public engine::Behaviour {
   void SetInteractableAccordingToPlayerMoney(UpgradeType upgradeType);
 
  private:
+  void ShowProgress(int32_t money);
+
   engine::Ref<engine::CanvasGroup> _canvasGroup;
 };
 

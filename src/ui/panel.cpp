@@ -4,6 +4,7 @@
 #include "ui/end_game_success_panel.h"
 #include "ui/floating_dollar_text_panel.h"
 #include "ui/level_completed_panel.h"
+#include "ui/round_earnings.h"
 
 namespace game {
 
@@ -26,7 +27,12 @@ const engine::ComponentRegistration<LevelCompletedPanel> kRegisterLevelCompleted
 const engine::ComponentRegistration<FloatingDollarTextPanel> kRegisterFloatingDollarTextPanel(
     "FloatingDollarTextPanel", [](engine::FieldVisitor& v, FloatingDollarTextPanel& c) { VisitPanel(v, c); });
 const engine::ComponentRegistration<EndGameSuccessPanel> kRegisterEndGameSuccessPanel(
-    "EndGameSuccessPanel", [](engine::FieldVisitor& v, EndGameSuccessPanel& c) { VisitPanel(v, c); },
+    "EndGameSuccessPanel",
+    [](engine::FieldVisitor& v, EndGameSuccessPanel& c) {
+      VisitPanel(v, c);
+      v.Field("earnedText", c.earnedText);
+      v.Field("roundEarnings", c.roundEarnings);
+    },
     {{"NextButtonPressed", &EndGameSuccessPanel::NextButtonPressed}});
 }  // namespace
 

@@ -23,7 +23,7 @@ void VantorManager::OnZelvicVantorReady() {
     engine::Debug::LogError("VantorManager: there is no LevelManager to open the level", this);
     return;
   }
-  LevelManager::Instance->CheckLevelChangesAndChangeLevel(true);
+  LevelManager::Instance->CheckLevelChangesAndChangeLevel(/*openLevelImmediately=*/true);
 }
 
 namespace {

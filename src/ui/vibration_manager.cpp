@@ -1,5 +1,6 @@
 #include "ui/vibration_manager.h"
 
+#include "core/game_settings.h"
 #include "platform/serialization/registry.h"
 
 namespace game {
@@ -14,10 +15,14 @@ void VibrationManager::TransientHaptic(float intensity, float sharpness) {
   engine::Haptics::PlayTransient(intensity, sharpness, {.rumble = false});
 }
 
-void VibrationManager::ToggleHaptics() {
-  hapticsActive = !hapticsActive;
+void VibrationManager::ToggleHaptics() { SetHapticsActive(!hapticsActive); }
+
+void VibrationManager::SetHapticsActive(bool active) {
+  hapticsActive = active;
   engine::Haptics::SetHapticsActive(hapticsActive);
 }
+
+void VibrationManager::Awake() { SetHapticsActive(GameSettings::Haptics()); }
 
 namespace {
 // Its operation is class-wide: whichever manager a button binds flips the one switch.

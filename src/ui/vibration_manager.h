@@ -1,6 +1,7 @@
 #pragma once
 // VibrationManager: haptic feedback for scene bindings, and the switch that
-// turns the phone's haptics on and off for the rest of the run.
+// turns the phone's haptics on and off. The player's choice in the settings
+// is applied when the manager wakes and whenever the player changes it.
 
 #include "platform/component.h"
 #include "platform/packages/haptics.h"
@@ -9,7 +10,7 @@ namespace game {
 
 class VibrationManager : public engine::Behaviour {
  public:
-  // Off when the program starts; not saved.
+  // Off when the program starts, until a manager wakes with the player's setting.
   static bool hapticsActive;
 
   // The package's preset of that type, with no plain vibration instead and no
@@ -19,6 +20,10 @@ class VibrationManager : public engine::Behaviour {
   void TransientHaptic(float intensity, float sharpness);
   // Flips hapticsActive and switches the package's haptics to match.
   static void ToggleHaptics();
+  // Sets hapticsActive and switches the package's haptics to match.
+  static void SetHapticsActive(bool active);
+
+  void Awake() override;
 
   const char* TypeName() const override { return "VibrationManager"; }
 };

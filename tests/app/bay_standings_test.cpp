@@ -32,7 +32,7 @@ class BayStandingsTest : public ::testing::Test {
     const testing_support::TempDir data;
     const std::string script = data.path() + "/grow.txt";
     std::ofstream(script) << kGrowth << " call Shark EvolutionController IncreasePointsTest\n";
-    testing_support::ChildSpec child;
+    testing_support::ChildLaunch child;
     const std::string assets = testing_support::SourceDir() + "/assets/";
     child.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
                 "--scene", assets + "scenes/Bay.json", "--tap-at", std::to_string(kTap),

@@ -1,6 +1,7 @@
 #include "app/child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,10 +29,10 @@ bool Named(const std::string& entry, const std::string& name) {
 }
 }  // namespace
 
-ChildResult RunChild(const ChildSpec& request) {
-  const TempDir files;
-  const std::string in = files.path() + "/in", out = files.path() + "/out", err = files.path() + "/err";
+RunningChild::RunningChild(const ChildLaunch& request) {
+  const std::string in = _files.path() + "/in", out = _files.path() + "/out", err = _files.path() + "/err";
   std::ofstream(in, std::ios::binary) << request.input;
+  const std::string& outTo = request.stdoutPath.empty() ? out : request.stdoutPath;
 
   // Everything the child needs is made before the fork: after it, only calls
   // that are safe in a forked child.
@@ -50,31 +51,48 @@ ChildResult RunChild(const ChildSpec& request) {
   for (const std::string& a : request.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  const pid_t child = ::fork();
-  if (child == 0) {
+  _pid = ::fork();
+  if (_pid == 0) {
+    if (request.ownGroup) ::setpgid(0, 0);
     const int fdIn = ::open(in.c_str(), O_RDONLY);
-    const int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fdOut = ::open(outTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fdIn < 0 || fdOut < 0 || fdErr < 0) ::_exit(126);
     ::dup2(fdIn, 0);
     ::dup2(fdOut, 1);
     ::dup2(fdErr, 2);
+    if (request.stdoutClosed) ::close(1);
     if (!request.workingDir.empty() && ::chdir(request.workingDir.c_str()) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  if (_pid < 0) _failure = std::string("cannot run ") + request.argv[0] + ": " + std::strerror(errno);
+}
+
+RunningChild::~RunningChild() {
+  if (_pid <= 0) return;
+  ::kill(_pid, SIGKILL);
+  int status = 0;
+  ::waitpid(_pid, &status, 0);
+}
+
+ChildResult RunningChild::Wait() {
   ChildResult result;
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) {
+  if (_pid < 0 || ::waitpid(_pid, &status, 0) != _pid) {
     result.status = 126;
-    result.err = std::string("cannot run ") + request.argv[0] + ": " + std::strerror(errno);
+    result.err = _failure.empty() ? std::string("cannot wait: ") + std::strerror(errno) : _failure;
+    _pid = -1;
     return result;
   }
+  _pid = -1;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  result.out = Slurp(out);
-  result.err = Slurp(err);
+  result.out = Slurp(_files.path() + "/out");
+  result.err = Slurp(_files.path() + "/err");
   return result;
 }
+
+ChildResult RunChild(const ChildLaunch& request) { return RunningChild(request).Wait(); }
 
 std::string SharkgameBinary() { return SHARKGAME_BINARY; }
 

@@ -39,7 +39,7 @@ class DemoLevelTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     const testing_support::TempDir data;
-    testing_support::ChildSpec run;
+    testing_support::ChildLaunch run;
     const std::string assets = testing_support::SourceDir() + "/assets/";
     run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
                 "--scene", assets + "scenes/Bay.json", "--tap-at", "30",

@@ -10,7 +10,7 @@ namespace {
 
 TEST(HeadlessDefaultTest, PlaysTheFirstLevelOnItsOwnAndPrintsTheReport) {
   const testing_support::TempDir data;
-  testing_support::ChildSpec run;
+  testing_support::ChildLaunch run;
   run.argv = {testing_support::SharkgameBinary()};
   run.setEnv = {"XDG_DATA_HOME=" + data.path()};
   run.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};

@@ -30,7 +30,7 @@ class HuntedTest : public ::testing::Test {
     std::ofstream(script) << "30 tap 540 960\n"
                           << kRestart << " click Canvas/LevelFailed/RestartButton\n"
                           << kTapAgain << " tap 540 960\n";
-    testing_support::ChildSpec run;
+    testing_support::ChildLaunch run;
     run.argv = {testing_support::SharkgameBinary(), "--data-dir", data->path(), "--scene",
                 testing_support::SourceDir() + "/tests/app/hunter_sea.json", "--input", script, "--events",
                 "--frames", std::to_string(kPlayingAgain)};

@@ -27,7 +27,7 @@ class LevelLoopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     data = std::make_unique<testing_support::TempDir>();
-    testing_support::ChildSpec first;
+    testing_support::ChildLaunch first;
     first.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data->path(),
                   "--input", testing_support::SourceDir() + "/assets/scripts/bay_loop.txt", "--events",
                   "--frames", std::to_string(kNextArea)};
@@ -38,7 +38,7 @@ class LevelLoopTest : public ::testing::Test {
     firstResult = std::make_unique<testing_support::ChildResult>(testing_support::RunChild(first));
     round = std::make_unique<RunDumps>(RunDumps::Parse(firstResult->out));
 
-    testing_support::ChildSpec second;
+    testing_support::ChildLaunch second;
     second.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data->path(),
                    "--frames", "60", "--dump-at", "60"};
     secondResult = std::make_unique<testing_support::ChildResult>(testing_support::RunChild(second));

@@ -95,7 +95,7 @@ TEST_P(EveryLevel, PlaysARoundFromTheBuildListAndOpensTheNext) {
     input << a + 3860 << " click Canvas/Game/NextArea\n";
   }
 
-  testing_support::ChildSpec first;
+  testing_support::ChildLaunch first;
   first.argv = {testing_support::SharkgameBinary(), "--headless", "--seed", "1", "--data-dir", data.path(),
                 "--input", inputPath, "--events", "--frames", std::to_string(start + kNextArea)};
   for (int f : {kLateInRound, kTimeUp, kSuccessShown, kReplayed, kAreaOffered, kNextArea}) {
@@ -107,7 +107,7 @@ TEST_P(EveryLevel, PlaysARoundFromTheBuildListAndOpensTheNext) {
   const RunDumps run = RunDumps::Parse(played.out);
   ASSERT_EQ(run.dumps.size(), 6u);
 
-  testing_support::ChildSpec second;
+  testing_support::ChildLaunch second;
   second.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
                  "--frames", "60", "--dump-at", "60"};
   const testing_support::ChildResult resumed = testing_support::RunChild(second);

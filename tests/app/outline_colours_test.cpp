@@ -81,7 +81,7 @@ TEST_P(EveryShippedLevel, OutlinesAreGreenExactlyOnWhatTheSharkCanEat) {
       dumpFrames.push_back(f);
     }
   }
-  testing_support::ChildSpec spec;
+  testing_support::ChildLaunch spec;
   spec.argv = {testing_support::SharkgameBinary(),
                "--scene",
                testing_support::SourceDir() + "/assets/scenes/" + level + ".json",

@@ -9,7 +9,7 @@
 namespace {
 
 using testing_support::ChildResult;
-using testing_support::ChildSpec;
+using testing_support::ChildLaunch;
 
 std::string Trim(std::string s) {
   const size_t first = s.find_first_not_of(' ');
@@ -61,7 +61,7 @@ TEST(ReadmeTest, EveryCommandItShowsRunsAsWritten) {
     std::string line = command;
     for (size_t at = line.find("./run.sh"); at != std::string::npos; at = line.find("./run.sh", at + program.size()))
       line.replace(at, std::string("./run.sh").size(), program);
-    ChildSpec request;
+    ChildLaunch request;
     request.argv = {"/bin/sh", "-c", line};
     request.workingDir = testing_support::SourceDir();
     request.setEnv = {"XDG_DATA_HOME=" + data.path()};

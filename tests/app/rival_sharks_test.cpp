@@ -26,7 +26,7 @@ class RivalSharksTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     const testing_support::TempDir data;
-    testing_support::ChildSpec run;
+    testing_support::ChildLaunch run;
     const std::string assets = testing_support::SourceDir() + "/assets/";
     run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(), "--scene",
                 assets + "scenes/Bay.json", "--tap-at", std::to_string(kTap), "--frames",

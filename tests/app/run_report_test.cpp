@@ -110,7 +110,7 @@ TEST_F(RunReportTest, TellsHowEachLevelEnded) {
 // the tester would have seen.
 TEST(RunReportProgramTest, AScriptedBayRunEndsWithItsReport) {
   const testing_support::TempDir data;
-  testing_support::ChildSpec run;
+  testing_support::ChildLaunch run;
   const std::string assets = testing_support::SourceDir() + "/assets/";
   run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
               "--scene", assets + "scenes/Bay.json", "--frames", "5400", "--tap-at", "30",

@@ -109,6 +109,21 @@ TEST_F(SaveToolsTest, EncodeAndDecodeConvertBetweenXmlAndTheStoredString) {
   EXPECT_EQ(Sharkgame({"save", "decode"}, Sharkgame({"save", "encode"}, loose).out).out, Helper::Serialize(three));
 }
 
+// A saved state whose stored string would not fit in a store the game reads
+// is refused, though its XML is within the input limit: the layout encode
+// writes is wider than the loose one it read.
+TEST_F(SaveToolsTest, EncodeRefusesAStateTooLargeForTheStore) {
+  std::string loose = "<SaveState><completedLevels>";
+  for (int i = 0; i < 800000; ++i) loose += "<int>1</int>";
+  loose += "</completedLevels></SaveState>";
+  ASSERT_LT(loose.size(), engine::kMaxStoreFileBytes);
+  const Result r = Sharkgame({"save", "encode"}, loose);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("sharkgame: save encode: the stored string would make a store of ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("bytes, more than the limit of 16777216\n"), std::string::npos) << r.err;
+}
+
 TEST_F(SaveToolsTest, TheKeyTextComesFromTheCommandLineOrTheEnvironment) {
   const std::string stored = Sharkgame({"--key-text", "reef-7", "save", "encode"}, NewSaveXml()).out;
   EXPECT_EQ(Sharkgame({"save", "decode"}, stored).status, 2);

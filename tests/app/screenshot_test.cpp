@@ -31,7 +31,7 @@
 namespace {
 
 using testing_support::ChildResult;
-using testing_support::ChildSpec;
+using testing_support::ChildLaunch;
 using testing_support::TempDir;
 
 // The picture is the engine's 1080 x 1920 screen at half size.
@@ -250,7 +250,7 @@ TEST_P(ScreenshotTest, ThePictureShowsWhatTheRunHolds) {
   const int frames = 90;
   const std::string png = _files.path() + "/shot.png";
 
-  ChildSpec child;
+  ChildLaunch child;
   // The cases run side by side under ctest: each looks for a free display
   // number from a place of its own, so that two never race for the same one.
   const std::string firstDisplay = std::to_string(100 + getpid() % 500);

@@ -54,7 +54,7 @@ TEST_P(EveryShore, TheSharkDrivenAtItStaysInTheWater) {
       input << kDragStart + i << " move " << 540 + (drive.dragPixels < 0 ? -10 : 10) * i << " 960\n";
     input << kDragStart + steps + 1 << " up\n";
   }
-  testing_support::ChildSpec spec;
+  testing_support::ChildLaunch spec;
   spec.argv = {testing_support::SharkgameBinary(),
                "--scene",
                testing_support::SourceDir() + "/assets/scenes/" + drive.level + ".json",

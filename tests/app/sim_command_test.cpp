@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <fstream>
 #include <sstream>
@@ -103,7 +108,7 @@ TEST_F(SimCommandTest, RefusesBadUsage) {
 TEST_F(SimCommandTest, FourSlicesThroughGnuParallelMergeIntoTheTableOfOneRun) {
   testing_support::TempDir dir;
   const std::string bin = testing_support::SharkgameBinary();
-  testing_support::ChildSpec slices;
+  testing_support::ChildLaunch slices;
   slices.argv = {"/usr/bin/parallel", "--halt", "now,fail=1", bin, "sim", "--levels", "2", "--runs", "7",
                  "--seed", "9", "--jobs", "1", "--shard", "{}/4", "--out", dir.path() + "/slice{}.jsonl",
                  ":::", "1", "2", "3", "4"};
@@ -154,6 +159,57 @@ TEST_F(SimCommandTest, RefusesSlicesAndMergesThatCannotBeRight) {
     const Result r = Sim(args);
     EXPECT_EQ(r.status, expected.first) << args.front() << " " << r.err;
     EXPECT_NE(r.err.find(expected.second), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Processes that carry `marker` in their environment: the sim and its runs.
+int ProcessesMarked(const std::string& marker) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream environ(entry.path() / "environ", std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(environ), {});
+    count += text.find(marker) != std::string::npos ? 1 : 0;
+  }
+  return count;
+}
+
+int ScratchFolders(const std::string& base) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(base))
+    count += entry.path().filename().string().rfind("sharkgame-sim-", 0) == 0 ? 1 : 0;
+  return count;
+}
+
+// Stopped while its runs play, sim stops them too, waits for them, removes
+// every scratch folder and exits as the signal asks: from the shell's Ctrl-C
+// (the whole group) as from a kill of sim alone.
+TEST_F(SimCommandTest, AnInterruptedSimLeavesNothingBehind) {
+  struct Case {
+    int signal;
+    bool toTheGroup;
+    int status;
+  };
+  for (const Case& c : {Case{SIGTERM, false, 143}, Case{SIGINT, true, 130}, Case{SIGINT, false, 130}}) {
+    const testing_support::TempDir scratch;
+    const std::string marker = "SHARKGAME_SIM_STOP_TEST=" + std::to_string(::getpid()) + "-" + std::to_string(c.signal);
+    testing_support::ChildLaunch launch;
+    launch.argv = {testing_support::SharkgameBinary(), "sim", "--levels", "2", "--runs", "8", "--jobs", "2"};
+    launch.setEnv = {"TMPDIR=" + scratch.path(), marker};
+    launch.ownGroup = true;
+    testing_support::RunningChild sim(launch);
+    // Both runs have made their folders: sim is in the middle of its work.
+    for (int i = 0; i < 20000 && ScratchFolders(scratch.path()) < 2; ++i) ::usleep(1000);
+    ASSERT_EQ(ScratchFolders(scratch.path()), 2);
+    ASSERT_EQ(::kill(c.toTheGroup ? -sim.pid() : sim.pid(), c.signal), 0);
+    const testing_support::ChildResult r = sim.Wait();
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find("sharkgame: sim: stopped by SIG"), std::string::npos) << r.err;
+    EXPECT_EQ(ScratchFolders(scratch.path()), 0);
+    EXPECT_EQ(ProcessesMarked(marker), 0);
   }
 }
 

@@ -38,7 +38,7 @@ TEST(WindowRecordTest, APlayRecordedInTheWindowPlaysAgainHeadlessToTheSameEvents
                            "160 key-down Space\n161 key-up Space\n";
   const std::string recording = dir.path() + "/play.txt";
 
-  testing_support::ChildSpec window;
+  testing_support::ChildLaunch window;
   const std::string firstDisplay = std::to_string(100 + (getpid() + 250) % 500);
   window.argv = {xvfbRun, "-a", "-n", firstDisplay, "-s", "-screen 0 1280x1024x24", testing_support::SharkgameBinary(),
                  "--scene", bay, "--input", script, "--frames", "300", "--seed", "4", "--events", "--data-dir",

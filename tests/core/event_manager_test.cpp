@@ -186,6 +186,71 @@ TEST_F(EventBusTest, InactiveOrDestroyedSubscriberIsDroppedForGood) {
   EXPECT_EQ(Take(), (Calls{"y.A", "x.A"}));
 }
 
+// A component that hears Count and Ping, and may unsubscribe as it is switched off.
+class Hearer : public engine::Behaviour {
+ public:
+  std::string id;
+  std::vector<std::string>* journal = nullptr;
+  Count* leaveOnDisable = nullptr;
+  engine::Object* victim = nullptr;  // destroyed at once when it hears Count
+  void Value(int v) {
+    journal->push_back(id + ".Value" + std::to_string(v));
+    if (victim) engine::Object::DestroyImmediate(victim);
+  }
+  void A() { journal->push_back(id + ".A"); }
+  void OnDisable() override {
+    if (leaveOnDisable) leaveOnDisable->RemoveListener<&Hearer::Value>(this);
+  }
+};
+
+TEST_F(EventBusTest, ADestroyedReceiverIsNeverCalled) {
+  enum class Gone { BeforeTheRaise, DuringTheRaise, UnsubscribedOnDisable };
+  const std::pair<const char*, Gone> cases[] = {
+      {"destroyed before the raise", Gone::BeforeTheRaise},
+      {"destroyed by an earlier handler of the raise", Gone::DuringTheRaise},
+      {"unsubscribed in its OnDisable", Gone::UnsubscribedOnDisable},
+  };
+  for (const auto& [name, gone] : cases) {
+    SCOPED_TRACE(name);
+    EventHub bus;
+    Count& count = bus.Get<Count>();
+    Ping& ping = bus.Get<Ping>();
+    auto make = [&](const char* id) {
+      auto* h = GameObject::Create(id)->AddComponent<Hearer>();
+      h->id = id;
+      h->journal = &journal;
+      count.AddListener<&Hearer::Value>(h);
+      ping.AddListener<&Hearer::A>(h);
+      return h;
+    };
+    Hearer* first = make("first");
+    Hearer* doomed = make("doomed");
+    Hearer* last = make("last");
+    if (gone == Gone::UnsubscribedOnDisable) {
+      doomed->leaveOnDisable = &count;
+      ping.RemoveListener<&Hearer::A>(doomed);
+    }
+    if (gone == Gone::DuringTheRaise) {
+      first->victim = &doomed->gameObject();
+    } else {
+      GameObject::Destroy(&doomed->gameObject());
+      Step();
+    }
+    count.Execute(1);
+    ping.Execute();
+    EXPECT_EQ(Take(), (Calls{"first.Value1", "last.Value1", "first.A", "last.A"}));
+    EXPECT_EQ(count.TypedListenerCount(), 2u);
+    EXPECT_EQ(ping.ListenerCount(), 2u);
+    first->victim = nullptr;
+    count.Execute(2);
+    EXPECT_EQ(Take(), (Calls{"first.Value2", "last.Value2"}));
+    count.RemoveListener<&Hearer::Value>(first);
+    count.RemoveListener<&Hearer::Value>(last);
+    ping.RemoveListener<&Hearer::A>(first);
+    ping.RemoveListener<&Hearer::A>(last);
+  }
+}
+
 // A handler that changes the list while a raise is under way.
 struct Meddler {
   Ping* ping;

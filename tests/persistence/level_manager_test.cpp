@@ -146,6 +146,32 @@ TEST_F(LevelManagerTest, WithScenesTheLevelIdIsTheBuildIndex) {
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), active);
 }
 
+// A level scene opened on its own (a designer's run of one file) has a
+// manager that serves it: that level is current, so that "next" and "again"
+// go where they go in the game. The start-up scene's manager waits for its
+// own choice.
+TEST_F(LevelManagerTest, AManagerThatWakesInALevelSceneServesThatLevel) {
+  const struct {
+    int buildIndex;
+    bool useWithScenes;
+    int32_t current;
+  } cases[] = {{3, true, 3}, {0, true, 0}, {3, false, 0}};
+  const std::vector<std::string> scenes = engine::Engine::Get().buildSettings().scenes;
+  ASSERT_GT(scenes.size(), 3u);
+  for (const auto& c : cases) {
+    Restart();
+    engine::SceneManager::SetBuilder(scenes[static_cast<size_t>(c.buildIndex)], [&](engine::Scene&) {
+      auto* manager = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+      manager->useWithScenes = c.useWithScenes;
+      manager->levelOrder = {{1, "Bay"}, {2, "Reef"}, {3, "Harbour"}};
+      return true;
+    });
+    engine::SceneManager::LoadSceneNow(c.buildIndex);
+    ASSERT_TRUE(LevelManager::Instance) << c.buildIndex;
+    EXPECT_EQ(LevelManager::Instance->CurrentLevelID(), c.current) << c.buildIndex << " " << c.useWithScenes;
+  }
+}
+
 TEST_F(LevelManagerTest, ASecondManagerCollectsItsLevelsThenGoes) {
   LevelManager* first = MakeManager({1}, false, "First");
   LevelManager* second = MakeManager({4, 5}, true, "Second");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -220,6 +221,26 @@ TEST_F(LevelSelectionTest, AfterTheFirstPassAnUnchangedOrderReopensTheLastLevelO
   EXPECT_EQ(opened.back(), 3);
   StartGame("1,2,3,4");  // 3 kept its place: reopened as well
   EXPECT_EQ(opened.back(), 3);
+}
+
+// A save that names a level this build lacks (another build's, or edited by
+// hand) starts the first level of the order, says so once and stays as it is.
+TEST_F(LevelSelectionTest, ASavedLevelThatIsNotInTheOrderStartsTheFirstLevel) {
+  for (const int32_t missing : {999, std::numeric_limits<int32_t>::min()}) {
+    StartGame("1,2,3");
+    Next();
+    saved().lastLevelID = missing;
+    SaveManager::Instance->Save();
+    opened.clear();
+    log.Clear();
+    StartGame("1,2,3");
+    EXPECT_EQ(opened, (std::vector<int32_t>{1})) << missing;
+    EXPECT_EQ(log.Count("The saved level " + std::to_string(missing) + " is not in the level order"), 1);
+    EXPECT_EQ(saved().lastLevelID, missing);
+    EXPECT_EQ(saved().levelCounter, 2) << "the rest of the save is kept";
+    engine::Prefs::DeleteAll();
+    engine::Prefs::Save();
+  }
 }
 
 // The helpers on orders and exclusions of their own.

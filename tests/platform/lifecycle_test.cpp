@@ -572,4 +572,146 @@ TEST_F(LifecycleTest, AComponentNotOnAnObjectRefusesWhatNeedsTheObject) {
   EXPECT_EQ(Take(), (V{"loose.Awake", "loose.OnEnable", "loose.OnDisable"}));
 }
 
+
+// --- what hooks cannot undo ---------------------------------------------------------
+
+// Records its hooks as a Recorder does, then runs the work a case gives it in OnDestroy.
+class Rescued : public Recorder {
+ public:
+  using Recorder::Recorder;
+  std::function<void(Rescued&)> afterDestroy;
+  void OnDestroy() override {
+    Recorder::OnDestroy();
+    if (afterDestroy) afterDestroy(*this);
+  }
+};
+
+V EventsOf(const V& events, const std::string& id) {
+  V out;
+  for (const std::string& e : events)
+    if (e.rfind(id + ".", 0) == 0) out.push_back(e);
+  return out;
+}
+
+TEST_F(LifecycleTest, AnExplicitDestroyIsHonouredWhateverTheHookOrder) {
+  enum class Who { ParentsOnDestroy, LaterSiblingsOnDisable, LaterSiblingsOnDestroy };
+  const std::pair<const char*, Who> cases[] = {
+      {"the parent's OnDestroy", Who::ParentsOnDestroy},
+      {"a later sibling's OnDisable", Who::LaterSiblingsOnDisable},
+      {"a later sibling's OnDestroy", Who::LaterSiblingsOnDestroy},
+  };
+  for (const auto& [name, who] : cases) {
+    SCOPED_TRACE(name);
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", &parent->transform());
+    GameObject* sibling = GameObject::Create("sibling", &parent->transform());
+    // The child steps out of the dying tree as soon as it is switched off.
+    child->AddComponent<Hooked>()->inDisable = [](Hooked& self) { self.transform().SetParent(nullptr); };
+    child->AddComponent<Recorder>("c");
+    Ref<GameObject> childRef(child);
+    auto destroyChild = [&childRef](Hooked&) { Object::Destroy(childRef.get()); };
+    Hooked* killer = (who == Who::ParentsOnDestroy ? parent : sibling)->AddComponent<Hooked>();
+    (who == Who::LaterSiblingsOnDisable ? killer->inDisable : killer->inDestroy) = destroyChild;
+    Step();
+    Take();
+    Object::Destroy(parent);
+    Step(2);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(EventsOf(Take(), "c"), (V{"c.Update", "c.LateUpdate", "c.OnDisable", "c.OnDestroy"}));
+  }
+}
+
+TEST_F(LifecycleTest, AComponentToldItIsDestroyedGetsNoFurtherHook) {
+  struct Case {
+    const char* name;
+    std::function<void(Rescued&, GameObject& pool)> inOnDestroy;
+    bool handedOutAgain;
+  };
+  const Case cases[] = {
+      {"it moves out of its dying tree", [](Rescued& self, GameObject&) { self.transform().SetParent(nullptr); },
+       false},
+      {"its pooled copy despawns and is handed out again",
+       [](Rescued& self, GameObject& pool) {
+         self.transform().SetParent(&pool.transform());
+         self.gameObject().SetActive(false);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* pool = GameObject::Create("pool");
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* copy = GameObject::Create("copy", &parent->transform());
+    copy->AddComponent<Rescued>("r")->afterDestroy = [&c, pool](Rescued& self) { c.inOnDestroy(self, *pool); };
+    Ref<GameObject> copyRef(copy);
+    Step();
+    Take();
+    Object::Destroy(parent);
+    Step();
+    ASSERT_TRUE(copyRef) << "an object moved out of its dying tree survives";
+    if (c.handedOutAgain) copy->SetActive(true);
+    Step(2);
+    EXPECT_EQ(EventsOf(Take(), "r"), (V{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+    Object::Destroy(copy);
+    Object::Destroy(pool);
+    Step();
+  }
+}
+
+TEST_F(LifecycleTest, WalkingTheRootsSurvivesAWalkThatReshapesThem) {
+  std::vector<GameObject*> roots;
+  for (int i = 0; i < 5; ++i) roots.push_back(GameObject::Create("r" + std::to_string(i)));
+  V visited;
+  SceneManager::ForEachRoot([&](GameObject& root) {
+    visited.push_back(root.name());
+    if (&root != roots[0]) return;
+    roots[1]->transform().SetParent(&roots[0]->transform());
+    roots[3]->transform().SetSiblingIndex(0);
+    roots[2]->transform().SetParent(&roots[4]->transform());
+  });
+  // Roots are visited as the walk found them, less those that stopped being roots.
+  EXPECT_EQ(visited, (V{"r0", "r3", "r4"}));
+  V order;
+  for (GameObject* root : SceneManager::GetActiveScene().rootObjects()) order.push_back(root->name());
+  EXPECT_EQ(order, (V{"r3", "r0", "r4"}));
+  EXPECT_EQ(roots[2]->transform().parent(), &roots[4]->transform());
+}
+
+TEST_F(LifecycleTest, WhatAnUnloadMovesIntoTheSurvivingSceneSurvives) {
+  enum class Move { KeepOnLoad, ParentUnderASurvivor, KeepItselfWhenSwitchedOff };
+  const std::pair<const char*, Move> cases[] = {
+      {"an earlier root keeps a later one", Move::KeepOnLoad},
+      {"an earlier root parents a later one under a surviving object", Move::ParentUnderASurvivor},
+      {"a root keeps itself in its OnDisable", Move::KeepItselfWhenSwitchedOff},
+  };
+  for (const auto& [name, move] : cases) {
+    SCOPED_TRACE(name);
+    GameObject* keeper = GameObject::Create("keeper");
+    DontDestroyOnLoad(*keeper);
+    GameObject* earlier = GameObject::Create("earlier");
+    GameObject* later = GameObject::Create("later");
+    later->AddComponent<Recorder>("later");
+    Hooked* mover = (move == Move::KeepItselfWhenSwitchedOff ? later : earlier)->AddComponent<Hooked>();
+    Ref<GameObject> laterRef(later);
+    auto work = [&laterRef, keeper, move](Hooked&) {
+      if (move == Move::ParentUnderASurvivor)
+        laterRef->transform().SetParent(&keeper->transform());
+      else
+        DontDestroyOnLoad(*laterRef);
+    };
+    (move == Move::KeepItselfWhenSwitchedOff ? mover->inDisable : mover->inDestroy) = work;
+    Step();
+    Take();
+    SceneManager::LoadSceneNow(0);
+    ASSERT_TRUE(laterRef);
+    EXPECT_TRUE(later->survivesSceneLoads());
+    EXPECT_EQ(keeper->transform().childCount(), move == Move::ParentUnderASurvivor ? 1 : 0);
+    Take();
+    Step();
+    // It goes on running where it now sits.
+    EXPECT_EQ(Take(), (V{"later.Update", "later.LateUpdate"}));
+    for (GameObject* root : SceneManager::DontDestroyOnLoadScene().rootObjects()) Object::DestroyImmediate(root);
+  }
+}
+
 }  // namespace

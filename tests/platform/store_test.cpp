@@ -199,6 +199,92 @@ TEST(KeyValueStoreTest, AStoreThatCannotBeSetAsideIsKeptAndNothingIsClaimed) {
   EXPECT_TRUE(HasErrorWith(log, "nothing will be saved"));
 }
 
+// A store whose shape would cost or lose something when written back is
+// unreadable: it is set aside whole and a new store starts.
+struct ShapeCase {
+  const char* name;
+  std::string text;
+  const char* problem;  // null: the store is read as it is
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+
+class StoreShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(StoreShape, IsReadOrSetAsideWhole) {
+  TempDir dir;
+  const std::string path = dir.path() + "/prefs.json";
+  WriteFile(path, GetParam().text);
+  LogCapture log;
+  Debug::SetConsoleEnabled(false);
+  {
+    GameRun run(path);
+    EXPECT_TRUE(run.SaveSomething());
+  }
+  Debug::SetConsoleEnabled(true);
+  if (!GetParam().problem) {
+    EXPECT_FALSE(fs::exists(path + ".unreadable"));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(path))["save"], "new");
+    return;
+  }
+  EXPECT_EQ(ReadFile(path + ".unreadable"), GetParam().text);
+  EXPECT_TRUE(HasErrorWith(log, std::string("is unreadable (") + GetParam().problem));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(path)), nlohmann::json({{"save", "new"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StoreShape,
+    ::testing::Values(
+        ShapeCase{"NestedToTheLimit", R"({"x": )" + Nested(kMaxStoreNesting - 1) + "}", nullptr},
+        ShapeCase{"NestedPastTheLimit", R"({"x": )" + Nested(kMaxStoreNesting) + "}", "its values nest more than 64"},
+        ShapeCase{"NestedAHundredThousandDeep", R"({"save": "old", "x": )" + Nested(100000) + "}",
+                  "its values nest more than 64"},
+        ShapeCase{"AKeyTwice", R"({"save": "first", "save": "second"})", "it holds the key \"save\" twice"},
+        ShapeCase{"AKeyTwiceInsideAValue", R"({"x": [{"a": 1, "a": 2}], "save": "old"})",
+                  "it holds the key \"a\" twice"},
+        ShapeCase{"TheSameKeyInTwoObjects", R"({"x": {"a": 1}, "y": {"a": 2}})", nullptr}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+// The reader refuses a store past kMaxStoreFileBytes, so the writer never
+// makes one: it writes compactly, and a flush that would still pass the limit
+// is refused with the old file kept.
+TEST(KeyValueStoreTest, WritingBackNeverMakesAStoreLargerThanItWas) {
+  TempDir dir;
+  const std::string path = dir.path() + "/prefs.json";
+  nlohmann::json file = {{"save", "old"}, {"deep", nlohmann::json::parse(Nested(kMaxStoreNesting - 1))}};
+  for (int i = 0; i < 1000; ++i) file["k" + std::to_string(i)] = "v";
+  WriteFile(path, file.dump());
+  const size_t before = fs::file_size(path);
+  {
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.Flush());
+  }
+  EXPECT_LE(fs::file_size(path), before);
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(path)), file);
+}
+
+TEST(KeyValueStoreTest, AFlushPastTheLimitIsRefusedAndTheOldStoreKept) {
+  TempDir dir;
+  const std::string path = dir.path() + "/prefs.json";
+  WriteFile(path, R"({"save":"old"})");
+  LogCapture log;
+  Debug::SetConsoleEnabled(false);
+  {
+    KeyValueStore store(path);
+    store.Set("save", std::string(kMaxStoreFileBytes, 'x'));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.failedFlushes(), 1);
+    store.Set("save", "small again");
+    EXPECT_TRUE(store.Flush());
+  }
+  Debug::SetConsoleEnabled(true);
+  EXPECT_TRUE(HasErrorWith(log, "more than the limit of 16777216; the store on disk is kept as it was"));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(path))["save"], "small again");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
+}
+
 // Values that are not strings belong to someone else: the strings are read
 // and the others written back as they were.
 TEST(KeyValueStoreTest, ValuesThatAreNotStringsAreKeptBesideTheStrings) {
@@ -269,6 +355,24 @@ TEST(KeyValueStoreTest, ASecondWriterOnTheFolderWritesNothing) {
   EXPECT_EQ(nlohmann::json::parse(ReadFile(path))["save"], "new");
 }
 
+// The lock is the folder's own: deleting the lock file under a running game
+// does not let a second one write.
+TEST(KeyValueStoreTest, DeletingTheLockFileLetsNoSecondWriterIn) {
+  TempDir dir;
+  const std::string path = dir.path() + "/prefs.json";
+  LogCapture log;
+  Debug::SetConsoleEnabled(false);
+  GameRun first(path);
+  ASSERT_TRUE(fs::remove(path + ".lock"));
+  {
+    KeyValueStore second(path);
+    EXPECT_FALSE(second.writable());
+  }
+  Debug::SetConsoleEnabled(true);
+  EXPECT_TRUE(HasErrorWith(log, "another game is running"));
+  EXPECT_TRUE(first.SaveSomething());
+}
+
 // A link planted where a temporary file could go is never followed.
 TEST(KeyValueStoreTest, FlushNeverWritesThroughALinkInTheFolder) {
   TempDir dir;
@@ -325,4 +429,23 @@ TEST(KeyValueStoreTest, KillDuringFlushNeverLeavesATornFile) {
   }
 }
 
+}  // namespace
+
+namespace {
+// A path with control characters in it is named in the log as sharkgame's
+// own lines name it: escaped, so that it cannot drive the terminal or forge a
+// line.
+TEST(KeyValueStoreTest, ControlCharactersOfAPathAreEscapedInTheLog) {
+  TempDir dir;
+  const std::string folder = dir.path() + "/a\x1b[2Jb\nforged\xc2\x9b";
+  fs::create_directory(folder);
+  fs::create_directory(folder + "/prefs.json");
+  LogCapture log;
+  Debug::SetConsoleEnabled(false);
+  { KeyValueStore store(folder + "/prefs.json"); }
+  Debug::SetConsoleEnabled(true);
+  ASSERT_FALSE(log.entries().empty());
+  EXPECT_TRUE(HasErrorWith(log, dir.path() + "/a\\x1b[2Jb\\x0aforged\\xc2\\x9b/prefs.json cannot be read"));
+  for (const LogEntry& e : log.entries()) EXPECT_EQ(e.message.find_first_of("\x1b\n"), std::string::npos) << e.message;
+}
 }  // namespace

@@ -111,6 +111,42 @@ class FixedCounter : public Behaviour {
   }
 };
 
+TEST_F(TimeTest, APausedGameRunsNoFixedStepWhateverItsLength) {
+  const float steps[] = {0.02f, 5e-8f, 1e-8f, 1e-12f, std::numeric_limits<float>::denorm_min()};
+  auto* f = GameObject::Create("f")->AddComponent<FixedCounter>();
+  Time::SetTimeScale(0.0f);
+  for (float step : steps) {
+    SCOPED_TRACE(step);
+    Time::SetFixedDeltaTime(step);
+    f->steps = 0;
+    Step(10);
+    EXPECT_EQ(f->steps, 0);
+  }
+}
+
+TEST_F(TimeTest, EndingTheRoutinesOfManyObjectsLooksAtEachRoutineOnce) {
+  constexpr int kObjects = 300;
+  std::vector<GameObject*> objects;
+  int ran = 0;
+  for (int i = 0; i < kObjects; ++i) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    w->StartRoutine(0.1f, [&] { ++ran; });
+    w->StartRoutineUnscaled(0.1f, [&] { ++ran; });
+    objects.push_back(&w->gameObject());
+  }
+  const uint64_t before = engine().routineEntriesVisited();
+  // Half are switched off, half destroyed, in one frame.
+  for (int i = 0; i < kObjects; ++i) {
+    if (i % 2) objects[static_cast<size_t>(i)]->SetActive(false);
+    else Object::Destroy(objects[static_cast<size_t>(i)]);
+  }
+  Step(30);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(engine().routineCount(), 0u);
+  // A frame looks at each routine once or twice; a scan per object would be 300 x 600.
+  EXPECT_LE(engine().routineEntriesVisited() - before, 4u * 2 * kObjects);
+}
+
 TEST_F(TimeTest, TheFrameCapAppliesToGameTimeSoASpedUpFrameRunsBoundedSteps) {
   auto* f = GameObject::Create("f")->AddComponent<FixedCounter>();
   Step(1, 0.0f);

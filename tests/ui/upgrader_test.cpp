@@ -187,4 +187,27 @@ TEST_F(UpgraderTest, NextAreaPriceAndTestMoney) {
   EXPECT_TRUE(size.group->interactable);
 }
 
+// The button tells how far the money has come, as money arrives and goes.
+TEST_F(UpgraderTest, NextAreaButtonShowsTheMoneyAgainstThePrice) {
+  GameObject* go = GameObject::Create("NextArea");
+  go->SetActive(false);
+  auto* button = go->AddComponent<game::NextAreaPurchaseButton>();
+  button->requiredMoney = 350;
+  button->progressText = GameObject::Create("Progress", &go->transform())->AddComponent<engine::Text>();
+  button->progressBar = GameObject::Create("Bar", &go->transform())->AddComponent<engine::Image>();
+  const struct {
+    int32_t saved;
+    const char* text;
+    float fill;
+  } cases[] = {{0, "0 / 350", 0.0f}, {175, "175 / 350", 0.5f}, {350, "350 / 350", 1.0f},
+               {900, "350 / 350", 1.0f}, {-40, "0 / 350", 0.0f}};
+  go->SetActive(true);
+  for (const auto& c : cases) {
+    SetMoney(c.saved);
+    game::EventManager::Get<game::UpdateMoneyAmountText>().Execute();
+    EXPECT_EQ(button->progressText->text(), c.text) << c.saved;
+    EXPECT_FLOAT_EQ(button->progressBar->fillAmount(), c.fill) << c.saved;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "engine_fixture.h"
 #include "platform/packages/haptics.h"
+#include "core/game_settings.h"
+#include "platform/store.h"
 #include "ui/vibration_manager.h"
 
 using engine::HapticTypes;
@@ -67,6 +69,27 @@ TEST_F(VibrationManagerTest, HapticsGoToThePackageWithoutFallbackOrRumble) {
   EXPECT_FLOAT_EQ(requests[1].intensity, 0.4f);
   EXPECT_FLOAT_EQ(requests[1].sharpness, 0.9f);
   EXPECT_FALSE(requests[1].rumble);
+}
+
+// The player's choice of the settings panel holds from the start of a run.
+TEST_F(VibrationManagerTest, AManagerWakesWithThePlayersChoice) {
+  const struct {
+    const char* stored;  // null: never chosen
+    bool on;
+  } cases[] = {{nullptr, true}, {"0", false}, {"1", true}};
+  for (const auto& c : cases) {
+    switches.clear();
+    if (c.stored)
+      engine::Prefs::SetString(game::GameSettings::kHaptics, c.stored);
+    else
+      engine::Prefs::DeleteKey(game::GameSettings::kHaptics);
+    engine::GameObject* go = engine::GameObject::Create("Vibration");
+    go->AddComponent<VibrationManager>();
+    EXPECT_EQ(VibrationManager::hapticsActive, c.on) << (c.stored ? c.stored : "none");
+    EXPECT_EQ(switches, std::vector<bool>{c.on});
+    engine::Object::Destroy(go);
+    Step();
+  }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #pragma once
-// The browser toolchain's C++ library (libc++ 14) declares std::to_chars for
-// integers only. This gives the float and double forms the shortest text that
-// reads back to the same value, fixed or scientific, whichever is shorter
-// (fixed on a tie), as the standard's own does. Forced into every file of the
-// page's build; the desktop build never sees it.
+// The browser toolchain's C++ library (libc++ 14) declares std::to_chars and
+// std::from_chars for integers only. This gives the float and double forms:
+// to_chars writes the shortest text that reads back to the same value, fixed
+// or scientific, whichever is shorter (fixed on a tie), as the standard's own
+// does; from_chars reads what the standard's general format reads (no leading
+// blank or '+', no hexadecimal). Forced into every file of the page's build;
+// the desktop build never sees it.
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <limits>
 #include <system_error>
 
@@ -45,7 +49,31 @@ to_chars_result Shortest(char* first, char* last, T value) {
   return {first + size, errc()};
 }
 
+template <class T>
+from_chars_result Read(const char* first, const char* last, T& value) {
+  const string text(first, last);
+  const char* digits = text.c_str() + (text[0] == '-' ? 1 : 0);
+  if (text.empty() || *digits == '\0' || *digits == '+' || *digits == ' ' || *digits == '\t' || *digits == '\n' ||
+      (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')))
+    return {first, errc::invalid_argument};
+  char* end = nullptr;
+  errno = 0;
+  const T read = sizeof(T) == sizeof(float) ? static_cast<T>(strtof(text.c_str(), &end)) : static_cast<T>(strtod(text.c_str(), &end));
+  if (end == text.c_str()) return {first, errc::invalid_argument};
+  const char* ptr = first + (end - text.c_str());
+  if (errno == ERANGE) return {ptr, errc::result_out_of_range};
+  value = read;
+  return {ptr, errc()};
+}
+
 }  // namespace page_float_chars
+
+inline from_chars_result from_chars(const char* first, const char* last, float& value) {
+  return page_float_chars::Read(first, last, value);
+}
+inline from_chars_result from_chars(const char* first, const char* last, double& value) {
+  return page_float_chars::Read(first, last, value);
+}
 
 inline to_chars_result to_chars(char* first, char* last, float value) {
   return page_float_chars::Shortest(first, last, value);

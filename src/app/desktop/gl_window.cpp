@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/desktop/ui_painter.h"
+#include "platform/files.h"
 
 namespace app::desktop {
 
@@ -119,8 +120,16 @@ bool Offscreen::WritePng(const std::string& path, std::string& why) const {
                 flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
   // Opaque: what the window would show, whatever alpha the blending left.
   for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-  if (!stbi_write_png(path.c_str(), _width, _height, 4, flipped.data(), static_cast<int>(row))) {
-    why = "cannot write " + path;
+  std::string png;
+  const auto append = [](void* to, void* bytes, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(bytes), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, _width, _height, 4, flipped.data(), static_cast<int>(row))) {
+    why = "cannot encode the picture";
+    return false;
+  }
+  if (std::string failure = engine::WriteFileReplacing(path, png); !failure.empty()) {
+    why = "cannot write " + path + ": " + failure;
     return false;
   }
   return true;

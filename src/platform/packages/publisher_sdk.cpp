@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -38,7 +39,10 @@ void PublisherSdk::SetImplementation(std::unique_ptr<PublisherSdk> sdk) {
 
 HeadlessPublisherSdk::HeadlessPublisherSdk(std::string path, bool readyOnInitialize)
     : _path(std::move(path)), _readyOnInitialize(readyOnInitialize) {
-  if (_path.empty()) _path = (std::filesystem::path(Engine::Get().config().dataDir) / "analytics.jsonl").string();
+  // Without a data folder the lines have nowhere of the player's to go: none
+  // are written (never into the working folder).
+  const std::string& dataDir = Engine::Get().config().dataDir;
+  if (_path.empty() && !dataDir.empty()) _path = (std::filesystem::path(dataDir) / "analytics.jsonl").string();
 }
 
 void HeadlessPublisherSdk::AddReadyListener(std::function<void()> listener) {
@@ -79,6 +83,16 @@ void HeadlessPublisherSdk::Append(const std::string& event, const int* level) {
   nlohmann::json line = {{"event", event}, {"frame", Time::frameCount()}, {"time", Time::unscaledTime()}};
   if (level) line["level"] = *level;
   const std::string text = line.dump() + '\n';
+  if (_path.empty()) return;
+  // The folder follows the store's rules: never through a link, never into
+  // another user's folder.
+  const std::filesystem::path folder = std::filesystem::path(_path).parent_path();
+  if (std::string why = PreparePrivateFolder(folder.empty() ? "." : folder.string()); !why.empty()) {
+    if (!_folderRefusalLogged)
+      Debug::LogError("Publisher SDK: nothing is written to " + _path + ": the folder is refused (" + why + ")");
+    _folderRefusalLogged = true;
+    return;
+  }
 
   // The data folder is the player's: a link planted there must not make the
   // game append to a file elsewhere, and a FIFO must not stall the frame.

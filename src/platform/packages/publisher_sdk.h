@@ -36,7 +36,9 @@ class PublisherSdk {
 
 class HeadlessPublisherSdk final : public PublisherSdk {
  public:
-  // Lines go to `path`; empty: analytics.jsonl in the engine's data folder.
+  // Lines go to `path`; empty: analytics.jsonl in the engine's data folder,
+  // and nowhere when the engine has none. A folder the store would refuse (a
+  // symbolic link, another user's) gets no line either.
   // With `readyOnInitialize` false the SDK stays unready until SignalReady, as a
   // phone without a network would; otherwise it is ready on the first frame
   // after Initialize, once every object of a scene that initialises it in a
@@ -64,6 +66,7 @@ class HeadlessPublisherSdk final : public PublisherSdk {
   bool _readyOnInitialize;
   bool _initialized = false;
   bool _ready = false;
+  bool _folderRefusalLogged = false;
   int _initializedOnFrame = -1;  // the frame Initialize ran in; ready from the one after
   std::vector<std::function<void()>> _listeners;
 };

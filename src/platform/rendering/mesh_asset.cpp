@@ -3,9 +3,12 @@
 #define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <numbers>
+#include <string_view>
 #include <tuple>
 
 #include "platform/engine.h"
@@ -121,6 +124,98 @@ std::string Attach(R& renderer, const std::string& name) {
   return error;
 }
 
+// What an OBJ text holds, counted before the reader builds any of it, and
+// the face indices as they are written: the reader keeps them in 32 bits and
+// would wrap 4294967298 round to 2.
+class ObjCensus {
+ public:
+  // Why the text is refused, or "" when the reader may have it.
+  std::string Check(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size() && _problem.empty()) {
+      size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      Line(text.substr(at, end - at));
+      at = end + 1;
+    }
+    if (!_problem.empty()) return _problem;
+    for (int kind = 0; kind < 3; ++kind)
+      if (_largest[kind] > _count[kind])
+        return std::string("a face names ") + kWords[kind] + " " + _largestText[kind] + " of " +
+               std::to_string(_count[kind]);
+    return "";
+  }
+
+ private:
+  static constexpr const char* kWords[3] = {"position", "texture coordinate", "normal"};
+
+  static std::string_view Word(std::string_view& line) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    size_t b = 0;
+    while (b < line.size() && space(line[b])) ++b;
+    size_t e = b;
+    while (e < line.size() && !space(line[e])) ++e;
+    const std::string_view word = line.substr(b, e - b);
+    line.remove_prefix(e);
+    return word;
+  }
+
+  void Line(std::string_view line) {
+    const std::string_view head = Word(line);
+    if (head == "v") Count(0, kMaxObjVertices, "positions");
+    else if (head == "vt") Count(1, kMaxObjVertices, "texture coordinates");
+    else if (head == "vn") Count(2, kMaxObjVertices, "normals");
+    else if (head == "g" || head == "o" || head == "usemtl") Bound(++_groups, kMaxObjGroups, "groups");
+    else if (head == "f" || head == "l" || head == "p") Element(line);
+  }
+
+  void Count(int kind, size_t limit, const char* what) { Bound(++_count[kind], limit, what); }
+
+  void Bound(size_t count, size_t limit, const char* what) {
+    if (count > limit && _problem.empty())
+      _problem = std::string("holds more than ") + std::to_string(limit) + " " + what;
+  }
+
+  void Element(std::string_view corners) {
+    Bound(++_faces, kMaxObjFaces, "faces");
+    for (std::string_view corner = Word(corners); !corner.empty() && _problem.empty(); corner = Word(corners)) {
+      Bound(++_corners, kMaxObjCorners, "face corners");
+      for (int kind = 0; kind < 3 && !corner.empty(); ++kind) {
+        const size_t slash = corner.find('/');
+        Index(kind, corner.substr(0, slash));
+        corner = slash == std::string_view::npos ? std::string_view() : corner.substr(slash + 1);
+      }
+    }
+  }
+
+  // A whole number as written; a relative one (-1: the last so far) is
+  // checked against what came before it, the others once the file is read.
+  void Index(int kind, std::string_view written) {
+    const bool relative = !written.empty() && written.front() == '-';
+    const std::string_view digits = relative ? written.substr(1) : written;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return;
+    uint64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) value = UINT64_MAX;
+    if (relative) {
+      if (value > _count[kind] && _problem.empty())
+        _problem = std::string("a face names ") + kWords[kind] + " " + std::string(written) + " with only " +
+                   std::to_string(_count[kind]) + " before it";
+      return;
+    }
+    if (value > _largest[kind]) {
+      _largest[kind] = value;
+      _largestText[kind] = std::string(written);
+    }
+  }
+
+  size_t _count[3] = {0, 0, 0};  // positions, texture coordinates, normals
+  uint64_t _largest[3] = {0, 0, 0};
+  std::string _largestText[3];
+  size_t _faces = 0, _corners = 0, _groups = 0;
+  std::string _problem;
+};
+
 }  // namespace
 
 std::shared_ptr<Mesh> MakeBuiltinMesh(const std::string& name) {
@@ -135,6 +230,10 @@ std::shared_ptr<Mesh> MakeBuiltinMesh(const std::string& name) {
 }
 
 std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& name, std::string& error) {
+  if (std::string why = ObjCensus().Check(text); !why.empty()) {
+    error = why;
+    return nullptr;
+  }
   tinyobj::ObjReaderConfig config;
   config.triangulate = true;
   config.vertex_color = false;

@@ -38,6 +38,15 @@ std::shared_ptr<const Mesh> LoadMesh(const std::string& name, std::string& error
 // `error`. `name` becomes the mesh's name.
 std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& name, std::string& error);
 
+// What an OBJ file may hold, far past any model of the game (a few hundred
+// vertices), so that a file under the read limit cannot take seconds and
+// gigabytes: positions, normals and texture coordinates (each), faces (lines
+// and points too), their corners, and groups (g, o and usemtl lines).
+inline constexpr size_t kMaxObjVertices = 100000;
+inline constexpr size_t kMaxObjFaces = 100000;
+inline constexpr size_t kMaxObjCorners = 400000;
+inline constexpr size_t kMaxObjGroups = 50000;
+
 // The built-in mesh `name` ("builtin/box"), or null.
 std::shared_ptr<Mesh> MakeBuiltinMesh(const std::string& name);
 

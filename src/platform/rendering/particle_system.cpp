@@ -27,6 +27,7 @@ void ForSystems(ParticleSystem& self, bool withChildren, Fn&& fn) {
 
 void ParticleSystem::Play(bool withChildren) {
   ForSystems(*this, withChildren, [](ParticleSystem& ps) {
+    ++ps._playCount;
     if (ps._playing && ps._emitStop < 0.0) return;  // already playing: it goes on
     ps._time = 0.0;
     ps._emitStop = -1.0;

@@ -81,6 +81,9 @@ class ParticleSystem final : public Behaviour {
   bool IsAlive() const { return _playing || particleCount() > 0; }
   // Seconds since Play, in the system's own time.
   float time() const { return static_cast<float>(_time); }
+  // How often Play has reached this system, a playing one included: what
+  // follows each play (a sound) watches it.
+  uint32_t playCount() const { return _playCount; }
   // Particles alive now.
   int particleCount() const;
   // World units from the system to its farthest live particle; 0 with none alive.
@@ -96,6 +99,7 @@ class ParticleSystem final : public Behaviour {
   double _emitStop = -1.0;    // system time emission ended; -1 while emitting
   double _clearedAt = -1e30;  // particles emitted before this are gone
   bool _playing = false;
+  uint32_t _playCount = 0;
 };
 
 }  // namespace engine

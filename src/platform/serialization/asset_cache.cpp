@@ -43,7 +43,7 @@ std::shared_ptr<const TemplateData> AssetCache::LoadTemplate(const std::string& 
     ExpandPlacedTemplates(data->doc);
     entry.data = data;
     entry.checking = true;
-    TrialBuild(data->doc);
+    data->makes = TrialBuild(data->doc);
     entry.checking = false;
     return data;
   } catch (const LoadError& e) {

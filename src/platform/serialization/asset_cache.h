@@ -21,6 +21,7 @@ struct RecordInfo;
 struct TemplateData {
   std::string path;  // relative to the assets folder
   scene_files::json doc;
+  size_t makes = 0;  // objects one copy makes: its own and those of its pools' copies
 };
 
 // What Prefab keeps private; only the loader makes file templates.

@@ -33,14 +33,22 @@ void InvokeAll(const std::vector<Binding>& bindings) {
 }
 
 void GameObject::SendMessage(const std::string& operation) {
-  // Collected first: an operation may add or remove components.
-  std::vector<std::pair<Ref<Component>, const ComponentInfo::Operation*>> receivers;
+  // Collected first: an operation may add or remove components. One that an
+  // earlier receiver destroys (it, or its object) hears nothing; one already
+  // on its way out when the message came still does.
+  struct Receiver {
+    Ref<Component> component;
+    const ComponentInfo::Operation* op;
+    bool doomed;
+  };
+  auto doomed = [this](const Component& c) { return c._destroyQueued || _destroyQueued; };
+  std::vector<Receiver> receivers;
   for (const auto& c : _components) {
     if (!c->alive()) continue;
     // A message carries no argument: only operations without a parameter answer it.
     if (const ComponentInfo::Operation* op = Registry::FindOperation(*c, operation);
         op && op->parameter.kind == ParameterKind::None)
-      receivers.emplace_back(c.get(), op);
+      receivers.push_back({c.get(), op, doomed(*c)});
   }
   if (receivers.empty()) {
     Debug::LogError("SendMessage " + operation + " has no receiver!", this);
@@ -48,11 +56,11 @@ void GameObject::SendMessage(const std::string& operation) {
   }
   // Each receiver runs as itself: what it starts (a tween, a routine) is its
   // own, not the sender's, and outlives a sender that goes away.
-  for (auto& [ref, op] : receivers) {
-    if (Component* c = ref.get()) {
-      RunningScope running(c);
-      op->run(*c, {});
-    }
+  for (const Receiver& r : receivers) {
+    Component* c = r.component.get();
+    if (!c || (doomed(*c) && !r.doomed)) continue;
+    RunningScope running(c);
+    r.op->run(*c, {});
   }
 }
 

@@ -29,6 +29,7 @@ class GameObject;
 class Transform;
 class Component;
 class FieldVisitor;
+class Prefab;
 
 // A reference field that takes any component: Ref<AnyComponent>.
 using AnyComponent = Component;
@@ -177,6 +178,14 @@ class FieldVisitor {
   virtual void VisitInRange(const char* name, const FieldType& type, void* value, const Range& range) {
     (void)range;
     Visit(name, type, value);
+  }
+  // The record makes `copies` copies of `prefab` when it starts (a pool):
+  // visitors that read files count them into the file's bound on what it
+  // makes, with the pointer of the field `countField`.
+  virtual void MakesCopies(const char* countField, const Prefab& prefab, int64_t copies) {
+    (void)countField;
+    (void)prefab;
+    (void)copies;
   }
   // False for visitors that only read (the inspector dump).
   virtual bool Writes() const { return true; }

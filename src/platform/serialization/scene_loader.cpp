@@ -1,5 +1,6 @@
 #include "platform/serialization/scene_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -61,6 +62,7 @@ class FileBuild {
           Fail("/objects", "too many objects: a file makes at most " + std::to_string(kMaxObjectsPerFile));
         if (components > kMaxComponentsPerFile)
           Fail("/objects", "too many components: a file makes at most " + std::to_string(kMaxComponentsPerFile));
+        _makes = objects;
         for (size_t i = 0; i < it->size(); ++i) MakeNode((*it)[i], Index("/objects", i), -1, parent, 0);
       }
       IndexNames();
@@ -215,6 +217,9 @@ class FileBuild {
       }
       _build.ReadValue(*it, type, value, ptr, _depth);
       CheckRange(type, value, range, ptr);
+    }
+    void MakesCopies(const char* countField, const Prefab& prefab, int64_t copies) override {
+      _build.AddCopies(prefab, copies, Key(_pointer, countField));
     }
     void Unusable(const char* name, const std::string& reason) override {
       if (Checking()) Fail(Key(_pointer, name), reason);
@@ -567,6 +572,31 @@ class FileBuild {
     a.component = target;
   }
 
+  static size_t ObjectsUnder(const Transform& t) {
+    size_t n = 1;
+    for (int i = 0; i < t.childCount(); ++i) n += ObjectsUnder(*t.GetChild(i));
+    return n;
+  }
+
+  // Pools make every copy when they start: a few zeros too many in a pool of a
+  // big template would take all memory at start, so the whole is bounded.
+  void AddCopies(const Prefab& prefab, int64_t copies, const std::string& ptr) {
+    if (copies <= 0 || prefab.empty()) return;
+    const TemplateData* file = PrefabAccess::File(prefab);
+    const size_t perCopy = file ? std::max<size_t>(file->makes, 1) : ObjectsUnder(prefab.object()->transform());
+    const size_t limit = kMaxObjectsPerLoad;
+    const size_t adds = static_cast<size_t>(copies) > (limit + 1) / perCopy ? limit + 1 : static_cast<size_t>(copies) * perCopy;
+    _makes = std::min(_makes + adds, limit + 1);
+    if (_makes > limit)
+      Fail(ptr, "too many objects: with the copies its pools make (" + std::to_string(copies) + " of " +
+                    std::to_string(perCopy) + " objects here), a file makes at most " + std::to_string(limit));
+  }
+
+ public:
+  // Everything this build makes, pooled copies included.
+  size_t makes() const { return _makes; }
+
+ private:
   void ReadTemplate(const json& v, Prefab& out, const std::string& ptr) {
     if (v.is_null()) {
       out = Prefab();
@@ -607,6 +637,7 @@ class FileBuild {
   }
 
   bool _asset = false;
+  size_t _makes = 0;
   const json& _doc;
   std::vector<Node> _nodes;
   // (parent node, or -1 at the top; name) to the node, or kAmbiguous when two
@@ -635,10 +666,11 @@ void CheckTemplateShape(const json& doc) {
   if (!objects) Fail("", "a template holds exactly one root object in \"objects\"");
 }
 
-void TrialBuild(const json& doc) {
+size_t TrialBuild(const json& doc) {
   BuildScope scope;
   FileBuild build(doc);
   DestroyAll(build.Run(nullptr));
+  return build.makes();
 }
 
 std::vector<GameObject*> BuildObjects(const json& doc, Transform* parent) {

@@ -27,7 +27,7 @@ void ReadAssetRecord(const json& fields, const std::string& pointer, const Recor
 void CheckTemplateShape(const json& doc);
 
 // Builds the file and takes it down again before anything wakes up.
-void TrialBuild(const json& doc);
+size_t TrialBuild(const json& doc);
 
 // Holds Awake / OnEnable back for its lifetime, even when a refusal unwinds.
 class BuildScope {

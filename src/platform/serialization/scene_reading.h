@@ -23,6 +23,9 @@ inline constexpr int kMaxDepth = 100;
 inline constexpr size_t kMaxListEntries = 100000;
 inline constexpr size_t kMaxObjectsPerFile = 100000;
 inline constexpr size_t kMaxComponentsPerFile = 100000;
+// Everything one load makes: the file's own objects and every object of the
+// copies its pools make when they start (copies times the objects of a copy).
+inline constexpr size_t kMaxObjectsPerLoad = 200000;
 
 // A refusal on its way out: the place and the reason.
 struct LoadError {

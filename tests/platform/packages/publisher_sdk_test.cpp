@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine_fixture.h"
 #include "platform/component.h"
@@ -165,5 +166,50 @@ TEST_P(PublisherSdkPlantedPathTest, IsRefusedWithOneLineAndLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Packages, PublisherSdkPlantedPathTest, testing::ValuesIn(kPlantedPaths),
                          [](const testing::TestParamInfo<PlantedPath>& info) { return std::string(info.param.name); });
+
+
+// The lines go only where the store would go: a folder that is a link or
+// belongs to another user gets none, and the refusal is said once.
+struct RefusedFolder {
+  const char* name;
+  // Makes the folder the lines are aimed at from a real one the test owns.
+  std::string (*make)(const std::filesystem::path& real);
+  const char* reason;
+  bool needsRoot;
+};
+void PrintTo(const RefusedFolder& c, std::ostream* os) { *os << c.name; }
+
+const RefusedFolder kRefusedFolders[] = {
+    {"ASymbolicLink",
+     [](const std::filesystem::path& real) {
+       std::filesystem::create_symlink(real, real.string() + "-link");
+       return real.string() + "-link";
+     },
+     "it is a symbolic link", false},
+    {"AnotherUsersFolder",
+     [](const std::filesystem::path& real) {
+       EXPECT_EQ(0, ::chown(real.c_str(), 65534, 65534));
+       return real.string();
+     },
+     "it belongs to another user", true},
+};
+
+class PublisherSdkRefusedFolderTest : public PublisherSdkTest, public testing::WithParamInterface<RefusedFolder> {};
+
+TEST_P(PublisherSdkRefusedFolderTest, GetsNoLine) {
+  if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  const std::filesystem::path real = std::filesystem::path(_dataDir.path()) / "real";
+  std::filesystem::create_directory(real);
+  const std::string folder = GetParam().make(real);
+  HeadlessPublisherSdk sdk(folder + "/analytics.jsonl");
+  sdk.NotifyLevelStarted(1);
+  sdk.NotifyLevelCompleted(1);
+  EXPECT_FALSE(std::filesystem::exists(real / "analytics.jsonl"));
+  EXPECT_EQ(1, log.Count("Publisher SDK: nothing is written to " + folder + "/analytics.jsonl: the folder is refused (" +
+                         GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, PublisherSdkRefusedFolderTest, testing::ValuesIn(kRefusedFolders),
+                         [](const testing::TestParamInfo<RefusedFolder>& info) { return std::string(info.param.name); });
 
 }  // namespace

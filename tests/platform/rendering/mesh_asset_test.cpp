@@ -142,6 +142,22 @@ TEST_F(MeshAssetTest, AMeshThatCannotBeUsedIsLoggedOnceDrawsTheBoxAndFailsTheChe
   Write("models/empty.obj", "# nothing here\nv 0 0 0\n");
   Write("models/dangling.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
   Write("models/huge.obj", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nf 1 2 3\n");
+  // Indices as written: past the positions there are, and past what 32 bits hold.
+  Write("models/far.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999999999999999\n");
+  Write("models/wrapping.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4294967298\n");
+  Write("models/before.obj", "v 0 0 0\nf -1 -2 -3\nv 1 0 0\nv 0 1 0\n");
+  // One past each bound, the rest a valid triangle.
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  auto repeat = [](const std::string& line, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += line;
+    return out;
+  };
+  Write("models/positions.obj", repeat("v 0 0 0\n", kMaxObjVertices - 2) + triangle);
+  Write("models/normals.obj", repeat("vn 0 1 0\n", kMaxObjVertices + 1) + triangle);
+  Write("models/faces.obj", triangle + repeat("f 1 2 3\n", kMaxObjFaces));
+  Write("models/corners.obj", triangle + "f" + repeat(" 1", kMaxObjCorners));
+  Write("models/groups.obj", repeat("g part\n", kMaxObjGroups + 1) + triangle);
   std::filesystem::create_directories(PathOf("models/folder.obj"));
   const testing_support::TempDir outside;
   std::ofstream(std::filesystem::path(outside.path()) / "head.obj") << kHead;
@@ -154,6 +170,14 @@ TEST_F(MeshAssetTest, AMeshThatCannotBeUsedIsLoggedOnceDrawsTheBoxAndFailsTheChe
       {"models/missing.obj", "models/missing.obj cannot be read"},
       {"models/empty.obj", "holds no triangles"},
       {"models/dangling.obj", "names position 9 of 3"},
+      {"models/far.obj", "names position 99999999999999999999 of 3"},
+      {"models/wrapping.obj", "names position 4294967298 of 3"},
+      {"models/before.obj", "names position -2 with only 1 before it"},
+      {"models/positions.obj", "holds more than 100000 positions"},
+      {"models/normals.obj", "holds more than 100000 normals"},
+      {"models/faces.obj", "holds more than 100000 faces"},
+      {"models/corners.obj", "holds more than 400000 face corners"},
+      {"models/groups.obj", "holds more than 50000 groups"},
       {"models/huge.obj", "not a finite number"},
       {"models/folder.obj", "cannot be read"},
       {"../head.obj", "is not a file inside the assets folder"},

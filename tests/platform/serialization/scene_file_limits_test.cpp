@@ -244,6 +244,60 @@ std::string Nested(const std::string& open, const std::string& close, size_t dep
   return out;
 }
 
+// --- what a file makes with its pools ------------------------------------------------------
+
+// Pools make every copy when they start, so a file is bounded by everything
+// it makes: its objects and each pool's copies times the objects of a copy
+// (a copy's own pools included), when it is checked and whenever it loads.
+class PooledCopiesTest : public SceneFileLimitsTest {
+ protected:
+  void Configure(EngineConfig& config) override {
+    SceneFileLimitsTest::Configure(config);
+    Write("templates/One.json", R"({"objects": [{"name": "One"}]})");
+    Write("templates/Twenty.json", R"({"objects": [{"name": "Twenty", "children": [)" + Repeat("{}", 19) + "]}]}");
+    // 1 object and 100 pooled copies of Ten (10 objects each): a copy makes 1001.
+    Write("templates/Ten.json", R"({"objects": [{"name": "Ten", "children": [)" + Repeat("{}", 9) + "]}]}");
+    Write("templates/Nest.json", R"({"objects": [{"components": [)" + Pools("templates/Ten.json", 1, 100) + "]}]}");
+  }
+  static std::string Pools(const std::string& prefab, int pools, int copies) {
+    const std::string pool =
+        R"({"prefab": {"template": ")" + prefab + R"("}, "maximumInstances": )" + std::to_string(copies) + "}";
+    return R"({"type": "PoolManager", "fields": {"pools": [)" + Repeat(pool, static_cast<size_t>(pools)) + "]}}";
+  }
+};
+
+TEST_F(PooledCopiesTest, PooledCopiesCountTowardsWhatAFileMakes) {
+  struct Case {
+    const char* what;
+    std::string components;
+    std::string error;  // after "Check.json: /objects/0/components/0/fields/pools/"; empty: valid
+  };
+  const std::string limit = "a file makes at most 200000";
+  const Case cases[] = {
+      {"a thousand pools of single objects", Pools("templates/One.json", 1000, 10000),
+       "19/maximumInstances: too many objects: with the copies its pools make (10000 of 1 objects here), " + limit},
+      {"one pool of big copies", Pools("templates/Twenty.json", 1, 10000),
+       "0/maximumInstances: too many objects: with the copies its pools make (10000 of 20 objects here), " + limit},
+      {"copies whose own pools make copies", Pools("templates/Nest.json", 1, 200),
+       "0/maximumInstances: too many objects: with the copies its pools make (200 of 1001 objects here), " + limit},
+      // Last: its copies live on.
+      {"copies within the bound", Pools("templates/Twenty.json", 3, 10) + "," + Pools("templates/Nest.json", 1, 1), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = R"({"objects": [{"components": [)" + c.components + "]}]}";
+    Write("scenes/Check.json", text);
+    const std::string expected = c.error.empty() ? "" : "/objects/0/components/0/fields/pools/" + c.error;
+    EXPECT_EQ(CheckSceneFile(PathOf("scenes/Check.json"), "Check.json"), expected.empty() ? "" : "Check.json: " + expected);
+    SceneFileResult loaded = Load(text);
+    EXPECT_EQ(loaded.ok, expected.empty());
+    EXPECT_EQ(loaded.error, expected.empty() ? "" : "test.json: " + expected);
+    if (!loaded.ok) {
+      EXPECT_EQ(engine().objectCount(), 0u) << "a refused load makes nothing";
+    }
+  }
+}
+
 TEST_F(SceneFileLimitsTest, FilesThatWouldMakeTooMuchOrNestTooDeeplyAreRefused) {
   constexpr size_t kDeep = 1000000;
   struct Case {

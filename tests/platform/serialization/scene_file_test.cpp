@@ -451,6 +451,34 @@ TEST_F(SceneFileTest, SendMessageRunsEveryComponentThatOffersTheOperation) {
   EXPECT_EQ(log.entries()[0].context, "Receiver");
 }
 
+// Destroys what it is told to when pinged, as a receiver that cleans up after itself.
+class Remover : public Behaviour {
+ public:
+  Ref<Object> victim;
+  void Ping() { Object::Destroy(victim.get()); }
+};
+const ComponentRegistration<Remover> kRegisterRemover("TestRemover", nullptr, {{"Ping", &Remover::Ping}});
+
+TEST_F(SceneFileTest, AMessageSkipsAReceiverThatAnEarlierOneDestroyed) {
+  const std::pair<const char*, bool> cases[] = {{"the receiver alone", false}, {"its whole object", true}};
+  for (const auto& [name, wholeObject] : cases) {
+    SCOPED_TRACE(name);
+    GameObject* go = GameObject::Create("Receiver");
+    auto* remover = go->AddComponent<Remover>();
+    auto* target = go->AddComponent<Target>();
+    remover->victim = wholeObject ? static_cast<Object*>(go) : static_cast<Object*>(target);
+    go->SendMessage("Ping");
+    EXPECT_EQ(target->pings, 0);
+    Step();
+  }
+  // One already on its way out before the message still hears it, as until now.
+  GameObject* go = GameObject::Create("Doomed");
+  auto* target = go->AddComponent<Target>();
+  Object::Destroy(go);
+  go->SendMessage("Ping");
+  EXPECT_EQ(target->pings, 1);
+}
+
 // A message sent from one component's hook: what the receiver starts is the
 // receiver's, and goes on when the sender is gone (a button that closes its panel).
 TEST_F(SceneFileTest, WhatAMessageStartsBelongsToTheReceiverNotTheSender) {
