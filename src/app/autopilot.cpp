@@ -153,11 +153,16 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
   // player saves for the size (it opens bigger prey and the next area) and
   // buys speed with what is left over.
   int64_t sizePrice = 0;
+  int64_t nextPrice = 0;
   for (engine::Button* button : _buttons) {
     const auto* upgrader = OnOrAbove<game::Upgrader>(button->gameObject());
     if (upgrader && upgrader->upgradeType == game::UpgradeType::SharkSize && !upgrader->IsMaxed() &&
         upgrader->GetCurrentLevel() >= 1)
       sizePrice = upgrader->PriceOfNextLevel();
+    // Once the next area is on offer, a player saves for it rather than
+    // spend the money on this area's upgrades.
+    const auto* next = OnOrAbove<game::NextAreaPurchaseButton>(button->gameObject());
+    if (next && button->gameObject().activeInHierarchy()) nextPrice = next->requiredMoney;
   }
   for (engine::Button* button : _buttons) {
     if (!button->IsInteractable()) continue;
@@ -185,6 +190,7 @@ bool Autopilot::ChooseClick(Vector2& at, bool playing) {
       const bool size = upgrader->upgradeType == game::UpgradeType::SharkSize;
       const bool hungry = _frame - _lastMealFrame > kHungryFrames;
       if (!size && !hungry && money - upgrader->PriceOfNextLevel() < sizePrice) continue;
+      if (money - upgrader->PriceOfNextLevel() < nextPrice) continue;
       rank = size ? 2 : 3;
       price = upgrader->PriceOfNextLevel();
     } else {

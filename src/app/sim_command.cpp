@@ -152,7 +152,10 @@ SimRun PlayOneRun(int levels, uint32_t seed) {
       if (std::find(seen.begin(), seen.end(), play.scene) == seen.end()) seen.push_back(play.scene);
       sameInARow = play.scene == last.scene ? sameInARow + 1 : 0;
     }
-    return static_cast<int>(seen.size()) >= levels || sameInARow >= kPlaysPerLevel;
+    // The last level gets its plays as every other: a run ends there once it
+    // bought its way on, not at the end of its first play.
+    const bool lastLevelDone = last.Ended() && (last.nextAreaBought || sameInARow >= kPlaysPerLevel);
+    return sameInARow >= kPlaysPerLevel || (static_cast<int>(seen.size()) >= levels && lastLevelDone);
   };
   std::ostringstream out, err;
   // The game's log lines of a thousand runs would bury the table.
