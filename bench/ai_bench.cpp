@@ -49,8 +49,8 @@ std::shared_ptr<engine::AnimatorController> SwimController() {
   using PT = engine::AnimatorControllerParameterType;
   auto c = std::make_shared<engine::AnimatorController>();
   c->name = "Swim";
-  c->parameters = {{"Idle", PT::Bool},          {"TurnLeft", PT::Bool}, {"TurnRight", PT::Bool},
-                   {"TurningAmount", PT::Float}, {"SwimFast", PT::Bool}, {"EatHuman", PT::Trigger},
+  c->parameters = {{"Idle", PT::Bool},           {"TurnLeft", PT::Bool},    {"TurnRight", PT::Bool},
+                   {"TurningAmount", PT::Float}, {"SwimFast", PT::Bool},    {"EatHuman", PT::Trigger},
                    {"Swim", PT::Trigger},        {"EatNoJump", PT::Trigger}};
   engine::AnimatorControllerLayer layer;
   layer.states = {{"Swim", 1.0f, 1.0f, true}};
@@ -58,14 +58,13 @@ std::shared_ptr<engine::AnimatorController> SwimController() {
   return c;
 }
 
-Vector3 Anywhere() {
-  return {engine::Random::Range(-kHalfX, kHalfX), 0.0f, engine::Random::Range(-kHalfZ, kHalfZ)};
-}
+Vector3 Anywhere() { return {engine::Random::Range(-kHalfX, kHalfX), 0.0f, engine::Random::Range(-kHalfZ, kHalfZ)}; }
 
 // An AI shark or a pod fish, woken under `parent` (a school) or on its own,
 // its AI still off.
-game::AIMovement* MakeSwimmer(const std::string& name, const Vector3& at, bool shark, float sharkRadius, bool decideEveryFrame,
-                 const std::shared_ptr<engine::AnimatorController>& controller, engine::Transform* parent) {
+game::AIMovement* MakeSwimmer(const std::string& name, const Vector3& at, bool shark, float sharkRadius,
+                              bool decideEveryFrame, const std::shared_ptr<engine::AnimatorController>& controller,
+                              engine::Transform* parent) {
   GameObject* go = GameObject::Create(name, parent);
   go->SetActive(false);
   go->transform().SetPosition(at);
@@ -81,7 +80,8 @@ game::AIMovement* MakeSwimmer(const std::string& name, const Vector3& at, bool s
   go->AddComponent<game::AnimationsHandler>();
   auto* prey = go->AddComponent<game::GetEatenController>();
   prey->isAI = true;
-  prey->eatableType = shark ? game::GetEatenController::EatableType::Shark : game::GetEatenController::EatableType::Fish;
+  prey->eatableType =
+      shark ? game::GetEatenController::EatableType::Shark : game::GetEatenController::EatableType::Fish;
   prey->pointsRequiredToEat = shark ? 5.0f : 1.0f;
   auto* evolution = go->AddComponent<game::EvolutionController>();
   evolution->isAI = true;
@@ -113,7 +113,8 @@ void BM_AIFrame(benchmark::State& state) {
 
   for (int x = 0; x < kRegionsX; ++x)
     for (int z = 0; z < kRegionsZ; ++z) {
-      const float x0 = -kHalfX + static_cast<float>(x) * kRegionSize, z0 = -kHalfZ + static_cast<float>(z) * kRegionSize;
+      const float x0 = -kHalfX + static_cast<float>(x) * kRegionSize,
+                  z0 = -kHalfZ + static_cast<float>(z) * kRegionSize;
       engine::NavMesh::AddRegion(
           {{x0, 0, z0}, {x0 + kRegionSize, 0, z0}, {x0 + kRegionSize, 0, z0 + kRegionSize}, {x0, 0, z0 + kRegionSize}});
     }
@@ -129,7 +130,8 @@ void BM_AIFrame(benchmark::State& state) {
 
   const auto controller = SwimController();
   std::vector<game::AIMovement*> swimmers;
-  for (int i = 0; i < n / 2; ++i) swimmers.push_back(MakeSwimmer("Shark", Anywhere(), true, sharkRadius, decideEveryFrame, controller, nullptr));
+  for (int i = 0; i < n / 2; ++i)
+    swimmers.push_back(MakeSwimmer("Shark", Anywhere(), true, sharkRadius, decideEveryFrame, controller, nullptr));
   for (int made = 0; made < n - n / 2;) {
     GameObject* school = GameObject::Create("School");
     school->SetActive(false);

@@ -41,8 +41,8 @@ std::shared_ptr<engine::AnimatorController> SwimController() {
   using PT = engine::AnimatorControllerParameterType;
   auto c = std::make_shared<engine::AnimatorController>();
   c->name = "Swim";
-  c->parameters = {{"Idle", PT::Bool},          {"TurnLeft", PT::Bool}, {"TurnRight", PT::Bool},
-                   {"TurningAmount", PT::Float}, {"SwimFast", PT::Bool}, {"EatHuman", PT::Trigger},
+  c->parameters = {{"Idle", PT::Bool},           {"TurnLeft", PT::Bool},    {"TurnRight", PT::Bool},
+                   {"TurningAmount", PT::Float}, {"SwimFast", PT::Bool},    {"EatHuman", PT::Trigger},
                    {"Swim", PT::Trigger},        {"EatNoJump", PT::Trigger}};
   engine::AnimatorControllerLayer layer;
   layer.states = {{"Swim", 1.0f, 1.0f, true}};
@@ -133,8 +133,8 @@ void BM_LevelFrameWithSwimmingPrey(benchmark::State& state) {
   GameObject* poolsObject = GameObject::Create("Pools");
   poolsObject->SetActive(false);
   auto* pools = poolsObject->AddComponent<game::PoolManager>();
-  for (auto [tmpl, type] : {std::pair{swimmer, game::Pools::Types::MiniFish},
-                            std::pair{looper, game::Pools::Types::BlueBiggerFish}}) {
+  for (auto [tmpl, type] :
+       {std::pair{swimmer, game::Pools::Types::MiniFish}, std::pair{looper, game::Pools::Types::BlueBiggerFish}}) {
     game::PoolManager::ObjectPool pool;
     pool.prefab = engine::Prefab::FromObject(*tmpl);
     pool.maximumInstances = n / 2;
@@ -148,8 +148,8 @@ void BM_LevelFrameWithSwimmingPrey(benchmark::State& state) {
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   for (int i = 0; i < n; ++i) {
     GameObject* point = GameObject::Create("Spawn");
-    point->transform().SetPosition({static_cast<float>(i % side - side / 2) * 4.0f, 0.0f,
-                                    30.0f + static_cast<float>(i / side) * 4.0f});
+    point->transform().SetPosition(
+        {static_cast<float>(i % side - side / 2) * 4.0f, 0.0f, 30.0f + static_cast<float>(i / side) * 4.0f});
     auto* spawner = point->AddComponent<game::PoolObjectSpawner>();
     spawner->typeToSpawn = i % 2 == 0 ? game::Pools::Types::MiniFish : game::Pools::Types::BlueBiggerFish;
     point->AddComponent<engine::MeshRenderer>();

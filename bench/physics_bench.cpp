@@ -60,9 +60,7 @@ Crowd MakeCrowd(int n) {
   return c;
 }
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // --- Bullet --------------------------------------------------------------
 
@@ -77,10 +75,10 @@ struct BulletScene {
     for (int i = 0; i < n; ++i) {
       const glm::vec3 p = crowd.position[static_cast<size_t>(i)];
       const float r = crowd.radius[static_cast<size_t>(i)];
-      proxies.push_back(broadphase.createProxy(btVector3(p.x - r, p.y - r, p.z - r), btVector3(p.x + r, p.y + r, p.z + r),
-                                               SPHERE_SHAPE_PROXYTYPE, reinterpret_cast<void*>(static_cast<intptr_t>(i)),
-                                               btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter,
-                                               &dispatcher));
+      proxies.push_back(
+          broadphase.createProxy(btVector3(p.x - r, p.y - r, p.z - r), btVector3(p.x + r, p.y + r, p.z + r),
+                                 SPHERE_SHAPE_PROXYTYPE, reinterpret_cast<void*>(static_cast<intptr_t>(i)),
+                                 btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, &dispatcher));
     }
     broadphase.calculateOverlappingPairs(&dispatcher);
   }

@@ -62,8 +62,8 @@ void BM_AnimatorsFrame(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) e.Step(1.0f / 60.0f);
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) e.Step(1.0f / 60.0f);
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
+                                                          static_cast<double>(state.iterations()));
   state.counters["time_per_animator"] = benchmark::Counter(
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   Engine::Shutdown();
@@ -116,8 +116,8 @@ void BM_Visibility(benchmark::State& state) {
   for (auto _ : state)
     for (MeshRenderer* r : renderers) visible += r->isVisible() ? 1 : 0;
   benchmark::DoNotOptimize(visible);
-  state.counters["allocs_per_pass"] = benchmark::Counter(
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_pass"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
+                                                         static_cast<double>(state.iterations()));
   state.counters["time_per_renderer"] = benchmark::Counter(
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   Engine::Shutdown();

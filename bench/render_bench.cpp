@@ -38,7 +38,8 @@ std::shared_ptr<engine::Mesh> FishMesh() {
   }
   for (int r = 0; r < kRings; ++r)
     for (int s = 0; s < kSides; ++s) {
-      const uint32_t a = static_cast<uint32_t>(r * kSides + s), b = static_cast<uint32_t>(r * kSides + (s + 1) % kSides);
+      const uint32_t a = static_cast<uint32_t>(r * kSides + s),
+                     b = static_cast<uint32_t>(r * kSides + (s + 1) % kSides);
       mesh->indices.insert(mesh->indices.end(), {a, b, a + kSides, b, b + kSides, a + kSides});
     }
   mesh->bounds = {{0.0f, 0.0f, 0.0f}, {0.2f, 0.3f, 0.6f}};

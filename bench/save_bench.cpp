@@ -70,8 +70,7 @@ void BM_Save(benchmark::State& state) {
     store.SaveWithoutSync();
   }
   ReportAllocations(state, before);
-  state.counters["stored_bytes"] =
-      static_cast<double>(engine::Prefs::GetString(game::SaveManager::kSaveKey).size());
+  state.counters["stored_bytes"] = static_cast<double>(engine::Prefs::GetString(game::SaveManager::kSaveKey).size());
 }
 BENCHMARK(BM_Save)->ArgName("played")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

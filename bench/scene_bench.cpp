@@ -90,9 +90,11 @@ void BM_LoadPooledCopies(benchmark::State& state) {
   const auto copies = static_cast<int>(state.range(0));
   std::string pools;
   for (int made = 0; made < copies; made += 2500)
-    pools += std::string(pools.empty() ? "" : ",") + R"({"prefab": {"template": "templates/Fish.json"}, "maximumInstances": 2500})";
+    pools += std::string(pools.empty() ? "" : ",") +
+             R"({"prefab": {"template": "templates/Fish.json"}, "maximumInstances": 2500})";
   const std::string scene =
-      R"({"objects": [{"name": "Pools", "components": [{"type": "PoolManager", "fields": {"pools": [)" + pools + "]}}]}]}";
+      R"({"objects": [{"name": "Pools", "components": [{"type": "PoolManager", "fields": {"pools": [)" + pools +
+      "]}}]}]}";
   for (auto _ : state) {
     state.PauseTiming();
     MakeEngine();

@@ -8,12 +8,12 @@
 //   mkdir -p /tmp/corpus && cp fuzz/corpus/scene/*.json /tmp/corpus/
 //   build/fuzz/fuzz/scene_loader_fuzz -dict=fuzz/scene.dict -max_total_time=720 -timeout=10 /tmp/corpus
 
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <unistd.h>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -67,34 +67,34 @@ const engine::RecordRegistration<Row> kRegisterRow("FuzzRow", [](engine::FieldVi
   v.Field("costs", r.costs);
   v.Field("nested", r.nested);
 });
-const engine::ComponentRegistration<FuzzEverything> kRegisterEverything(
-    "FuzzEverything",
-    [](engine::FieldVisitor& v, FuzzEverything& c) {
-      v.Field("flag", c.flag);
-      v.Field("count", c.count);
-      v.Field("speed", c.speed);
-      v.Field("label", c.label);
-      v.Field("v2", c.v2);
-      v.Field("v3", c.v3);
-      v.Field("v4", c.v4);
-      v.Field("turn", c.turn);
-      v.Field("tint", c.tint);
-      v.Field("kind", c.kind);
-      v.Field("mask", c.mask, engine::FieldKind::LayerMask);
-      v.Field("object", c.object);
-      v.Field("bone", c.bone);
-      v.Field("other", c.other);
-      v.Field("any", c.any);
-      v.Field("points", c.points);
-      v.Field("rows", c.rows);
-      v.Field("prefab", c.prefab);
-      v.Field("table", c.table);
-      v.Field("ease", c.ease);
-      v.Field("curve", c.curve);
-      v.Field("onClick", c.onClick);
-      v.Field("onPointerDown", c.onPointerDown);
-    },
-    {{"Poke", &FuzzEverything::Poke}});
+const engine::ComponentRegistration<FuzzEverything> kRegisterEverything("FuzzEverything",
+                                                                        [](engine::FieldVisitor& v, FuzzEverything& c) {
+                                                                          v.Field("flag", c.flag);
+                                                                          v.Field("count", c.count);
+                                                                          v.Field("speed", c.speed);
+                                                                          v.Field("label", c.label);
+                                                                          v.Field("v2", c.v2);
+                                                                          v.Field("v3", c.v3);
+                                                                          v.Field("v4", c.v4);
+                                                                          v.Field("turn", c.turn);
+                                                                          v.Field("tint", c.tint);
+                                                                          v.Field("kind", c.kind);
+                                                                          v.Field("mask", c.mask,
+                                                                                  engine::FieldKind::LayerMask);
+                                                                          v.Field("object", c.object);
+                                                                          v.Field("bone", c.bone);
+                                                                          v.Field("other", c.other);
+                                                                          v.Field("any", c.any);
+                                                                          v.Field("points", c.points);
+                                                                          v.Field("rows", c.rows);
+                                                                          v.Field("prefab", c.prefab);
+                                                                          v.Field("table", c.table);
+                                                                          v.Field("ease", c.ease);
+                                                                          v.Field("curve", c.curve);
+                                                                          v.Field("onClick", c.onClick);
+                                                                          v.Field("onPointerDown", c.onPointerDown);
+                                                                        },
+                                                                        {{"Poke", &FuzzEverything::Poke}});
 
 void WriteFile(const std::filesystem::path& path, const char* text) {
   std::filesystem::create_directories(path.parent_path());

@@ -39,8 +39,7 @@ class VectorNearMatcher final : public ::testing::MatcherInterface<const engine:
   float _tolerance;
 };
 
-inline ::testing::Matcher<const engine::Vector3&> VectorNear(const engine::Vector3& expected,
-                                                             float tolerance = 1e-3f) {
+inline ::testing::Matcher<const engine::Vector3&> VectorNear(const engine::Vector3& expected, float tolerance = 1e-3f) {
   return ::testing::MakeMatcher(new VectorNearMatcher(expected, tolerance));
 }
 

@@ -56,10 +56,10 @@ constexpr size_t kMaxKeyFileBytes = 4096;
 // A script of a whole level is a few thousand lines.
 constexpr size_t kMaxScriptBytes = 16u << 20;
 
-const char* const kDescription =
-    "sharkgame " SHARKGAME_VERSION ": a shark eats its way through the sea.\n\n"
-    "With no command the game is played: in a window when there is a display,\n"
-    "otherwise headless with a fixed frame step and a printed report.\n";
+const char* const kDescription = "sharkgame " SHARKGAME_VERSION
+                                 ": a shark eats its way through the sea.\n\n"
+                                 "With no command the game is played: in a window when there is a display,\n"
+                                 "otherwise headless with a fixed frame step and a printed report.\n";
 
 // "save decode" for that sub-command; empty for the program itself.
 std::string CommandPath(const CLI::App& at) {
@@ -159,12 +159,14 @@ void SetUpRoot(CLI::App& root) {
 // The run's length, seed, saved data and key text.
 void DefineRunOptions(CLI::App& root, Options& o, RawWords& raw) {
   root.add_option_function<std::string>(
-          "--frames", [&o](const std::string& v) { o.frames = static_cast<int>(ParseCount(v, "--frames", kMaxFrames)); },
+          "--frames",
+          [&o](const std::string& v) { o.frames = static_cast<int>(ParseCount(v, "--frames", kMaxFrames)); },
           "frames to play; without it the autopilot plays to the level's end, any other headless run "
           "600 frames (ten seconds at 60 fps), and the window runs until it is closed")
       ->type_name("N");
   root.add_option_function<std::string>(
-          "--seed", [&o](const std::string& v) { o.seed = static_cast<uint32_t>(ParseCount(v, "--seed", 4294967295LL)); },
+          "--seed",
+          [&o](const std::string& v) { o.seed = static_cast<uint32_t>(ParseCount(v, "--seed", 4294967295LL)); },
           "random seed (the same arguments give the same run)")
       ->type_name("N");
   root.add_option_function<std::string>(
@@ -200,12 +202,13 @@ void DefinePlayOptions(CLI::App& root, Options& o, RawWords& raw) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
   raw.sceneOption = root.add_option("--scene", o.scene, "start from this scene file instead of the build list's first")
-      ->type_name("FILE");
+                        ->type_name("FILE");
   raw.inputOption =
       root.add_option("--input", raw.inputFile,
                       "play the timed inputs of FILE, lines 'FRAME ACTION ARGS' (see README.md; headless)")
           ->type_name("FILE");
-  root.add_option("--dump-at", raw.dumps, "print the objects after frame N as one line of JSON (may be repeated; headless)")
+  root.add_option("--dump-at", raw.dumps,
+                  "print the objects after frame N as one line of JSON (may be repeated; headless)")
       ->type_name("N")
       ->expected(1)
       ->allow_extra_args(false)
@@ -269,8 +272,7 @@ CLI::App* ChosenCommand(CLI::App& root) {
 // Reads the words kept raw into the options and refuses the combinations
 // that make no sense.
 void FinishOptions(const RawWords& raw, Options& o) {
-  for (const std::string& tap : raw.taps)
-    o.tapAt.push_back(static_cast<int>(ParseCount(tap, "--tap-at", kMaxFrames)));
+  for (const std::string& tap : raw.taps) o.tapAt.push_back(static_cast<int>(ParseCount(tap, "--tap-at", kMaxFrames)));
   for (const std::string& dump : raw.dumps)
     o.dumpAt.push_back(static_cast<int>(ParseCount(dump, "--dump-at", kMaxFrames)));
   if (raw.inputOption->count() > 0) o.script = ReadInputScript(raw.inputFile);
@@ -278,7 +280,8 @@ void FinishOptions(const RawWords& raw, Options& o) {
   if (o.autopilot && (!o.script.empty() || !o.tapAt.empty()))
     throw UsageError{"--autopilot is the only hand on the screen: leave out --input and --tap-at"};
   if (raw.screenshotOption->count() > 0 && o.screenshot.empty()) throw UsageError{"--screenshot needs a file"};
-  if (o.sound && o.screenshot.empty()) throw UsageError{"--sound plays a --screenshot run aloud; headless runs are silent"};
+  if (o.sound && o.screenshot.empty())
+    throw UsageError{"--sound plays a --screenshot run aloud; headless runs are silent"};
   if (raw.recordOption->count() > 0 && o.record.empty()) throw UsageError{"--record needs a file"};
   if (raw.keyFileOption->count() > 0 && raw.keyTextOption->count() > 0)
     throw UsageError{"--key-file and --key-text both give the key text; give one"};

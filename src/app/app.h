@@ -21,25 +21,25 @@ namespace app {
 
 // Options that every subcommand understands, before or after its name.
 struct Options {
-  std::optional<int> frames;    // --frames N: frames of a headless run
-  std::optional<uint32_t> seed; // --seed N
-  std::string dataDir;          // --data-dir D
+  std::optional<int> frames;     // --frames N: frames of a headless run
+  std::optional<uint32_t> seed;  // --seed N
+  std::string dataDir;           // --data-dir D
   // The save's key text from --key-file or --key-text (never printed); empty
   // when neither is given, so that the environment or the build's own applies.
   std::optional<std::string> keyText;
-  std::vector<int> tapAt;       // --tap-at N (repeatable): a headless tap in frame N
-  bool headless = false;        // --headless: no window even with a display
-  bool dev = false;             // --dev: the window draws the inspector
-  std::string scene;            // --scene FILE: the scene to start from instead of the build list's first
+  std::vector<int> tapAt;          // --tap-at N (repeatable): a headless tap in frame N
+  bool headless = false;           // --headless: no window even with a display
+  bool dev = false;                // --dev: the window draws the inspector
+  std::string scene;               // --scene FILE: the scene to start from instead of the build list's first
   std::vector<ScriptLine> script;  // --input FILE, read and checked
-  std::vector<int> dumpAt;      // --dump-at N (repeatable): print the hierarchy after frame N
-  bool events = false;          // --events: print each game event as it is raised
-  bool autopilot = false;       // --autopilot: the game plays itself, input only
-  std::string screenshot;       // --screenshot FILE: draw the run and keep its last frame as a PNG
-  bool mute = false;            // --mute: no sound this run (the saved settings stay as they are)
-  bool sound = false;           // --sound: a --screenshot run plays its sounds, at the pace of real time
-  std::string record;           // --record FILE: write what was played as an input script
-  bool watch = false;           // --watch: build the open level again when its files change (window)
+  std::vector<int> dumpAt;         // --dump-at N (repeatable): print the hierarchy after frame N
+  bool events = false;             // --events: print each game event as it is raised
+  bool autopilot = false;          // --autopilot: the game plays itself, input only
+  std::string screenshot;          // --screenshot FILE: draw the run and keep its last frame as a PNG
+  bool mute = false;               // --mute: no sound this run (the saved settings stay as they are)
+  bool sound = false;              // --sound: a --screenshot run plays its sounds, at the pace of real time
+  std::string record;              // --record FILE: write what was played as an input script
+  bool watch = false;              // --watch: build the open level again when its files change (window)
 
   // A run that a script drives or whose lines are read by a program; it is
   // played headless, as only that run is the same on every machine. A scene

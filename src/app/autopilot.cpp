@@ -321,7 +321,8 @@ void Autopilot::Steer(engine::Engine& e) {
   }
   if (steering->_joystickMovementEnabled) {
     // Held steering: the finger stays off to the side by how hard it turns.
-    const float full = steering->joystickMovementRotationMultiplier != 0.0f ? steering->joystickMovementRotationMultiplier : 1.0f;
+    const float full =
+        steering->joystickMovementRotationMultiplier != 0.0f ? steering->joystickMovementRotationMultiplier : 1.0f;
     const float offset = std::clamp(rate / full, -1.0f, 1.0f) * steering->holdRadius;
     return MoveTo(e, {std::clamp(_pressAt.x + offset, 0.0f, width), _pressAt.y});
   }
@@ -352,8 +353,7 @@ void Autopilot::BeforeFrame(engine::Engine& e) {
       _step = Step::Idle;
       _waitUntil = _frame + kClickPause + Jitter(kClickPause);
       return Lift(e);
-    case Step::Idle:
-      break;
+    case Step::Idle: break;
   }
 
   const game::GameManager* manager = game::GameManager::Instance.get();
@@ -361,8 +361,7 @@ void Autopilot::BeforeFrame(engine::Engine& e) {
   if (!playing) {
     bool panel = false;
     engine::FindObjectsOfType(_tapPanels);
-    for (const game::TapToStartPanel* tap : _tapPanels)
-      panel = panel || tap->isActiveAndEnabled();
+    for (const game::TapToStartPanel* tap : _tapPanels) panel = panel || tap->isActiveAndEnabled();
     if (!panel) {
       _tapPanelSince = -1;
     } else if (_tapPanelSince < 0) {

@@ -11,8 +11,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -70,21 +70,21 @@ class Autopilot {
   Step _step = Step::Idle;
   engine::Vector2 _clickAt{0.0f};
   bool _down = false;
-  bool _lifted = false;            // the finger left the glass in the frame before
-  engine::Vector2 _at{0.0f};       // where it touches (or last touched)
+  bool _lifted = false;       // the finger left the glass in the frame before
+  engine::Vector2 _at{0.0f};  // where it touches (or last touched)
   int _frame = 0;
-  int _waitUntil = 0;              // no new decision before this frame
-  int _tapPanelSince = -1;         // frame the tap-to-start panel was first seen
-  int _panelSince = -1;            // and an end-of-level panel's button
+  int _waitUntil = 0;       // no new decision before this frame
+  int _tapPanelSince = -1;  // frame the tap-to-start panel was first seen
+  int _panelSince = -1;     // and an end-of-level panel's button
   int _retargetAt = 0;
   engine::Vector3 _heading{0.0f};  // the way chosen at the last retarget
   engine::Vector2 _pressAt{0.0f};  // where the finger went down: a held finger steers from there
   int _lastMealFrame = 0;          // frame the shark's last meal began
   bool _eating = false;            // the shark was in a meal at the last look
   engine::Vector3 _home{0.0f};
-  int _stuckCheckAt = 0;              // next frame it checks how far the shark swam
-  engine::Vector3 _lastCheckedAt{0.0f};     // where the shark started this level
-  engine::Ref<game::Player> _player;  // whose home that is
+  int _stuckCheckAt = 0;                 // next frame it checks how far the shark swam
+  engine::Vector3 _lastCheckedAt{0.0f};  // where the shark started this level
+  engine::Ref<game::Player> _player;     // whose home that is
   // Look-up buffers kept from frame to frame, so that a frame allocates nothing.
   std::vector<engine::Button*> _buttons;
   std::vector<game::GetEatenController*> _prey;
@@ -98,13 +98,13 @@ class RunReport;
 
 // How a headless run with the autopilot ends and what it hands back.
 struct PilotRun {
-  int levels = 1;            // stop once this many level plays have ended
+  int levels = 1;  // stop once this many level plays have ended
   // Or, when set, once this says so (after every frame).
   std::function<bool(const RunReport&)> done;
-  int maxFrames = 72000;     // and in any case after this many frames (20 minutes of play)
+  int maxFrames = 72000;        // and in any case after this many frames (20 minutes of play)
   bool clickEndPanels = false;  // press the end-of-level panels' buttons (replay)
-  int framesAfterEnd = 120;  // frames still run after the last end, for its panel to show
-  bool printReport = true;   // the report for people at the end
+  int framesAfterEnd = 120;     // frames still run after the last end, for its panel to show
+  bool printReport = true;      // the report for people at the end
   // Called after every frame and just before the engine goes, for figures.
   std::function<void(engine::Engine&)> afterFrame;
   std::function<void(engine::Engine&)> beforeShutdown;

@@ -5,38 +5,38 @@
 // frame time. A picture-taking run is the headless run, drawn frame by frame.
 
 #include <SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <memory>
-#include <array>
-#include <cstdlib>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "app/app.h"
+#include "app/desktop/gl_window.h"
+#include "app/desktop/ui_painter.h"
+#include "app/desktop/world_renderer.h"
 #include "app/game_event_log.h"
 #include "app/play_recorder.h"
 #include "app/scene_watch.h"
 #include "app/script_player.h"
-#include "app/desktop/gl_window.h"
-#include "app/desktop/ui_painter.h"
-#include "app/desktop/world_renderer.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine.h"
 #include "platform/files.h"
-#include "platform/serialization/registry.h"
 #include "platform/log.h"
+#include "platform/serialization/registry.h"
 
 namespace app {
 
@@ -130,7 +130,8 @@ class Pointers {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         Finger& f = _fingers[static_cast<long long>(ev.tfinger.fingerId)];
-        f.at = engine::Vector2(ev.tfinger.x * static_cast<float>(width), (1.0f - ev.tfinger.y) * static_cast<float>(height)) *
+        f.at = engine::Vector2(ev.tfinger.x * static_cast<float>(width),
+                               (1.0f - ev.tfinger.y) * static_cast<float>(height)) *
                scale;
         if (ev.type == SDL_FINGERDOWN) f.Press();
         if (ev.type == SDL_FINGERUP) f.Release();
@@ -290,8 +291,8 @@ extern "C" void SayWhereThePlayIs(int signal) {
 }
 
 void NoteForCrashes(const std::string& path) {
-  std::snprintf(gCrashNote, sizeof gCrashNote, "sharkgame: the game crashed; the play up to the crash is recorded in %s\n",
-                Printable(path).c_str());
+  std::snprintf(gCrashNote, sizeof gCrashNote,
+                "sharkgame: the game crashed; the play up to the crash is recorded in %s\n", Printable(path).c_str());
   for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SayWhereThePlayIs);
 }
 
@@ -388,7 +389,8 @@ class WindowLoop {
       if (Recording()) _recorder.Note(_frame, "error: " + entry.message);
       if (!_problem.empty()) continue;
       _problem = entry.message;
-      if (Recording()) std::cerr << "sharkgame: an error was logged; this play is recorded in " << Printable(_options.record) << "\n";
+      if (Recording())
+        std::cerr << "sharkgame: an error was logged; this play is recorded in " << Printable(_options.record) << "\n";
     }
     _log.Clear();
   }
@@ -456,8 +458,8 @@ class WindowLoop {
     ImGui::SetNextWindowPos(ImVec2(8, size.y - 8), ImGuiCond_Always, ImVec2(0, 1));
     ImGui::SetNextWindowSize(ImVec2(size.x - 16, 0), ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.45f, 0.05f, 0.05f, 0.9f));
-    ImGui::Begin("##problems", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                            ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Begin("##problems", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::TextWrapped("%s", Printable(text).c_str());
     ImGui::End();
     ImGui::PopStyleColor();
@@ -469,8 +471,10 @@ class WindowLoop {
     const int fps = _e.time().targetFrameRate > 0 ? _e.time().targetFrameRate : 60;
     _deadline += 1.0 / fps;
     const double now = static_cast<double>(SDL_GetPerformanceCounter()) / _frequency;
-    if (_deadline < now) _deadline = now;
-    else if (_deadline - now > 0.002) SDL_Delay(static_cast<Uint32>((_deadline - now - 0.001) * 1000.0));
+    if (_deadline < now)
+      _deadline = now;
+    else if (_deadline - now > 0.002)
+      SDL_Delay(static_cast<Uint32>((_deadline - now - 0.001) * 1000.0));
     while (static_cast<double>(SDL_GetPerformanceCounter()) / _frequency < _deadline) {
     }
   }
@@ -590,8 +594,7 @@ int RunScreenshot(const Options& options, std::ostream& out, std::ostream& err) 
     err << "sharkgame: --screenshot: " << Printable(failure.empty() ? "no frame was drawn" : failure) << "\n";
     return 1;
   }
-  out << "screenshot: " << Printable(options.screenshot) << " (" << picture.width() << "x" << picture.height()
-      << ")\n";
+  out << "screenshot: " << Printable(options.screenshot) << " (" << picture.width() << "x" << picture.height() << ")\n";
   return 0;
 }
 

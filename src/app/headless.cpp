@@ -121,9 +121,7 @@ int UseSceneFile(const std::string& file, std::ostream& err) {
   return index;
 }
 
-bool PlaysItself(const Options& options) {
-  return options.autopilot || (!options.scripted() && options.tapAt.empty());
-}
+bool PlaysItself(const Options& options) { return options.autopilot || (!options.scripted() && options.tapAt.empty()); }
 
 namespace {
 // How long a run lasts and whether the autopilot plays it.
@@ -229,8 +227,8 @@ struct FrameLoop {
   void ReportEachSecond() {
     const double t = e.time().unscaledTime;
     if (t + 1e-6 < nextReport) return;
-    report << "t=" << nextReport << "s frame=" << e.time().frameCount << " scene="
-           << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
+    report << "t=" << nextReport << "s frame=" << e.time().frameCount
+           << " scene=" << engine::SceneManager::GetActiveScene().name() << " objects=" << e.objectCount() << "\n";
     ++nextReport;
   }
 };
@@ -319,8 +317,18 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err, Pi
     autopilot = std::make_unique<Autopilot>(e.config().seed);
     autopilot->clickEndPanels = length.pilot->clickEndPanels;
   }
-  FrameLoop{options, length, e, player, recorder, runReport, autopilot.get(), afterFrame, out, report,
-            pace ? &*pace : nullptr, frame}
+  FrameLoop{options,
+            length,
+            e,
+            player,
+            recorder,
+            runReport,
+            autopilot.get(),
+            afterFrame,
+            out,
+            report,
+            pace ? &*pace : nullptr,
+            frame}
       .Play();
   ReportEnd(report, e, runReport, length.pilot);
   if (pace) report << "sound: the frames ended at most " << Seconds(pace->mostBehind()) << " s after their time\n";

@@ -10,7 +10,6 @@ namespace app {
 
 namespace {
 
-
 // As many frames as a run may have.
 constexpr long long kMaxFrame = 100000000;
 
@@ -63,8 +62,7 @@ int Frame(std::string_view word) {
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, value);
   if (ec != std::errc() || ptr != end || value < 1 || value > kMaxFrame)
-    throw Refusal{"the frame '" + std::string(word) + "' is not a whole number from 1 to " +
-                  std::to_string(kMaxFrame)};
+    throw Refusal{"the frame '" + std::string(word) + "' is not a whole number from 1 to " + std::to_string(kMaxFrame)};
   return static_cast<int>(value);
 }
 
@@ -79,15 +77,13 @@ ScriptLine Line(const std::vector<std::string_view>& words) {
     throw Refusal{"unknown action '" + std::string(words[1]) +
                   "' (down, move, up, tap, key-down, key-up, joystick, click or call)"};
   if (words.size() - 2 != action->arguments)
-    throw Refusal{std::string(action->word) + " takes " + action->shape + ", not " +
-                  std::to_string(words.size() - 2) + " word" + (words.size() == 3 ? "" : "s")};
+    throw Refusal{std::string(action->word) + " takes " + action->shape + ", not " + std::to_string(words.size() - 2) +
+                  " word" + (words.size() == 3 ? "" : "s")};
   line.action = action->action;
   switch (line.action) {
     case ScriptAction::Down:
     case ScriptAction::Move:
-    case ScriptAction::Tap:
-      line.point = {Number(words[2]), Number(words[3])};
-      break;
+    case ScriptAction::Tap: line.point = {Number(words[2]), Number(words[3])}; break;
     case ScriptAction::Joystick:
       line.point = {Number(words[2]), Number(words[3])};
       // A stick cannot be pushed past its rim; a longer vector is a typo.
@@ -107,17 +103,13 @@ ScriptLine Line(const std::vector<std::string_view>& words) {
       if (!engine::Registry::FindComponent(line.component))
         throw Refusal{"unknown component type '" + line.component + "'"};
       [[fallthrough]];
-    case ScriptAction::Click:
-      line.path = words[2];
-      break;
-    case ScriptAction::Up:
-      break;
+    case ScriptAction::Click: line.path = words[2]; break;
+    case ScriptAction::Up: break;
   }
   return line;
 }
 
 }  // namespace
-
 
 bool ParseInputScript(std::string_view text, const std::string& name, std::vector<ScriptLine>& out,
                       std::string& error) {

@@ -26,18 +26,17 @@ enum class ScriptAction { Down, Move, Up, Tap, KeyDown, KeyUp, Joystick, Click, 
 struct ScriptLine {
   int frame = 1;
   ScriptAction action = ScriptAction::Up;
-  engine::Vector2 point{0.0f};              // pixels (y up) for the pointer; a direction for the joystick
+  engine::Vector2 point{0.0f};  // pixels (y up) for the pointer; a direction for the joystick
   engine::KeyCode key = engine::KeyCode::None;
-  std::string path;                         // object path from the scene's roots (click, call)
-  std::string component;                    // registered component name (call)
-  std::string operation;                    // bindable operation name (call)
-  int line = 0;                             // where it stood in its file, for messages
+  std::string path;       // object path from the scene's roots (click, call)
+  std::string component;  // registered component name (call)
+  std::string operation;  // bindable operation name (call)
+  int line = 0;           // where it stood in its file, for messages
 };
 
 // Reads a whole script. On the first bad line returns false with
 // "FILE:LINE: reason" in `error`; `name` is how the file is named there.
-bool ParseInputScript(std::string_view text, const std::string& name, std::vector<ScriptLine>& out,
-                      std::string& error);
+bool ParseInputScript(std::string_view text, const std::string& name, std::vector<ScriptLine>& out, std::string& error);
 
 // The key named as the engine names it (LeftAlt, Space, A, Alpha1); None when unknown.
 engine::KeyCode KeyNamed(std::string_view name);

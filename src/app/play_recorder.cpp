@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstring>
 
-
 namespace app {
 
 namespace {

@@ -196,9 +196,10 @@ void Define(CLI::App& progression, CommandLine& line) {
   progression.add_option("--start-level", words->startLevel, "the level a new game starts with")->type_name("ID");
   progression.add_option("--seed", words->seed, "random seed of the level choice (default --seed, else 1)")
       ->type_name("N");
-  progression.add_option("ACTION", words->actions,
-                         "start ORDER (a new run of the game with that level order, on the same saved data) "
-                         "or next (the current level is won)")
+  progression
+      .add_option("ACTION", words->actions,
+                  "start ORDER (a new run of the game with that level order, on the same saved data) "
+                  "or next (the current level is won)")
       ->type_name("");
   line.actions[&progression] = [&options = line.options, words](std::ostream& out, std::ostream&) {
     return Run(options, *words, out);
@@ -206,8 +207,7 @@ void Define(CLI::App& progression, CommandLine& line) {
 }
 
 const CommandRegistration kRegisterProgression{
-    "progression",
-    Command{"plays the level choice through and prints 'open ID' for every level opened", Define}};
+    "progression", Command{"plays the level choice through and prints 'open ID' for every level opened", Define}};
 
 }  // namespace
 }  // namespace app

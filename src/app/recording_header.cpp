@@ -11,7 +11,8 @@ std::vector<std::string> RecordingHeader(const Options& options, uint32_t seed, 
   if (!options.scene.empty()) replay += " --scene " + Printable(options.scene);
   replay += " --frames N --input THIS_FILE";
   header.push_back(replay);
-  header.push_back("data folder: " + Printable(options.dataDir.empty() ? std::string("(the default)") : options.dataDir));
+  header.push_back("data folder: " +
+                   Printable(options.dataDir.empty() ? std::string("(the default)") : options.dataDir));
   const std::string saved = engine::Prefs::GetString(game::SaveManager::kSaveKey);
   header.push_back(saved.empty() ? std::string("saved game at the start: none (a new game)")
                                  : "saved game at the start (sharkgame save decode reads it): " + Printable(saved));

@@ -9,9 +9,9 @@
 #include "core/player.h"
 #include "gameplay/eating_controller.h"
 #include "gameplay/get_eaten_controller.h"
+#include "persistence/save_manager.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
-#include "persistence/save_manager.h"
 #include "ui/game_panel.h"
 #include "ui/upgrader.h"
 
@@ -69,9 +69,7 @@ std::string Decimal(float seconds) {
 
 }  // namespace
 
-uint64_t SceneLoads() {
-  return engine::Engine::Exists() ? engine::Engine::Get().System<SceneLoadCounter>().loads : 0;
-}
+uint64_t SceneLoads() { return engine::Engine::Exists() ? engine::Engine::Get().System<SceneLoadCounter>().loads : 0; }
 
 int64_t ResidentKilobytes() {
   std::ifstream status("/proc/self/status");

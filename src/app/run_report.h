@@ -28,16 +28,16 @@ const char* ToString(LevelResult result);
 
 // One play of one level scene, from its first tap to its end or the run's.
 struct LevelRecord {
-  std::string scene;                        // the level scene's name
-  std::array<int32_t, kPreyKinds> meals{};  // finished meals by prey kind
-  int64_t moneyEarned = 0;                  // what the meals paid
-  int64_t moneySpent = 0;                   // what the upgrades and the next area cost
+  std::string scene;                              // the level scene's name
+  std::array<int32_t, kPreyKinds> meals{};        // finished meals by prey kind
+  int64_t moneyEarned = 0;                        // what the meals paid
+  int64_t moneySpent = 0;                         // what the upgrades and the next area cost
   std::array<int32_t, kUpgradeKinds> upgrades{};  // levels gained by upgrade kind
   LevelResult result = LevelResult::None;
-  bool nextAreaBought = false;     // left for the next level of the order
-  float nextAreaShownAt = -1.0f;   // seconds of play until the next-area button showed; -1: never
-  float playTime = 0.0f;           // seconds of game time from the tap to the end
-  std::string eatenBy;             // the shark that ate the player's, "(Clone)" dropped; empty: none did
+  bool nextAreaBought = false;    // left for the next level of the order
+  float nextAreaShownAt = -1.0f;  // seconds of play until the next-area button showed; -1: never
+  float playTime = 0.0f;          // seconds of game time from the tap to the end
+  std::string eatenBy;            // the shark that ate the player's, "(Clone)" dropped; empty: none did
 
   int32_t MealCount() const;
   bool Ended() const { return result != LevelResult::None || nextAreaBought; }
@@ -72,11 +72,11 @@ class RunReport {
   void Close();
 
   std::vector<LevelRecord> _levels;
-  bool _open = false;           // the last record is being played
-  double _startTime = 0.0;      // game time of its tap
-  int64_t _money = 0;           // saved money at the last look
-  uint64_t _sceneLoads = 0;     // scene loads seen when it started
-  int _lastPreyKind = 0;        // kind of the prey in the player's mouth, last seen
+  bool _open = false;        // the last record is being played
+  double _startTime = 0.0;   // game time of its tap
+  int64_t _money = 0;        // saved money at the last look
+  uint64_t _sceneLoads = 0;  // scene loads seen when it started
+  int _lastPreyKind = 0;     // kind of the prey in the player's mouth, last seen
 };
 
 // Scene loads since the engine was made.

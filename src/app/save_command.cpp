@@ -90,7 +90,8 @@ int Show(const Options& options, std::ostream& out) {
     throw UsageError{"save show: the saved game in " + store.path() + " cannot be read: it is not text"};
   if (!store.Has(game::SaveManager::kSaveKey)) throw UsageError{"save show: there is no saved game in " + store.path()};
   std::string why;
-  const std::optional<game::SaveState> state = game::SaveManager::ReadStored(store.Get(game::SaveManager::kSaveKey), &why);
+  const std::optional<game::SaveState> state =
+      game::SaveManager::ReadStored(store.Get(game::SaveManager::kSaveKey), &why);
   if (!state) throw UsageError{"save show: the saved game in " + store.path() + " cannot be read: " + why};
   out << game::Helper::Serialize(*state) << "\n";
   return 0;
@@ -117,7 +118,8 @@ int Reset(const Options& options, std::ostream& out, std::ostream& err) {
 
 void Define(CLI::App& save, CommandLine& line) {
   save.require_subcommand(0, 1);
-  CLI::App* decode = save.add_subcommand("decode", "the stored string (from FILE, else stdin) as the XML it holds, on stdout");
+  CLI::App* decode =
+      save.add_subcommand("decode", "the stored string (from FILE, else stdin) as the XML it holds, on stdout");
   auto file = std::make_shared<std::string>();
   decode->add_option("FILE", *file, "a file holding the stored string (default: stdin)");
   line.actions[decode] = [file](std::ostream& out, std::ostream&) { return Decode(*file, out); };

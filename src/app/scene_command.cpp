@@ -3,13 +3,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "platform/engine.h"
@@ -73,8 +73,7 @@ void Print(const nlohmann::ordered_json& j, std::ostream& out, int indent) {
     out << pad << "}";
     return;
   }
-  const bool plain =
-      j.is_array() && std::all_of(j.begin(), j.end(), [](const auto& e) { return e.is_primitive(); });
+  const bool plain = j.is_array() && std::all_of(j.begin(), j.end(), [](const auto& e) { return e.is_primitive(); });
   if (j.is_array() && !j.empty() && !plain) {
     out << "[\n";
     for (size_t i = 0; i < j.size(); ++i) {
@@ -140,16 +139,21 @@ void Define(CLI::App& scene, CommandLine& line) {
   // The file lists are taken whole and counted by the commands themselves, so
   // that a wrong count is told in their own words.
   auto files = std::make_shared<std::vector<std::string>>();
-  CLI::App* check = scene.add_subcommand("check", "check scene, template and data asset files: one message per refused file");
+  CLI::App* check =
+      scene.add_subcommand("check", "check scene, template and data asset files: one message per refused file");
   check->add_option("FILE", *files, "the files to check")->type_name("");
-  line.actions[check] = [&options = line.options, files](std::ostream& out, std::ostream& err) { return Check(options, *files, out, err); };
+  line.actions[check] = [&options = line.options, files](std::ostream& out, std::ostream& err) {
+    return Check(options, *files, out, err);
+  };
   CLI::App* dump = scene.add_subcommand("dump", "print one loaded file with every field, defaults included");
   dump->add_option("FILE", *files, "the file to print")->type_name("");
-  line.actions[dump] = [&options = line.options, files](std::ostream& out, std::ostream& err) { return Dump(options, *files, out, err); };
+  line.actions[dump] = [&options = line.options, files](std::ostream& out, std::ostream& err) {
+    return Dump(options, *files, out, err);
+  };
 }
 
-const CommandRegistration kRegisterScene(
-    "scene", Command{"check scene and template files, or print one loaded", Define});
+const CommandRegistration kRegisterScene("scene",
+                                         Command{"check scene and template files, or print one loaded", Define});
 
 }  // namespace
 }  // namespace app

@@ -23,7 +23,8 @@ struct CameraPose {
 
 std::string PathOf(const engine::GameObject& go) {
   std::string path = go.name();
-  for (const engine::Transform* p = go.transform().parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
+  for (const engine::Transform* p = go.transform().parent(); p; p = p->parent())
+    path = p->gameObject().name() + "/" + path;
   return path;
 }
 

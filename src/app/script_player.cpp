@@ -29,7 +29,8 @@ engine::GameObject* Find(const std::string& path) {
     size_t slash = path.find('/', at);
     if (slash == std::string::npos) slash = path.size();
     const std::string name = path.substr(at, slash - at);
-    const auto it = std::find_if(level.begin(), level.end(), [&](engine::GameObject* go) { return go->name() == name; });
+    const auto it =
+        std::find_if(level.begin(), level.end(), [&](engine::GameObject* go) { return go->name() == name; });
     if (it == level.end()) return nullptr;
     found = *it;
     level.clear();
@@ -108,9 +109,7 @@ class ScriptPlayer::Hand {
     input.SetTouches({engine::Touch{0, _at, {0.0f, 0.0f}, engine::TouchPhase::Ended}});
   }
 
-  std::string Where(const ScriptLine& line) const {
-    return "frame " + std::to_string(line.frame) + ": ";
-  }
+  std::string Where(const ScriptLine& line) const { return "frame " + std::to_string(line.frame) + ": "; }
 
   void Steer(const ScriptLine& line) {
     for (engine::GameObject* root : Roots())
@@ -164,8 +163,8 @@ class ScriptPlayer::Hand {
       return;
     }
     if (op->parameter.kind != engine::ParameterKind::None) {
-      engine::Debug::LogWarning(Where(line) + what + ": " + line.operation + " takes an argument, which a script does not give",
-                                go);
+      engine::Debug::LogWarning(
+          Where(line) + what + ": " + line.operation + " takes an argument, which a script does not give", go);
       return;
     }
     op->run(*target, {});

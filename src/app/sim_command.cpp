@@ -100,8 +100,8 @@ class RunFolder {
     const std::optional<std::filesystem::path> base = ScratchBase(why);
     if (!base) throw std::runtime_error("sim: " + why);
     std::string name = (*base / "sharkgame-sim-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("sim: cannot make a folder in " + base->string() + ": " +
-                                                          std::strerror(errno));
+    if (!mkdtemp(name.data()))
+      throw std::runtime_error("sim: cannot make a folder in " + base->string() + ": " + std::strerror(errno));
     _path = name;
   }
   ~RunFolder() {
@@ -207,8 +207,8 @@ class Workers {
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string& binary = SimWorkerBinary();
-    std::vector<std::string> args = {binary, "sim", "--one-run", "--levels", std::to_string(levels),
-                                     "--seed", std::to_string(seed)};
+    std::vector<std::string> args = {
+        binary, "sim", "--one-run", "--levels", std::to_string(levels), "--seed", std::to_string(seed)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -289,8 +289,8 @@ class Progress {
     if (!_shown) return;
     constexpr size_t kWidth = 30;
     const size_t filled = _total ? done * kWidth / _total : kWidth;
-    _err << "\rsim [" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done << "/"
-         << _total << " runs" << std::flush;
+    _err << "\rsim [" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done << "/" << _total
+         << " runs" << std::flush;
   }
   ~Progress() {
     if (_shown) _err << "\r\033[K" << std::flush;
@@ -471,7 +471,8 @@ void PrintSimTable(const nlohmann::ordered_json& table, std::ostream& out) {
     if (level["runs"].get<size_t>() == 0) continue;
     out << "  " << std::left;
     out.width(28);
-    out << "" << "  median      p10      p90   runs\n";
+    out << ""
+        << "  median      p10      p90   runs\n";
     for (const auto& m : level["metrics"]) {
       out << "  ";
       out.width(28);
@@ -491,11 +492,10 @@ void PrintSimCsv(const nlohmann::ordered_json& table, std::ostream& out) {
   for (const auto& level : table["levels"]) {
     const std::string head =
         std::to_string(level["level"].get<int>()) + "," + CsvField(level["scene"].get<std::string>()) + ",";
-    for (const auto& [name, value] :
-         {std::pair<const char*, size_t>{"runs reaching it", level["runs"].get<size_t>()},
-          {"plays", level["plays"].get<size_t>()},
-          {"failures", level["failures"].get<size_t>()},
-          {"next area bought", level["nextAreaBought"].get<size_t>()}})
+    for (const auto& [name, value] : {std::pair<const char*, size_t>{"runs reaching it", level["runs"].get<size_t>()},
+                                      {"plays", level["plays"].get<size_t>()},
+                                      {"failures", level["failures"].get<size_t>()},
+                                      {"next area bought", level["nextAreaBought"].get<size_t>()}})
       out << head << CsvField(name) << "," << value << "," << value << "," << value << "," << value << "\n";
     if (level.contains("failuresEatenBy"))
       for (const auto& [eater, count] : level["failuresEatenBy"].items()) {
@@ -626,7 +626,8 @@ void Define(CLI::App& sim, CommandLine& line) {
     const int count = static_cast<int>(ParseCount(words->runs, "--runs", 1000000));
     if (count < 1) throw UsageError{"--runs needs at least 1"};
     const long long cores = std::max(1u, std::thread::hardware_concurrency());
-    const int jobs = words->jobs.empty() ? static_cast<int>(cores) : static_cast<int>(ParseCount(words->jobs, "--jobs", 1024));
+    const int jobs =
+        words->jobs.empty() ? static_cast<int>(cores) : static_cast<int>(ParseCount(words->jobs, "--jobs", 1024));
     if (jobs < 1) throw UsageError{"--jobs needs at least 1"};
     std::vector<size_t> indices;
     std::vector<uint32_t> seeds;

@@ -41,9 +41,9 @@ SimShard ParseShard(const std::string& text);
 // One line of a slice's output: the run, where it stands in its job and what
 // it played, so that `sim merge` can check the slices belong together.
 struct SimRunLine {
-  size_t run = 0;      // index in the job
-  size_t runs = 0;     // M, the job's runs
-  int levels = 0;      // N of --levels
+  size_t run = 0;   // index in the job
+  size_t runs = 0;  // M, the job's runs
+  int levels = 0;   // N of --levels
   uint32_t firstSeed = 0;
   SimRun result;
 };

@@ -83,11 +83,11 @@ MergedSim MergeSimLines(const std::vector<std::string>& files) {
         throw std::runtime_error(where + "a run of another job (" + std::to_string(mine.runs) + " runs, " +
                                  std::to_string(mine.levels) + " levels, seed " + std::to_string(mine.firstSeed) +
                                  ") than " + job->from + " (" + std::to_string(job->runs) + " runs, " +
-                                 std::to_string(job->levels) + " levels, seed " + std::to_string(job->firstSeed) +
-                                 ")");
+                                 std::to_string(job->levels) + " levels, seed " + std::to_string(job->firstSeed) + ")");
       const uint64_t run = WholeField(line, "run", where);
-      if (run >= mine.runs) throw std::runtime_error(where + "run " + std::to_string(run) + " of a job of " +
-                                                     std::to_string(mine.runs) + " runs");
+      if (run >= mine.runs)
+        throw std::runtime_error(where + "run " + std::to_string(run) + " of a job of " + std::to_string(mine.runs) +
+                                 " runs");
       if (const auto twice = found.find(run); twice != found.end())
         throw std::runtime_error(where + "run " + std::to_string(run) + " again, after " + twice->second.first);
       const auto plays = line.find("plays");
@@ -106,8 +106,8 @@ MergedSim MergeSimLines(const std::vector<std::string>& files) {
     size_t listed = 0;
     for (uint64_t run = 0; run < job->runs && listed < 10; ++run)
       if (!found.count(run)) missing += (listed++ ? ", " : "") + std::to_string(run);
-    throw std::runtime_error(std::to_string(job->runs - found.size()) + " of the job's " +
-                             std::to_string(job->runs) + " runs are in no file (runs " + missing +
+    throw std::runtime_error(std::to_string(job->runs - found.size()) + " of the job's " + std::to_string(job->runs) +
+                             " runs are in no file (runs " + missing +
                              (job->runs - found.size() > listed ? ", ..." : "") + "): a slice is missing");
   }
   MergedSim merged;

@@ -63,8 +63,7 @@ void AI::Update() {
   engine::NavMeshAgent* agent = _agent.get();
   if (!agent || !agent->enabled()) return;
   // A partial path keeps its destination: the character does not give up on its own.
-  if (agent->pathStatus() == engine::NavMeshPathStatus::PathComplete &&
-      agent->remainingDistance() <= kArrivedDistance)
+  if (agent->pathStatus() == engine::NavMeshPathStatus::PathComplete && agent->remainingDistance() <= kArrivedDistance)
     ChooseDestination();
 }
 
@@ -78,8 +77,8 @@ void AI::ChooseDestination() {
 
   const int players = engine::Physics::OverlapSphereNonAlloc(own, playerOrPowerUpCheckRadius, _playerInRange,
                                                              playerLayerMask, engine::QueryTriggerInteraction::Collide);
-  const int powerUps = engine::Physics::OverlapSphereNonAlloc(own, playerOrPowerUpCheckRadius, _powerUpsInRange,
-                                                              powerUpLayerMask, engine::QueryTriggerInteraction::Collide);
+  const int powerUps = engine::Physics::OverlapSphereNonAlloc(
+      own, playerOrPowerUpCheckRadius, _powerUpsInRange, powerUpLayerMask, engine::QueryTriggerInteraction::Collide);
   engine::Collider* player = players > 0 ? _playerInRange[0].get() : nullptr;
   engine::Collider* powerUp = powerUps > 0 ? _powerUpsInRange[0].get() : nullptr;
 

@@ -20,13 +20,13 @@ namespace game {
 
 class AI : public engine::Behaviour {
  public:
-  float stepLenght = 4.0f;                  // world units, radius of a random step
+  float stepLenght = 4.0f;                   // world units, radius of a random step
   float playerOrPowerUpCheckRadius = 20.0f;  // world units searched for the player and power-ups
-  int32_t playerLayerMask = 0;              // layers the player is searched on
-  int32_t powerUpLayerMask = 0;             // layers power-ups are searched on
-  int32_t powerUpCollectPercentage = 0;     // a draw of 0..100 at least this heads for a power-up
-  int32_t playerFollowPercentage = 0;       // a draw of 0..100 at least this heads for the player
-  float speedMultiplier = 1.0f;             // factor on the agent's speed in high-speed mode
+  int32_t playerLayerMask = 0;               // layers the player is searched on
+  int32_t powerUpLayerMask = 0;              // layers power-ups are searched on
+  int32_t powerUpCollectPercentage = 0;      // a draw of 0..100 at least this heads for a power-up
+  int32_t playerFollowPercentage = 0;        // a draw of 0..100 at least this heads for the player
+  float speedMultiplier = 1.0f;              // factor on the agent's speed in high-speed mode
 
   void StartMovement();
   void StopMovement();

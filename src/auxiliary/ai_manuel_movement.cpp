@@ -2,8 +2,8 @@
 
 #include "platform/input.h"
 #include "platform/serialization/registry.h"
-#include "platform/transform.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 
 namespace game {
 
@@ -40,8 +40,8 @@ void AIManuelMovement::Update() {
     bool held;
     float yaw;
   };
-  for (const Pair& keys : {Pair{forward && left, -45.0f}, Pair{forward && right, 45.0f},
-                           Pair{back && left, -135.0f}, Pair{back && right, 135.0f}})
+  for (const Pair& keys : {Pair{forward && left, -45.0f}, Pair{forward && right, 45.0f}, Pair{back && left, -135.0f},
+                           Pair{back && right, 135.0f}})
     if (keys.held) _lerpRotation = engine::math::Euler(0.0f, keys.yaw, 0.0f);
 }
 

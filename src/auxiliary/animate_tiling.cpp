@@ -28,8 +28,10 @@ void AnimateTiling::Update() {
 }
 
 namespace {
-const engine::ComponentRegistration<AnimateTiling> kRegisterAnimateTiling(
-    "AnimateTiling", [](engine::FieldVisitor& v, AnimateTiling& c) { v.Field("speed", c.speed); });
+const engine::ComponentRegistration<AnimateTiling> kRegisterAnimateTiling("AnimateTiling", [](engine::FieldVisitor& v,
+                                                                                              AnimateTiling& c) {
+  v.Field("speed", c.speed);
+});
 }  // namespace
 
 }  // namespace game

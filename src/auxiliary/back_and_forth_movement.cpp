@@ -20,8 +20,10 @@ void BackAndForthMovement::Start() {
                   .Append(engine::Tweens::LocalMove(transform(), start + direction * moveAmount, moveDuration))
                   .Append(engine::Tweens::LocalMove(transform(), start, moveDuration));
   // A curve without keys would hold the object at its start.
-  if (ease.keys().empty()) _sequence.SetEase(engine::Ease::Linear);
-  else _sequence.SetEase(ease);
+  if (ease.keys().empty())
+    _sequence.SetEase(engine::Ease::Linear);
+  else
+    _sequence.SetEase(ease);
   _sequence.SetLoops(-1, engine::LoopType::Restart);
 }
 

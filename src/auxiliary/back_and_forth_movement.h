@@ -14,10 +14,10 @@ class BackAndForthMovement : public engine::Behaviour {
  public:
   enum class Axis : int32_t { X = 0, Y = 1, Z = 2 };
 
-  float moveAmount = 0.0f;        // world units of the swing
-  float moveDuration = 0.0f;      // seconds of each half of the swing
-  Axis axis = Axis::X;            // the object's right, up or forward direction
-  engine::AnimationCurve ease;    // ease of the whole cycle; linear when it has no keys
+  float moveAmount = 0.0f;      // world units of the swing
+  float moveDuration = 0.0f;    // seconds of each half of the swing
+  Axis axis = Axis::X;          // the object's right, up or forward direction
+  engine::AnimationCurve ease;  // ease of the whole cycle; linear when it has no keys
 
   const engine::Sequence& sequence() const { return _sequence; }
 

@@ -19,7 +19,10 @@ void CaptureImage::Capture() {
   engine::RawImage* image = rawImage.get();
   if (!cam || !image || !renderTexture) {
     engine::Debug::LogError(std::string("CaptureImage: ") + gameObject().name() + " has no " +
-                                (!cam ? "camera" : !image ? "rawImage" : "renderTexture") + " to take a picture with",
+                                (!cam     ? "camera"
+                                 : !image ? "rawImage"
+                                          : "renderTexture") +
+                                " to take a picture with",
                             this);
     return;
   }
@@ -37,12 +40,12 @@ void CaptureImage::Capture() {
 }
 
 namespace {
-const engine::ComponentRegistration<CaptureImage> kRegisterCaptureImage(
-    "CaptureImage", [](engine::FieldVisitor& v, CaptureImage& c) {
-      v.Field("camera", c.camera);
-      v.Field("rawImage", c.rawImage);
-      v.Field("renderTexture", c.renderTexture);
-    });
+const engine::ComponentRegistration<CaptureImage> kRegisterCaptureImage("CaptureImage",
+                                                                        [](engine::FieldVisitor& v, CaptureImage& c) {
+                                                                          v.Field("camera", c.camera);
+                                                                          v.Field("rawImage", c.rawImage);
+                                                                          v.Field("renderTexture", c.renderTexture);
+                                                                        });
 }  // namespace
 
 }  // namespace game

@@ -17,8 +17,8 @@ namespace game {
 
 class CaptureImage : public engine::Behaviour {
  public:
-  engine::Ref<engine::Camera> camera;                   // renders the picture into its target texture
-  engine::Ref<engine::RawImage> rawImage;               // where the picture is shown
+  engine::Ref<engine::Camera> camera;                    // renders the picture into its target texture
+  engine::Ref<engine::RawImage> rawImage;                // where the picture is shown
   std::shared_ptr<engine::RenderTexture> renderTexture;  // gives the picture's width and height
 
   const char* TypeName() const override { return "CaptureImage"; }

@@ -26,8 +26,9 @@ void Collectable::VisitState(engine::FieldVisitor& v, Collectable& c) {
 }
 
 namespace {
-const engine::EnumRegistration<CollectableType> kRegisterCollectableType(
-    "CollectableType", {{"None", 0}, {"ThrashChunk", 5}, {"StackableCable", 10}});
+const engine::EnumRegistration<CollectableType> kRegisterCollectableType("CollectableType", {{"None", 0},
+                                                                                             {"ThrashChunk", 5},
+                                                                                             {"StackableCable", 10}});
 const engine::EnumRegistration<Collectable::CollectableState> kRegisterCollectableState(
     "Collectable.CollectableState", {{"None", 0}, {"Active", 5}, {"DeActive", 10}});
 const engine::ComponentRegistration<Collectable> kRegisterCollectable(
@@ -38,7 +39,8 @@ const engine::ComponentRegistration<Collectable> kRegisterCollectable(
     },
     {{"EnableCollectable", &Collectable::EnableCollectable},
      // Bound with the collector; the place in the pile is the carrier's to set.
-     {"GetCollected", +[](Collectable& c, engine::Transform& collector) { c.GetCollected(collector, {}, false); }}}, &Collectable::VisitState);
+     {"GetCollected", +[](Collectable& c, engine::Transform& collector) { c.GetCollected(collector, {}, false); }}},
+    &Collectable::VisitState);
 }  // namespace
 
 }  // namespace game

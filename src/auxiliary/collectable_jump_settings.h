@@ -8,7 +8,7 @@
 namespace game {
 
 struct CollectableJumpSettings {
-  float collectionJumpPower = 5.0f;  // world units of the hop's height
+  float collectionJumpPower = 5.0f;     // world units of the hop's height
   float collectionJumpDuration = 0.5f;  // seconds
   engine::AnimationCurve collectionJumpEase;
   float toMachineJumpPower = 5.0f;

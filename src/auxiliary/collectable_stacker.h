@@ -20,14 +20,14 @@ namespace game {
 
 class CollectableStacker : public engine::Behaviour {
  public:
-  float distanceBetweenStackElements = 0.2f;  // world units, height of one step of the pile
-  int32_t stackCapacity = 20;                 // count at which the pile is full
-  engine::Ref<engine::Transform> stackParent;  // the pile hangs under it
-  float detachCollectibleInterval = 0.05f;    // seconds between two pieces handed over
-  float takeMetalInterval = 0.05f;            // seconds between two pieces taken
+  float distanceBetweenStackElements = 0.2f;              // world units, height of one step of the pile
+  int32_t stackCapacity = 20;                             // count at which the pile is full
+  engine::Ref<engine::Transform> stackParent;             // the pile hangs under it
+  float detachCollectibleInterval = 0.05f;                // seconds between two pieces handed over
+  float takeMetalInterval = 0.05f;                        // seconds between two pieces taken
   std::vector<engine::Ref<Collectable>> collectableList;  // carried pieces, oldest first
-  float maxTextShowUpInterval = 3.0f;         // seconds between two showings of the full text
-  engine::Ref<engine::GameObject> maxText;    // the full-stack text
+  float maxTextShowUpInterval = 3.0f;                     // seconds between two showings of the full text
+  engine::Ref<engine::GameObject> maxText;                // the full-stack text
 
   // Adds the piece on top; the count of pieces ever collected grows by one.
   void CollectCollectable(Collectable* collectable);

@@ -9,9 +9,8 @@ namespace game {
 void FireEventOnClick::OnPointerDown(const engine::PointerEventData&) {
   engine::GameObject* receiver = gO.get();
   if (!receiver) {
-    engine::Debug::LogError("SendMessage " + messageToSend + " has no receiver! (" + gameObject().name() +
-                                " has no gO)",
-                            this);
+    engine::Debug::LogError(
+        "SendMessage " + messageToSend + " has no receiver! (" + gameObject().name() + " has no gO)", this);
     return;
   }
   receiver->SendMessage(messageToSend);

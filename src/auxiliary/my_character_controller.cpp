@@ -5,8 +5,8 @@
 #include "input/input_manager.h"
 #include "platform/input.h"
 #include "platform/serialization/registry.h"
-#include "platform/transform.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 #include "platform/tween/tweens.h"
 
 namespace game {

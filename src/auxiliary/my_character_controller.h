@@ -15,19 +15,19 @@ namespace game {
 
 class MyCharacterController : public engine::Behaviour {
  public:
-  float dragSensitivity = 0.22f;              // local x units per pixel of drag per second
-  float lerpSpeed = 1.0f;                     // fraction of the way to the target x per drag report (0..1)
-  float trackOffsetLimit = 2.0f;              // largest local x, both sides
-  bool rotation = false;                      // lean while dragging
-  bool position = false;                      // slide while dragging
-  float rotationSensitivity = 4.5f;           // degrees of lean per pixel of drag
-  float rotationOffsetLimit = 1.5f;           // largest lean in degrees, both sides
-  float rotationResetDuration = 0.25f;        // seconds of the return to no lean
-  float rotationResetSmoothnessDelay = 0.5f;  // seconds of resting drag before the lean returns
+  float dragSensitivity = 0.22f;                     // local x units per pixel of drag per second
+  float lerpSpeed = 1.0f;                            // fraction of the way to the target x per drag report (0..1)
+  float trackOffsetLimit = 2.0f;                     // largest local x, both sides
+  bool rotation = false;                             // lean while dragging
+  bool position = false;                             // slide while dragging
+  float rotationSensitivity = 4.5f;                  // degrees of lean per pixel of drag
+  float rotationOffsetLimit = 1.5f;                  // largest lean in degrees, both sides
+  float rotationResetDuration = 0.25f;               // seconds of the return to no lean
+  float rotationResetSmoothnessDelay = 0.5f;         // seconds of resting drag before the lean returns
   float initialRotationResetSmoothnessDelay = 0.0f;  // its value on creation
-  bool invertControls = false;                // negate the drag
-  bool initialRotationBool = false;           // `rotation` as it was on creation
-  bool initialPositionBool = false;           // `position` as it was on creation
+  bool invertControls = false;                       // negate the drag
+  bool initialRotationBool = false;                  // `rotation` as it was on creation
+  bool initialPositionBool = false;                  // `position` as it was on creation
 
   void EnableInput();
   void DisableInput();

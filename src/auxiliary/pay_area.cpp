@@ -53,7 +53,8 @@ void PayArea::VisitState(engine::FieldVisitor& v, PayArea& c) {
   v.Field("_payUpAmountLeft", c._payUpAmountLeft);
   v.Field("_inPayUpProcess", c._inPayUpProcess);
   v.Field("_payUpAmountTextValue", c._payUpAmountTextValue);
-  v.Property<bool>("_textCounterTween", [&c] { return c._textCounterTween.IsActive(); }, [](bool) {});
+  v.Property<bool>(
+      "_textCounterTween", [&c] { return c._textCounterTween.IsActive(); }, [](bool) {});
 }
 
 namespace {

@@ -19,7 +19,7 @@ namespace game {
 
 class PayArea : public engine::Behaviour {
  public:
-  int32_t payUpAmount = 0;                    // the price of the area
+  int32_t payUpAmount = 0;                     // the price of the area
   engine::Ref<engine::Text> _payUpAmountText;  // shows the price; set in the scene
 
   // A new price: all three amounts take it and the text shows it.

@@ -4,8 +4,8 @@
 #include "core/game_events.h"
 #include "platform/game_object.h"
 #include "platform/serialization/registry.h"
-#include "platform/transform.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 #include "core/game_events.h"
 #include "input/a_input_manager.h"
 #include "input/input_manager.h"
+#include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/physics/physics.h"
-#include "platform/game_object.h"
 #include "platform/serialization/registry.h"
 #include "platform/transform.h"
 
@@ -102,7 +102,7 @@ Vector3 PlayerMovementControllerOmniDirectional::InputVectorToMovementDirection(
 }
 
 Vector3 PlayerMovementControllerOmniDirectional::RotatePointAroundPivot(const Vector3& point, const Vector3& pivot,
-                                                                      const Vector3& angles) {
+                                                                        const Vector3& angles) {
   return pivot + engine::math::Euler(angles) * (point - pivot);
 }
 

@@ -4,11 +4,11 @@
 // step the way the stick points and turns it to face that way; it keeps its
 // feet on the ground below it. Left Shift toggles a five-fold speed-up.
 
+#include "auxiliary/moving_character.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ref.h"
-#include "auxiliary/moving_character.h"
 
 namespace engine {
 class FieldVisitor;

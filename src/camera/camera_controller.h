@@ -23,15 +23,15 @@ struct CameraShakeTypeEntry {
   ::game::ShakeType ShakeType = ::game::ShakeType::Die;
   float Duration = 0.0f;  // seconds
   float Strength = 0.0f;
-  int32_t Vibrato = 0;    // swings per second
+  int32_t Vibrato = 0;  // swings per second
 };
 
 class CameraController : public engine::Behaviour {
  public:
-  engine::Ref<engine::Transform> followTarget;      // what the camera follows
-  float followSpeed = 0.0f;                          // glide rate per second
-  engine::Vector3 offset{0.0f};                      // camera position relative to the target
-  std::vector<CameraShakeTypeEntry> shakeTypes;      // shake presets; nothing reads them yet
+  engine::Ref<engine::Transform> followTarget;   // what the camera follows
+  float followSpeed = 0.0f;                      // glide rate per second
+  engine::Vector3 offset{0.0f};                  // camera position relative to the target
+  std::vector<CameraShakeTypeEntry> shakeTypes;  // shake presets; nothing reads them yet
 
   // The first camera on this object or under it, found on creation.
   engine::Camera* MainCamera() const { return _camera.get(); }

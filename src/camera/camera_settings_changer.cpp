@@ -44,8 +44,8 @@ void CameraSettingsChanger::Awake() {
   if (engine::FollowStage* follow = camera->GetStage<engine::FollowStage>()) {
     cameraOffset = follow->followOffset;
   } else {
-    ReportOnce(kNoFollowStage, gameObject().name() +
-                                   " has no follow stage; the camera will not follow the shark's size");
+    ReportOnce(kNoFollowStage,
+               gameObject().name() + " has no follow stage; the camera will not follow the shark's size");
   }
 }
 
@@ -71,8 +71,7 @@ void CameraSettingsChanger::ChangeSettings(float scale) {
     return;
   }
   if (initSharkScale == 0.0f) {
-    ReportOnce(kZeroInitScale,
-               "initSharkScale is 0 on " + gameObject().name() + "; the camera offset stays as it is");
+    ReportOnce(kZeroInitScale, "initSharkScale is 0 on " + gameObject().name() + "; the camera offset stays as it is");
     return;
   }
   const float damped = initSharkScale + (scale - initSharkScale) * scaleUpMultiplier;

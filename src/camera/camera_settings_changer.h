@@ -22,9 +22,9 @@ namespace game {
 
 class CameraSettingsChanger : public engine::Behaviour {
  public:
-  float scaleUpMultiplier = 0.25f;                  // how much of the shark's growth moves the camera
+  float scaleUpMultiplier = 0.25f;                   // how much of the shark's growth moves the camera
   engine::Vector3 cameraOffset{0.0f, 8.5f, -10.0f};  // base follow offset; taken from the camera on creation
-  float initSharkScale = 25.0f;                     // the shark scale at which the camera stands at cameraOffset
+  float initSharkScale = 25.0f;                      // the shark scale at which the camera stands at cameraOffset
 
   // Glides the follow offset to the one for a shark of `scale` over half a second.
   void ChangeSettings(float scale);

@@ -23,8 +23,8 @@ using Vector3Int = glm::ivec3;
 
 class MainCameraAngle : public engine::Behaviour {
  public:
-  static Vector3Int offset;                  // follow offset preset, world units
-  static Vector3Int angle;                   // Euler angles preset, degrees
+  static Vector3Int offset;                      // follow offset preset, world units
+  static Vector3Int angle;                       // Euler angles preset, degrees
   static engine::Ref<MainCameraAngle> instance;  // the one created last
 
   int32_t riseStartStackCount = 15;    // stack size above which the camera rises

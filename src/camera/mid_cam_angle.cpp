@@ -25,9 +25,9 @@ void MidCamAngle::ChangeCameraOffset() {
     follow->followOffset = engine::Vector3(offset);
   } else if (!_reportedNoFollow) {
     _reportedNoFollow = true;
-    engine::Debug::LogError("MidCamAngle: " + gameObject().name() +
-                                " has no virtual camera with a follow stage to set the offset of",
-                            this);
+    engine::Debug::LogError(
+        "MidCamAngle: " + gameObject().name() + " has no virtual camera with a follow stage to set the offset of",
+        this);
   }
 }
 
@@ -41,13 +41,15 @@ void MidCamAngle::FPSEndGameState() {
     aim->trackedObjectOffset = engine::Vector3(0.0f, 6.5f, 0.0f);
   } else if (!_reportedNoAim) {
     _reportedNoAim = true;
-    engine::Debug::LogError("MidCamAngle: " + gameObject().name() +
-                                " has no virtual camera with an aim stage to aim above the target",
-                            this);
+    engine::Debug::LogError(
+        "MidCamAngle: " + gameObject().name() + " has no virtual camera with an aim stage to aim above the target",
+        this);
   }
 }
 
-void MidCamAngle::NonFPSEndGameState() { transform().SetRotation(engine::math::Euler(engine::Vector3(30.0f, -54.0f, 0.0f))); }
+void MidCamAngle::NonFPSEndGameState() {
+  transform().SetRotation(engine::math::Euler(engine::Vector3(30.0f, -54.0f, 0.0f)));
+}
 
 namespace {
 const engine::ComponentRegistration<MidCamAngle> kRegisterMidCamAngle(

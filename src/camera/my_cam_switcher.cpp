@@ -57,7 +57,8 @@ const engine::EnumRegistration<MyCamSwitcher::CamStates> kRegisterCamStates(
     "MyCamSwitcher.CamStates",
     {{"DefaultCam", 0}, {"EndGameCam", 1}, {"EndGameCamMovedBack", 2}, {"EndGameMidCam", 3}, {"FailCam", 4}});
 const engine::ComponentRegistration<MyCamSwitcher> kRegisterMyCamSwitcher("MyCamSwitcher", nullptr,
-                                                                          {{"SwitchToCam", &MyCamSwitcher::SwitchToCam}});
+                                                                          {{"SwitchToCam",
+                                                                            &MyCamSwitcher::SwitchToCam}});
 }  // namespace
 
 }  // namespace game

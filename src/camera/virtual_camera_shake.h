@@ -26,12 +26,12 @@ class VirtualCameraShake : public engine::Behaviour {
   static engine::Ref<VirtualCameraShake> Instance;  // the first one created
 
   std::vector<engine::Ref<engine::VirtualCamera>> _virtualCameras;  // the cameras that can shake
-  float shakeTimer = 0.0f;                   // seconds of shake left
-  float intensity = 1.0f;                    // noise amplitude gain of a shake
-  float time = 0.2f;                         // seconds one shake lasts
-  float intensityIncreaseMultiplier = 0.05f;  // growth of intensity per second of play
-  int32_t currentActiveCameraIndex = 0;      // which of _virtualCameras shakes
-  bool canIncreaseIntensity = false;         // whether intensity grows
+  float shakeTimer = 0.0f;                                          // seconds of shake left
+  float intensity = 1.0f;                                           // noise amplitude gain of a shake
+  float time = 0.2f;                                                // seconds one shake lasts
+  float intensityIncreaseMultiplier = 0.05f;                        // growth of intensity per second of play
+  int32_t currentActiveCameraIndex = 0;                             // which of _virtualCameras shakes
+  bool canIncreaseIntensity = false;                                // whether intensity grows
 
   void ShakeCamera();
   void ChangeActiveCameraIndex(int32_t newIndex) { currentActiveCameraIndex = newIndex; }

@@ -39,8 +39,10 @@ using ClassOf = typename detail::MemberTraits<decltype(Method)>::Class;
 
 // True when `Method` is a void member operation taking exactly `Args...`.
 template <auto Method, class... Args>
-concept MemberTaking = requires { typename ClassOf<Method>; } &&
-                       detail::MemberTraits<decltype(Method)>::template kTakes<Args...>;
+concept MemberTaking = requires {
+  typename ClassOf<Method>;
+}
+&&detail::MemberTraits<decltype(Method)>::template kTakes<Args...>;
 
 template <class... Args>
 class Handler {
@@ -50,7 +52,7 @@ class Handler {
   // `receiver` may be of a class derived from the one that declares `Method`.
   //   Handler<int>::Of<&Upgrader::SetInteractable>(this)
   template <auto Method>
-    requires MemberTaking<Method, Args...>
+  requires MemberTaking<Method, Args...>
   static Handler Of(ClassOf<Method>* receiver) {
     using C = ClassOf<Method>;
     Handler h;
@@ -140,15 +142,11 @@ class HandlerList final : engine::BoundCallables {
   }
   //   InputManager::OnPointerMove.Add<&SharkMovementController::Turn>(this);
   template <auto Method>
-    requires MemberTaking<Method, Args...>
-  void Add(ClassOf<Method>* receiver) {
-    Add(Handler<Args...>::template Of<Method>(receiver));
-  }
+  requires MemberTaking<Method, Args...>
+  void Add(ClassOf<Method>* receiver) { Add(Handler<Args...>::template Of<Method>(receiver)); }
   template <auto Method>
-    requires MemberTaking<Method, Args...>
-  bool Remove(ClassOf<Method>* receiver) {
-    return RemoveLast(Handler<Args...>::template Of<Method>(receiver));
-  }
+  requires MemberTaking<Method, Args...>
+  bool Remove(ClassOf<Method>* receiver) { return RemoveLast(Handler<Args...>::template Of<Method>(receiver)); }
 
   // Removes the newest handler equal to `handler`; false when there is none.
   // Outside a raise the handler is made inert where it stands and the list is

@@ -58,12 +58,12 @@ class AEvent<> : public IEvent {
   }
   //   EventManager::Get<StartGame>().AddListener<&LevelTimer::StartTimer>(this);
   template <auto Method>
-    requires MemberTaking<Method>
+  requires MemberTaking<Method>
   void AddListener(ClassOf<Method>* receiver, engine::GameObject* subscriber = nullptr) {
     AddListener(Handler<>::Of<Method>(receiver), subscriber);
   }
   template <auto Method>
-    requires MemberTaking<Method>
+  requires MemberTaking<Method>
   void RemoveListener(ClassOf<Method>* receiver, engine::GameObject* subscriber = nullptr) {
     RemoveListener(Handler<>::Of<Method>(receiver), subscriber);
   }
@@ -122,12 +122,10 @@ class AEvent : public AEvent<> {
   void RemoveListener(const Handler<Args...>& handler) { callback.RemoveLast(handler); }
   //   EventManager::Get<UpgradeDone>().AddListener<&EatingController::UpgradeShark>(this);
   template <auto Method>
-    requires MemberTaking<Method, Args...>
-  void AddListener(ClassOf<Method>* receiver) {
-    callback.Add(Handler<Args...>::template Of<Method>(receiver));
-  }
+  requires MemberTaking<Method, Args...>
+  void AddListener(ClassOf<Method>* receiver) { callback.Add(Handler<Args...>::template Of<Method>(receiver)); }
   template <auto Method>
-    requires MemberTaking<Method, Args...>
+  requires MemberTaking<Method, Args...>
   void RemoveListener(ClassOf<Method>* receiver) {
     callback.RemoveLast(Handler<Args...>::template Of<Method>(receiver));
   }

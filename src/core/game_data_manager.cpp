@@ -29,9 +29,9 @@ void GameDataManager::Start() {
 const UpgradeInfo* GameDataManager::Row(UpgradeType upgradeType) const {
   const UpgradeInfo* row = upgradeDataHolder ? upgradeDataHolder->Find(upgradeType) : nullptr;
   if (!row)
-    engine::Debug::LogError("GameDataManager: no upgrade table for upgrade type " +
-                                std::to_string(static_cast<int32_t>(upgradeType)),
-                            this);
+    engine::Debug::LogError(
+        "GameDataManager: no upgrade table for upgrade type " + std::to_string(static_cast<int32_t>(upgradeType)),
+        this);
   return row;
 }
 
@@ -64,17 +64,18 @@ float GameDataManager::GetValueOfSizeUpgrade() const {
   return row->levelValues[static_cast<size_t>(index)];
 }
 
-
 namespace {
 const engine::EnumRegistration<UpgradeType> kRegisterUpgradeType("UpgradeType",
                                                                  {{"None", 0}, {"SharkSize", 1}, {"SharkSpeed", 2}});
-const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo("UpgradeInfo", [](engine::FieldVisitor& v, UpgradeInfo& r) {
-  v.Field("upgradeType", r.upgradeType);
-  v.Field("levelCosts", r.levelCosts);
-  v.Field("levelValues", r.levelValues);
-});
+const engine::RecordRegistration<UpgradeInfo> kRegisterUpgradeInfo("UpgradeInfo",
+                                                                   [](engine::FieldVisitor& v, UpgradeInfo& r) {
+                                                                     v.Field("upgradeType", r.upgradeType);
+                                                                     v.Field("levelCosts", r.levelCosts);
+                                                                     v.Field("levelValues", r.levelValues);
+                                                                   });
 const engine::RecordRegistration<UpgradeDataHolder> kRegisterUpgradeDataHolder(
-    "UpgradeDataHolder", [](engine::FieldVisitor& v, UpgradeDataHolder& r) { v.Field("upgradeInfos", r.upgradeInfos); });
+    "UpgradeDataHolder",
+    [](engine::FieldVisitor& v, UpgradeDataHolder& r) { v.Field("upgradeInfos", r.upgradeInfos); });
 const engine::ComponentRegistration<GameDataManager> kRegisterGameDataManager(
     "GameDataManager", [](engine::FieldVisitor& v, GameDataManager& c) {
       v.Field("levelPlayTime", c.levelPlayTime);

@@ -19,10 +19,10 @@ class GameDataManager : public engine::Behaviour {
   static engine::Ref<GameDataManager> Instance;
 
   // Set per scene; read through the accessors below.
-  int32_t levelPlayTime = 0;                     // seconds a level lasts
-  float outlineFadeTime = 0.0f;                  // seconds of an outline width fade
-  float firstSceneSizeMultiplier = 0.0f;         // size-gain factor in levels with an odd level counter
-  std::vector<int32_t> moneyGainOfEatableLevel;  // money per prey, by its truncated required points
+  int32_t levelPlayTime = 0;                             // seconds a level lasts
+  float outlineFadeTime = 0.0f;                          // seconds of an outline width fade
+  float firstSceneSizeMultiplier = 0.0f;                 // size-gain factor in levels with an odd level counter
+  std::vector<int32_t> moneyGainOfEatableLevel;          // money per prey, by its truncated required points
   std::shared_ptr<UpgradeDataHolder> upgradeDataHolder;  // the upgrade tables
   // Size upgrades bought or granted in the current level; not saved.
   int32_t sizeUpgradeLevel = 0;

@@ -67,14 +67,14 @@ void GameEventBindings::OnDisable() {
 }
 
 namespace {
-const engine::EnumRegistration<GameEventBindings::GameEvent> kRegisterGameEvent(
-    "GameEventBindings.GameEvent", {{"None", 0},
-                                    {"StartGame", 1},
-                                    {"EndingStarted", 2},
-                                    {"LevelCompleted", 3},
-                                    {"LevelFailed", 4},
-                                    {"UpgradeDone", 5},
-                                    {"CreateFlyingCurrency", 6}});
+const engine::EnumRegistration<GameEventBindings::GameEvent> kRegisterGameEvent("GameEventBindings.GameEvent",
+                                                                                {{"None", 0},
+                                                                                 {"StartGame", 1},
+                                                                                 {"EndingStarted", 2},
+                                                                                 {"LevelCompleted", 3},
+                                                                                 {"LevelFailed", 4},
+                                                                                 {"UpgradeDone", 5},
+                                                                                 {"CreateFlyingCurrency", 6}});
 const engine::ComponentRegistration<GameEventBindings> kRegisterGameEventBindings(
     "GameEventBindings", [](engine::FieldVisitor& v, GameEventBindings& c) {
       v.Field("gameEvent", c.gameEvent);

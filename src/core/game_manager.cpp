@@ -39,9 +39,7 @@ void GameManager::Awake() {
   engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity);
 }
 
-void GameManager::OnEnable() {
-  EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this);
-}
+void GameManager::OnEnable() { EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this); }
 
 void GameManager::OnDisable() {
   EventManager::Get<game::LevelFailed>().RemoveListener<&GameManager::LevelFailed>(this);
@@ -142,7 +140,6 @@ void GameManager::BeforeNextLevelActions() {
   }
   _state = GameState::Pause;
 }
-
 
 namespace {
 const engine::ComponentRegistration<GameManager> kRegisterGameManager(

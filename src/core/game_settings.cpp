@@ -41,7 +41,8 @@ float GameSettings::ReadVolume(const char* key) {
   if (text.empty()) return 1.0f;
   float volume = 1.0f;
   if (!ParseVolume(text, volume)) {
-    engine::Debug::LogWarning(std::string("GameSettings: ") + key + " holds '" + text + "', not a volume from 0 to 1; 1 applies");
+    engine::Debug::LogWarning(std::string("GameSettings: ") + key + " holds '" + text +
+                              "', not a volume from 0 to 1; 1 applies");
     return 1.0f;
   }
   return volume;

@@ -18,9 +18,13 @@ enum class GameState : int32_t {
 
 // The members' names, for logs and scene files alike.
 inline constexpr engine::EnumMember<GameState> kGameStateMembers[] = {
-    {GameState::Play, "Play"}, {GameState::Pause, "Pause"}, {GameState::Success, "Success"},
-    {GameState::GameFinished, "GameFinished"}, {GameState::EndingStarted, "EndingStarted"},
-    {GameState::EndingProcess, "EndingProcess"}, {GameState::Failed, "Failed"},
+    {GameState::Play, "Play"},
+    {GameState::Pause, "Pause"},
+    {GameState::Success, "Success"},
+    {GameState::GameFinished, "GameFinished"},
+    {GameState::EndingStarted, "EndingStarted"},
+    {GameState::EndingProcess, "EndingProcess"},
+    {GameState::Failed, "Failed"},
 };
 
 const char* ToString(GameState state);

@@ -29,7 +29,6 @@ void Player::Start() {
   engine::PublisherSdk::Get().NotifyLevelStarted(SaveManager::Instance->state.levelCounter);
 }
 
-
 namespace {
 const engine::ComponentRegistration<Player> kRegisterPlayer("Player");
 }  // namespace

@@ -197,8 +197,8 @@ void AIMovement::SearchEatables() {
       scratch.found.resize(scratch.found.size() * 2);
     }
   } else {
-    ReportMissing(kBadRadius, "usable eatableCheckRadius (" + std::to_string(eatableCheckRadius) +
-                                  "); it looks for no prey");
+    ReportMissing(kBadRadius,
+                  "usable eatableCheckRadius (" + std::to_string(eatableCheckRadius) + "); it looks for no prey");
   }
   const std::span<Collider*> found(scratch.found.data(), static_cast<size_t>(count));
 

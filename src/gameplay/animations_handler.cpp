@@ -6,7 +6,6 @@
 
 namespace game {
 
-
 const int AnimationsHandler::Idle = engine::Animator::StringToHash("Idle");
 const int AnimationsHandler::TurnLeft = engine::Animator::StringToHash("TurnLeft");
 const int AnimationsHandler::TurnRight = engine::Animator::StringToHash("TurnRight");

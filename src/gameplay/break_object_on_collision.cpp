@@ -53,8 +53,7 @@ const engine::ComponentRegistration<BreakObjectOnCollision> kRegisterBreakObject
       v.Field("parentOfFractures", c.parentOfFractures);
       v.Field("otherObjectSpeedNeededToBreak", c.otherObjectSpeedNeededToBreak);
     },
-    {{"Break", &BreakObjectOnCollision::Break}},
-    &BreakObjectOnCollision::VisitState);
+    {{"Break", &BreakObjectOnCollision::Break}}, &BreakObjectOnCollision::VisitState);
 }  // namespace
 
 }  // namespace game

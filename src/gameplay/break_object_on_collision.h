@@ -18,9 +18,9 @@ namespace game {
 
 class BreakObjectOnCollision : public engine::Behaviour {
  public:
-  engine::Ref<engine::Renderer> _rendererToDisable;  // the intact object's renderer
-  engine::Ref<engine::GameObject> parentOfFractures; // holds the fractured parts
-  float otherObjectSpeedNeededToBreak = 25.0f;       // world units per second a hit must exceed
+  engine::Ref<engine::Renderer> _rendererToDisable;   // the intact object's renderer
+  engine::Ref<engine::GameObject> parentOfFractures;  // holds the fractured parts
+  float otherObjectSpeedNeededToBreak = 25.0f;        // world units per second a hit must exceed
 
   // Hides the intact object and lets physics take the parts.
   void Break();

@@ -39,8 +39,7 @@ void ContinuousLooper::StartLoop() {
     if (point) _loopPointPositions.push_back(point->position());
   }
   if (_loopPointPositions.size() != _loopPoints.size()) {
-    engine::Debug::LogError("ContinuousLooper: " +
-                                std::to_string(_loopPoints.size() - _loopPointPositions.size()) +
+    engine::Debug::LogError("ContinuousLooper: " + std::to_string(_loopPoints.size() - _loopPointPositions.size()) +
                                 " route points of " + gameObject().name() + " are gone; the route skips them",
                             this);
   }
@@ -52,9 +51,8 @@ void ContinuousLooper::StartLoop() {
     return;
   }
   if (!(speed > 0.0f) || !std::isfinite(speed)) {
-    engine::Debug::LogError("ContinuousLooper: speed of " + gameObject().name() + " must be above 0, not " +
-                                NumberText(speed),
-                            this);
+    engine::Debug::LogError(
+        "ContinuousLooper: speed of " + gameObject().name() + " must be above 0, not " + NumberText(speed), this);
     return;
   }
   _loopTween = engine::Tweens::Path(transform(), _loopPointPositions, speed, kPathResolution)
@@ -70,7 +68,8 @@ void ContinuousLooper::StopLoop() {
 
 void ContinuousLooper::VisitState(engine::FieldVisitor& v, ContinuousLooper& c) {
   // Whether the route runs is what a reader of the tween wants to know.
-  v.Property<bool>("_loopTween", [&c] { return c._loopTween.IsActive(); }, [](bool) {});
+  v.Property<bool>(
+      "_loopTween", [&c] { return c._loopTween.IsActive(); }, [](bool) {});
   v.Field("_loopPoints", c._loopPoints);
   v.Field("_loopPointPositions", c._loopPointPositions);
 }

@@ -18,12 +18,13 @@ void CountdownTicks::LateUpdate() {
 }
 
 namespace {
-const engine::ComponentRegistration<CountdownTicks> kRegisterCountdownTicks(
-    "CountdownTicks", [](engine::FieldVisitor& v, CountdownTicks& c) {
-      v.Field("timer", c.timer);
-      v.Field("lastSeconds", c.lastSeconds);
-      v.Field("onTick", c.onTick);
-    });
+const engine::ComponentRegistration<CountdownTicks> kRegisterCountdownTicks("CountdownTicks",
+                                                                            [](engine::FieldVisitor& v,
+                                                                               CountdownTicks& c) {
+                                                                              v.Field("timer", c.timer);
+                                                                              v.Field("lastSeconds", c.lastSeconds);
+                                                                              v.Field("onTick", c.onTick);
+                                                                            });
 }  // namespace
 
 }  // namespace game

@@ -15,9 +15,9 @@ class LevelTimer;
 
 class CountdownTicks : public engine::Behaviour {
  public:
-  engine::Ref<LevelTimer> timer;          // the countdown to follow
-  float lastSeconds = 5.0f;               // ticks while fewer seconds than this are left
-  std::vector<engine::Binding> onTick;    // run once for every second shown then
+  engine::Ref<LevelTimer> timer;        // the countdown to follow
+  float lastSeconds = 5.0f;             // ticks while fewer seconds than this are left
+  std::vector<engine::Binding> onTick;  // run once for every second shown then
 
   const char* TypeName() const override { return "CountdownTicks"; }
   void OnEnable() override { _shown = -1; }

@@ -37,7 +37,8 @@ float OutlineFadeTime() { return GameDataManager::Instance ? GameDataManager::In
 void EatableChecker::Awake() {
   _getEatenController = GetComponentInParent<GetEatenController>();
   _objectVisualRenderer.clear();
-  for (engine::Renderer* r : gameObject().GetComponentsInChildren<engine::Renderer>()) _objectVisualRenderer.emplace_back(r);
+  for (engine::Renderer* r : gameObject().GetComponentsInChildren<engine::Renderer>())
+    _objectVisualRenderer.emplace_back(r);
 }
 
 void EatableChecker::OnEnable() {
@@ -150,12 +151,14 @@ void EatableChecker::VisitState(engine::FieldVisitor& v, EatableChecker& c) {
   v.Field("_outlineDisableTime", c._outlineDisableTime);
   v.Field("_objectVisualRenderer", c._objectVisualRenderer);
   v.Field("_getEatenController", c._getEatenController);
-  v.Property<bool>("_outlineFadeTween", [&c] { return c._outlineFadeTween.IsActive(); }, [](bool) {});
+  v.Property<bool>(
+      "_outlineFadeTween", [&c] { return c._outlineFadeTween.IsActive(); }, [](bool) {});
 }
 
 namespace {
 const engine::ComponentRegistration<EatableChecker> kRegisterEatableChecker(
-    "EatableChecker", [](engine::FieldVisitor& v, EatableChecker& c) { v.Field("disableOutlineTimer", c.disableOutlineTimer); },
+    "EatableChecker",
+    [](engine::FieldVisitor& v, EatableChecker& c) { v.Field("disableOutlineTimer", c.disableOutlineTimer); },
     {{"EnableOutline", &EatableChecker::EnableOutline}, {"DisableOutline", &EatableChecker::DisableOutline}},
     &EatableChecker::VisitState);
 }  // namespace

@@ -10,9 +10,9 @@ namespace game {
 EatableChecker* OutlineOf(engine::Collider& collider, const engine::Component& detector) {
   EatableChecker* checker = collider.GetComponent<EatableChecker>();
   if (!checker) {
-    engine::Debug::LogError("No EatableChecker on " + collider.gameObject().name() + " found by " +
-                                detector.gameObject().name(),
-                            &detector);
+    engine::Debug::LogError(
+        "No EatableChecker on " + collider.gameObject().name() + " found by " + detector.gameObject().name(),
+        &detector);
   }
   return checker;
 }

@@ -24,11 +24,11 @@ void EatenBindings::LateUpdate() {
 }
 
 namespace {
-const engine::ComponentRegistration<EatenBindings> kRegisterEatenBindings(
-    "EatenBindings", [](engine::FieldVisitor& v, EatenBindings& c) {
-      v.Field("prey", c.prey);
-      v.Field("onEaten", c.onEaten);
-    });
+const engine::ComponentRegistration<EatenBindings> kRegisterEatenBindings("EatenBindings", [](engine::FieldVisitor& v,
+                                                                                              EatenBindings& c) {
+  v.Field("prey", c.prey);
+  v.Field("onEaten", c.onEaten);
+});
 }  // namespace
 
 }  // namespace game

@@ -76,7 +76,8 @@ void EatingController::Awake() {
     for (engine::Transform* t : parent->gameObject().GetComponentsInChildren<engine::Transform>())
       if (t != parent) _diveEatPoints.emplace_back(t);
   }
-  if (engine::GameObject* blood = bloodEmitter.get()) _fluidEmitter = blood->GetComponentInChildren<engine::FluidEmitter>(true);
+  if (engine::GameObject* blood = bloodEmitter.get())
+    _fluidEmitter = blood->GetComponentInChildren<engine::FluidEmitter>(true);
   if (engine::ParticleSystem* hit = collisionParticle.get()) _hitColor = hit->main.startColor;
 }
 
@@ -179,7 +180,7 @@ engine::Transform* EatingController::MouthAnchor() {
 }
 
 EatingController::MealPlan EatingController::PlanMeal(const GetEatenController& prey, bool diveTarget,
-                                                     bool nonDiveTarget) {
+                                                      bool nonDiveTarget) {
   MealPlan plan;
   plan.durationFactor = prey.eatingDurationMultiplier;
   // Far enough ahead in eat points, the shark bites in passing unless the
@@ -256,15 +257,13 @@ void EatingController::StartDive(const Vector3& targetPosition, float seconds, A
   } else {
     ReportMissing(kMissingRadar, "radar to hide during a dive");
   }
-  engine::Tweens::DelayedCall(seconds * 0.5f,
-                              [this] {
-                                if (engine::ParticleSystem* splash = diveParticle.get()) {
-                                  splash->Play();
-                                } else {
-                                  ReportMissing(kMissingDiveParticle, "diveParticle to play");
-                                }
-                              })
-      .SetTarget(*this);
+  engine::Tweens::DelayedCall(seconds * 0.5f, [this] {
+    if (engine::ParticleSystem* splash = diveParticle.get()) {
+      splash->Play();
+    } else {
+      ReportMissing(kMissingDiveParticle, "diveParticle to play");
+    }
+  }).SetTarget(*this);
   if (animations) animations->ToEatHuman();
   transform().LookAt(Vector3(targetPosition.x, transform().position().y, targetPosition.z));
 
@@ -327,7 +326,8 @@ void EatingController::FinishPlayerMeal() {
   // meal began.
   Vector3 preyPosition = _mealPreyPosition;
   GetEatenController* prey = _currentEaten.get();
-  if (prey && prey->gameObject().activeInHierarchy() && prey->IsBeingEaten()) preyPosition = prey->transform().position();
+  if (prey && prey->gameObject().activeInHierarchy() && prey->IsBeingEaten())
+    preyPosition = prey->transform().position();
   EventManager::Get<CreateFlyingCurrency>().Execute(_mealMoney, preyPosition + transform().forward() * kMoneyAhead);
   // What the meal paid shows over it at once; the icons carry it to the counter.
   SpawnMoneyPopUp(_mealMoney, preyPosition + engine::math::kUp * popUpHeight, nullptr, *this);
@@ -384,7 +384,8 @@ void EatingController::ScaleEverything(float pointsGained) {
     ReportMissing(kMissingEvolution, "EvolutionController whose forms could grow");
   }
   if (engine::Transform* b = bone.get()) grow(*b, b->lossyScale() + one * (g / 5.0f));
-  if (engine::Transform* p = diveEatPointParent.get()) grow(*p, p->lossyScale() + one * (g * diveEatPointsScaleUpMultiplier));
+  if (engine::Transform* p = diveEatPointParent.get())
+    grow(*p, p->lossyScale() + one * (g * diveEatPointsScaleUpMultiplier));
   if (engine::ParticleSystem* hit = collisionParticle.get())
     grow(hit->transform(), hit->transform().lossyScale() + one * splash);
   if (engine::ParticleSystem* dive = diveParticle.get()) {

@@ -51,20 +51,20 @@ class EatingController : public engine::Behaviour {
   float normalEatDuration = 1.5f;             // seconds of a bite, before the prey's factor
   engine::AnimationCurve diveEase;            // ease of the dive path; linear when it has no keys
   std::vector<engine::Ref<engine::Transform>> preyStickMouthTransforms;  // mouth anchors, one per body form
-  engine::Ref<engine::Transform> bone;        // skeleton anchor; grows with the shark
-  engine::Ref<engine::ParticleSystem> diveParticle;       // splash halfway through a dive
-  engine::Ref<engine::ParticleSystem> collisionParticle;  // played as every meal starts
-  engine::Ref<engine::GameObject> bloodEmitter;           // holds the blood fluid emitter
-  engine::Ref<engine::GameObject> radar;                  // the eat-range radar; hidden during a dive
-  float tweenDuration = 0.35f;                            // seconds of the growth tweens
-  engine::Ease tweenEase = engine::Ease::Linear;          // ease of the growth tweens
-  float sizeUpMultiplier = 15.0f;                         // scale growth per point of size gain
-  engine::Ref<engine::Transform> diveEatPointParent;      // parent of the dive points
-  float diveEatPointsScaleUpMultiplier = 0.01f;           // growth factor of the dive points and splashes
-  float bloodEmitterScaleUpMultiplier = 0.001f;           // growth factor of the blood splat size
-  float splashParticlesScaleUpMultiplier = 1.5f;          // extra growth factor of the splashes
-  int32_t bigMealMoney = 60;                              // money from which a meal shakes the camera
-  float popUpHeight = 3.0f;                               // world units above the prey where its "+N" appears
+  engine::Ref<engine::Transform> bone;                                   // skeleton anchor; grows with the shark
+  engine::Ref<engine::ParticleSystem> diveParticle;                      // splash halfway through a dive
+  engine::Ref<engine::ParticleSystem> collisionParticle;                 // played as every meal starts
+  engine::Ref<engine::GameObject> bloodEmitter;                          // holds the blood fluid emitter
+  engine::Ref<engine::GameObject> radar;                                 // the eat-range radar; hidden during a dive
+  float tweenDuration = 0.35f;                                           // seconds of the growth tweens
+  engine::Ease tweenEase = engine::Ease::Linear;                         // ease of the growth tweens
+  float sizeUpMultiplier = 15.0f;                                        // scale growth per point of size gain
+  engine::Ref<engine::Transform> diveEatPointParent;                     // parent of the dive points
+  float diveEatPointsScaleUpMultiplier = 0.01f;   // growth factor of the dive points and splashes
+  float bloodEmitterScaleUpMultiplier = 0.001f;   // growth factor of the blood splat size
+  float splashParticlesScaleUpMultiplier = 1.5f;  // extra growth factor of the splashes
+  int32_t bigMealMoney = 60;                      // money from which a meal shakes the camera
+  float popUpHeight = 3.0f;                       // world units above the prey where its "+N" appears
 
   // Starts a meal of the prey chosen by the contact rule, whose collider's
   // transform is `target`.

@@ -44,9 +44,8 @@ engine::Vector3 EndStandings::GetEndPos(int32_t ranking) {
   if (!marker) {
     if (!_reportedMarker) {
       _reportedMarker = true;
-      engine::Debug::LogError("EndStandings: no place marker left under " + gameObject().name() +
-                                  "; its own position stands in",
-                              this);
+      engine::Debug::LogError(
+          "EndStandings: no place marker left under " + gameObject().name() + "; its own position stands in", this);
     }
     return transform().position();
   }
@@ -54,8 +53,10 @@ engine::Vector3 EndStandings::GetEndPos(int32_t ranking) {
 }
 
 namespace {
-const engine::ComponentRegistration<EndStandings> kRegisterEndStandings(
-    "EndStandings", [](engine::FieldVisitor& v, EndStandings& c) { v.Field("standingPositions", c.standingPositions); });
+const engine::ComponentRegistration<EndStandings> kRegisterEndStandings("EndStandings", [](engine::FieldVisitor& v,
+                                                                                           EndStandings& c) {
+  v.Field("standingPositions", c.standingPositions);
+});
 }  // namespace
 
 }  // namespace game

@@ -111,10 +111,11 @@ void EvolutionController::IncreaseSharkSizes(const engine::Vector3& amount, floa
 
 engine::Transform& EvolutionController::GetActiveSharkTransform() {
   const bool inList = currentActiveBodyIndex >= 0 && static_cast<size_t>(currentActiveBodyIndex) < bodyInfos.size();
-  engine::GameObject* visual = inList ? bodyInfos[static_cast<size_t>(currentActiveBodyIndex)].bodyVisual.get() : nullptr;
+  engine::GameObject* visual =
+      inList ? bodyInfos[static_cast<size_t>(currentActiveBodyIndex)].bodyVisual.get() : nullptr;
   if (visual) return visual->transform();
-  ReportMissing(kMissingActiveForm, "body form at index " + std::to_string(currentActiveBodyIndex) +
-                                        "; its own transform stands in");
+  ReportMissing(kMissingActiveForm,
+                "body form at index " + std::to_string(currentActiveBodyIndex) + "; its own transform stands in");
   return transform();
 }
 

@@ -35,9 +35,9 @@ class EvolutionController : public engine::Behaviour {
  public:
   // Its runtime state for live dumps (read-only; never loaded or copied).
   static void VisitState(engine::FieldVisitor& v, EvolutionController& c);
-  bool isAI = false;                                 // the shark is computer-controlled
-  std::vector<EvolutionBodyInformation> bodyInfos;   // the forms, normally by rising threshold
-  float _eatPointsGathered = 0.0f;                   // the shark's eat points; the scene sets the start
+  bool isAI = false;                                // the shark is computer-controlled
+  std::vector<EvolutionBodyInformation> bodyInfos;  // the forms, normally by rising threshold
+  float _eatPointsGathered = 0.0f;                  // the shark's eat points; the scene sets the start
   // Index in bodyInfos of the form shown now; written only here, not a tuning field.
   int32_t currentActiveBodyIndex = 0;
 

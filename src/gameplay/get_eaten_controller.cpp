@@ -79,8 +79,7 @@ void GetEatenController::ReportMissing(Missing kind, const std::string& what) {
 void GetEatenController::GetEaten(engine::Transform* sharkMouthTransform, float destructionDelay) {
   const float d = destructionDelay;
   switch (eatableType) {
-    case EatableType::None:
-      return;
+    case EatableType::None: return;
     case EatableType::Human:
       TakePositionInSharksMouth(sharkMouthTransform);
       if (AnimationsHandler* animations = _animationsHandler.get()) {
@@ -117,9 +116,8 @@ void GetEatenController::GetEaten(engine::Transform* sharkMouthTransform, float 
               /*ignoreTimeScale=*/true)
               .SetTarget(*manager);
         } else {
-          engine::Debug::LogError("GetEatenController: no GameManager to fail the level when " + gameObject().name() +
-                                      " is eaten",
-                                  this);
+          engine::Debug::LogError(
+              "GetEatenController: no GameManager to fail the level when " + gameObject().name() + " is eaten", this);
         }
       }
       return;
@@ -161,11 +159,9 @@ void GetEatenController::EnableColliders() {
 
 void GetEatenController::AfterMealDelay(float delay, void (GetEatenController::*action)()) {
   const uint32_t meal = _mealGeneration;
-  engine::Tweens::DelayedCall(delay,
-                              [this, meal, action] {
-                                if (meal == _mealGeneration) (this->*action)();
-                              })
-      .SetTarget(*this);
+  engine::Tweens::DelayedCall(delay, [this, meal, action] {
+    if (meal == _mealGeneration) (this->*action)();
+  }).SetTarget(*this);
 }
 
 void GetEatenController::BreakObjectWithDelay(float delay) {

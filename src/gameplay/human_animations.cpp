@@ -36,8 +36,7 @@ void HumanAnimations::DoSetup() {
     handler->ToHumanSwim();
   } else if (!_reportedMissing) {
     _reportedMissing = true;
-    engine::Debug::LogError("HumanAnimations: " + gameObject().name() + " has no AnimationsHandler to swim with",
-                            this);
+    engine::Debug::LogError("HumanAnimations: " + gameObject().name() + " has no AnimationsHandler to swim with", this);
   }
 }
 

@@ -17,8 +17,8 @@
 #include "platform/serialization/registry.h"
 #include "platform/time.h"
 #include "platform/tween/tweens.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -141,15 +141,16 @@ void Leaderboard::BindLateRows() {
   std::vector<EvolutionController*> free;
   for (EvolutionController* shark : engine::FindObjectsOfType<EvolutionController>()) {
     if (!IsShark(*shark)) continue;
-    const bool taken = std::any_of(leaderboardTextInfos.begin(), leaderboardTextInfos.end(),
-                                   [&](const LeaderboardTextInfo& row) { return row.evolutionController.get() == shark; });
+    const bool taken =
+        std::any_of(leaderboardTextInfos.begin(), leaderboardTextInfos.end(),
+                    [&](const LeaderboardTextInfo& row) { return row.evolutionController.get() == shark; });
     if (!taken) free.push_back(shark);
   }
   for (size_t i = 0; i < leaderboardTextInfos.size(); ++i) {
     if (_rowStates[i] != RowState::Unbound) continue;
     const bool wantsPlayer = i == 0;
-    const auto found = std::find_if(free.begin(), free.end(),
-                                    [&](const EvolutionController* c) { return c->isAI != wantsPlayer; });
+    const auto found =
+        std::find_if(free.begin(), free.end(), [&](const EvolutionController* c) { return c->isAI != wantsPlayer; });
     if (found == free.end()) {
       if (ReportRowOnce(i, kReportedNoShark))
         engine::Debug::LogError("Leaderboard: no " + std::string(wantsPlayer ? "player" : "AI") + " shark for row " +
@@ -167,16 +168,13 @@ void Leaderboard::BindLateRows() {
 
 void Leaderboard::SyncRowStates() {
   // Rows added after the load have no shark yet.
-  if (_rowStates.size() != leaderboardTextInfos.size()) _rowStates.resize(leaderboardTextInfos.size(), RowState::Unbound);
+  if (_rowStates.size() != leaderboardTextInfos.size())
+    _rowStates.resize(leaderboardTextInfos.size(), RowState::Unbound);
 }
 
-void Leaderboard::OnEnable() {
-  EventManager::Get<StartGame>().AddListener<&Leaderboard::EnableLeaderboard>(this);
-}
+void Leaderboard::OnEnable() { EventManager::Get<StartGame>().AddListener<&Leaderboard::EnableLeaderboard>(this); }
 
-void Leaderboard::OnDisable() {
-  EventManager::Get<StartGame>().RemoveListener<&Leaderboard::EnableLeaderboard>(this);
-}
+void Leaderboard::OnDisable() { EventManager::Get<StartGame>().RemoveListener<&Leaderboard::EnableLeaderboard>(this); }
 
 void Leaderboard::SetRowsShown(bool shown) {
   SyncRowStates();
@@ -224,8 +222,8 @@ void Leaderboard::Refresh() {
         _rowStates[i] = RowState::Gone;
         row.evolutionController = nullptr;
         if (ReportRowOnce(i, kReportedGone))
-          engine::Debug::Log("Leaderboard: the shark of row " + std::to_string(i) + " has left the level; the row keeps " +
-                                 PointsText(row.pointAmount),
+          engine::Debug::Log("Leaderboard: the shark of row " + std::to_string(i) +
+                                 " has left the level; the row keeps " + PointsText(row.pointAmount),
                              this);
       }
     }
@@ -287,8 +285,7 @@ const engine::ComponentRegistration<Leaderboard> kRegisterLeaderboard(
       v.Field("rivalNames", c.rivalNames);
       v.Field("rivalColors", c.rivalColors);
     },
-    {{"EnableLeaderboard", &Leaderboard::EnableLeaderboard},
-     {"DisableLeaderboard", &Leaderboard::DisableLeaderboard}},
+    {{"EnableLeaderboard", &Leaderboard::EnableLeaderboard}, {"DisableLeaderboard", &Leaderboard::DisableLeaderboard}},
     &Leaderboard::VisitState);
 }  // namespace
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/tween/ease.h"
 
@@ -35,10 +35,10 @@ class EvolutionController;
 
 // One row of the table.
 struct LeaderboardTextInfo {
-  bool isPlayer = false;                                  // the player's row; the ranking ignores it
-  engine::Ref<engine::Text> text;                         // the row's text, moved by its rect transform
+  bool isPlayer = false;                                 // the player's row; the ranking ignores it
+  engine::Ref<engine::Text> text;                        // the row's text, moved by its rect transform
   engine::Ref<EvolutionController> evolutionController;  // the shark shown; bound on creation
-  float pointAmount = 0.0f;                               // the points last read for the row
+  float pointAmount = 0.0f;                              // the points last read for the row
 };
 
 class Leaderboard : public engine::Behaviour {
@@ -54,10 +54,10 @@ class Leaderboard : public engine::Behaviour {
   // child "Swatch" (an image): the name is written there and both take the
   // shark's colour. Rivals are tinted with their colour, so that a player
   // finds each row's shark in the sea.
-  std::string playerName = "YOU";                         // the name on the player's row
-  engine::Color playerColor{1.0f, 0.85f, 0.2f, 1.0f};     // the player's row's name and swatch
-  std::vector<std::string> rivalNames;                    // row 1 and up, in order; none: the shark's own name
-  std::vector<engine::Color> rivalColors;                 // row 1 and up, in order, again from the first; none: the shark's colour
+  std::string playerName = "YOU";                      // the name on the player's row
+  engine::Color playerColor{1.0f, 0.85f, 0.2f, 1.0f};  // the player's row's name and swatch
+  std::vector<std::string> rivalNames;                 // row 1 and up, in order; none: the shark's own name
+  std::vector<engine::Color> rivalColors;  // row 1 and up, in order, again from the first; none: the shark's colour
 
   // Shows the rows and starts the refreshes (the StartGame handler).
   void EnableLeaderboard();

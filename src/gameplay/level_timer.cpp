@@ -34,8 +34,8 @@ void LevelTimer::OnDisable() { EventManager::Get<StartGame>().RemoveListener<&Le
 
 void LevelTimer::Start() {
   if (!GameDataManager::Instance) {
-    engine::Debug::LogError("LevelTimer: no GameDataManager to read the level play time from; " +
-                                gameObject().name() + " keeps " + NumberText(timeLeft) + " seconds",
+    engine::Debug::LogError("LevelTimer: no GameDataManager to read the level play time from; " + gameObject().name() +
+                                " keeps " + NumberText(timeLeft) + " seconds",
                             this);
     return;
   }
@@ -65,7 +65,8 @@ void LevelTimer::Update() {
     if (!_reportedHugeTime) {
       _reportedHugeTime = true;
       engine::Debug::LogError("LevelTimer: " + NumberText(timeLeft) + " seconds left on " + gameObject().name() +
-                                  " are too many to show; showing " + std::to_string(std::numeric_limits<int32_t>::max()),
+                                  " are too many to show; showing " +
+                                  std::to_string(std::numeric_limits<int32_t>::max()),
                               this);
     }
     whole = std::numeric_limits<int32_t>::max();
@@ -91,8 +92,8 @@ void LevelTimer::TimeIsUp() {
   ShowTime(0, 0);
   if (!GameManager::Instance) {
     // Without a manager nothing would end the level; stop rather than report every frame.
-    engine::Debug::LogError("LevelTimer: time is up on " + gameObject().name() + " but no GameManager completes the level",
-                            this);
+    engine::Debug::LogError(
+        "LevelTimer: time is up on " + gameObject().name() + " but no GameManager completes the level", this);
     _timerStarted = false;
     return;
   }

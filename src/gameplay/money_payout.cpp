@@ -31,8 +31,8 @@ engine::GameObject* SpawnMoneyPopUp(int32_t amount, const engine::Vector3& posit
                             &payer);
     return nullptr;
   }
-  engine::GameObject* popUp = PoolManager::Instance->Spawn(Pools::Types::PopUpMoneyText, position,
-                                                           engine::math::kIdentity, parent);
+  engine::GameObject* popUp =
+      PoolManager::Instance->Spawn(Pools::Types::PopUpMoneyText, position, engine::math::kIdentity, parent);
   if (!popUp) return nullptr;  // the pool manager reports a missing pool
   if (engine::Text* text = popUp->GetComponent<engine::Text>()) {
     text->SetText("+" + std::to_string(amount));

@@ -18,7 +18,7 @@ class MoneyReceiveController : public engine::Behaviour {
  public:
   static engine::Ref<MoneyReceiveController> Instance;
 
-  float moneyAccumulateTimer = 2.0f;                  // seconds of quiet before the sum is paid out
+  float moneyAccumulateTimer = 2.0f;                   // seconds of quiet before the sum is paid out
   engine::Ref<engine::Transform> moneyPopUpTransform;  // where the pop-up appears, and its parent
 
   // Adds to the sum and starts the quiet time again.

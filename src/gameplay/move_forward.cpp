@@ -60,9 +60,8 @@ void MoveForward::SetAnimatorSpeed(float speed) {
   }
   if (_reportedMissingHandler) return;
   _reportedMissingHandler = true;
-  engine::Debug::LogError("MoveForward: no AnimationsHandler on " + gameObject().name() +
-                              "; its animation speed stays as it is",
-                          this);
+  engine::Debug::LogError(
+      "MoveForward: no AnimationsHandler on " + gameObject().name() + "; its animation speed stays as it is", this);
 }
 
 void MoveForward::SlowDown(float slowDuration) {
@@ -160,8 +159,7 @@ const engine::ComponentRegistration<MoveForward> kRegisterMoveForward(
       v.Field("moveToTransformForward", c.moveToTransformForward);
       v.Field("moveOnlyWhilePressed", c.moveOnlyWhilePressed);
     },
-    {{"Boost", &MoveForward::Boost}, {"StopBoost", &MoveForward::StopBoost}},
-    &MoveForward::VisitState);
+    {{"Boost", &MoveForward::Boost}, {"StopBoost", &MoveForward::StopBoost}}, &MoveForward::VisitState);
 }  // namespace
 
 }  // namespace game

@@ -18,15 +18,15 @@ class AnimationsHandler;
 
 class MoveForward : public engine::Behaviour {
  public:
-  bool isPlayer = false;             // only the player's object takes speed increases and upgrades
-  float speedUpgrade = 0.5f;         // world units per second added to the base speed per speed upgrade
-  float moveSpeed = 10.0f;           // world units per second; the base speed on creation, then this frame's speed
-  float boostDuration = 1.0f;        // seconds a boost lasts
-  float boostMultiplier = 1.5f;      // factor on the base speed, and animator playback speed, during a boost
-  float slowDownMultiplier = 0.25f;  // factor on the base speed during a slow-down
-  bool canMove = false;              // whether the object moves at all; switched by the game's events
-  bool notAffectedByShift = false;   // listens to no event and ignores the Shift speed-up
-  bool localMove = false;            // move along the parent's z axis
+  bool isPlayer = false;                // only the player's object takes speed increases and upgrades
+  float speedUpgrade = 0.5f;            // world units per second added to the base speed per speed upgrade
+  float moveSpeed = 10.0f;              // world units per second; the base speed on creation, then this frame's speed
+  float boostDuration = 1.0f;           // seconds a boost lasts
+  float boostMultiplier = 1.5f;         // factor on the base speed, and animator playback speed, during a boost
+  float slowDownMultiplier = 0.25f;     // factor on the base speed during a slow-down
+  bool canMove = false;                 // whether the object moves at all; switched by the game's events
+  bool notAffectedByShift = false;      // listens to no event and ignores the Shift speed-up
+  bool localMove = false;               // move along the parent's z axis
   bool moveToTransformForward = false;  // move along the object's own forward direction
   bool moveOnlyWhilePressed = false;    // move only in frames in which the pointer is held
 

@@ -84,9 +84,9 @@ void ObjectToMultiplePieces::ToMultiplePieces() {
   for (const auto& holder : particleSpawnPointHolders) {
     ParticleSpawnPoint* point = holder ? holder->SpawnPoint() : nullptr;
     if (!point) {
-      engine::Debug::LogError("ObjectToMultiplePieces: a piece of " + gameObject().name() +
-                                  " has no ParticleSpawnPoint; it gets no effect",
-                              this);
+      engine::Debug::LogError(
+          "ObjectToMultiplePieces: a piece of " + gameObject().name() + " has no ParticleSpawnPoint; it gets no effect",
+          this);
       continue;
     }
     // A child of the spawn point, so the effect travels with its piece.

@@ -26,14 +26,14 @@ class ObjectToMultiplePieces : public engine::Behaviour, public ReturnedToPoolHo
   std::vector<engine::Ref<engine::GameObject>> toEnable;   // the pieces, each with a rigid body; inactive while intact
   std::vector<engine::Ref<engine::GameObject>> toDisable;  // the intact visuals, hidden at the break
   std::vector<engine::Ref<engine::Collider>> collidersToDisable;  // switched off at the break
-  float randomForceMagnitude = 10.0f;  // newtons of the random push on each piece
-  float topForce = 5.0f;               // newtons of upward push on each piece
+  float randomForceMagnitude = 10.0f;                             // newtons of the random push on each piece
+  float topForce = 5.0f;                                          // newtons of upward push on each piece
   // Effect anchors of the pieces; those of toEnable are added on creation.
   std::vector<engine::Ref<ParticleSpawnPointHolder>> particleSpawnPointHolders;
   engine::Ref<engine::ParticleSystem> oneTimeParticle;  // played once at the break; may be empty
-  bool useParticles = false;           // spawn a pooled effect on every piece at the break
-  Pools::Types particleType = Pools::Types::Example;  // pool type of that effect
-  bool enableRigidbodies = false;      // pieces stay active after a reset
+  bool useParticles = false;                            // spawn a pooled effect on every piece at the break
+  Pools::Types particleType = Pools::Types::Example;    // pool type of that effect
+  bool enableRigidbodies = false;                       // pieces stay active after a reset
 
   // Breaks the object: the visuals go, the pieces fly.
   void ToMultiplePieces();

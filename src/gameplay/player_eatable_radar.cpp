@@ -61,7 +61,8 @@ void PlayerEatableRadar::IncreaseSizeBySizeIncrease(UpgradeType upgradeType) {
   }
   float gain = GameDataManager::Instance->GetValueOfSizeUpgrade();
   if (SaveManager::Instance) {
-    if (SaveManager::Instance->state.levelCounter % 2 == 1) gain *= GameDataManager::Instance->FirstSceneSizeMultiplier();
+    if (SaveManager::Instance->state.levelCounter % 2 == 1)
+      gain *= GameDataManager::Instance->FirstSceneSizeMultiplier();
   } else {
     engine::Debug::LogError("PlayerEatableRadar: no SaveManager for the level counter; " + gameObject().name() +
                                 " grows as in an even level",
@@ -76,7 +77,8 @@ void PlayerEatableRadar::IncreaseSizeBySizeIncrease(UpgradeType upgradeType) {
 }
 
 void PlayerEatableRadar::VisitState(engine::FieldVisitor& v, PlayerEatableRadar& c) {
-  v.Property<bool>("_scaleTween", [&c] { return c._scaleTween.IsActive(); }, [](bool) {});
+  v.Property<bool>(
+      "_scaleTween", [&c] { return c._scaleTween.IsActive(); }, [](bool) {});
   v.Field("_parentTransform", c._parentTransform);
 }
 

@@ -131,8 +131,10 @@ void PopUp3DText::VisitState(engine::FieldVisitor& v, PopUp3DText& c) {
   v.Field("_initialColor", c._initialColor);
   v.Field("_initialAnchoredPosition", c._initialAnchoredPosition);
   v.Field("_initialScale", c._initialScale);
-  v.Property<bool>("riseTween", [&c] { return c.riseTween.IsActive(); }, [](bool) {});
-  v.Property<bool>("fadeTween", [&c] { return c.fadeTween.IsActive(); }, [](bool) {});
+  v.Property<bool>(
+      "riseTween", [&c] { return c.riseTween.IsActive(); }, [](bool) {});
+  v.Property<bool>(
+      "fadeTween", [&c] { return c.fadeTween.IsActive(); }, [](bool) {});
 }
 
 namespace {

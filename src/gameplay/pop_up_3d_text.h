@@ -32,10 +32,10 @@ class PopUp3DText : public engine::Behaviour {
   float riseDuration = 0.8f;              // seconds of the rise
   float riseDelay = 0.2f;                 // seconds before the rise starts
   engine::Ease raiseEase = engine::Ease::OutCubic;
-  float fadeDuration = 0.5f;              // seconds of the fade
-  float fadeDelay = 0.15f;                // seconds before the fade starts
+  float fadeDuration = 0.5f;  // seconds of the fade
+  float fadeDelay = 0.15f;    // seconds before the fade starts
   engine::Ease fadeEase = engine::Ease::InCubic;
-  bool inCanvas = false;                  // the text sits in a canvas under the pooled object
+  bool inCanvas = false;                                 // the text sits in a canvas under the pooled object
   Pools::Types poolType = Pools::Types::PopUpMoneyText;  // the pool to return to
 
   // Punches, then fades and rises on game time; the end of the fade returns the object.

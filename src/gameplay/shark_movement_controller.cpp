@@ -7,8 +7,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/packages/joystick.h"
-#include "platform/store.h"
 #include "platform/serialization/registry.h"
+#include "platform/store.h"
 #include "platform/time.h"
 
 namespace game {
@@ -48,9 +48,9 @@ void SharkMovementController::ApplyStoredSteering() {
     return;
   }
   if (choice != "hold")
-    engine::Debug::LogWarning("SharkMovementController: unknown steering \"" + choice + "\" in " + kSteeringKey +
-                                  "; steering by holding",
-                              this);
+    engine::Debug::LogWarning(
+        "SharkMovementController: unknown steering \"" + choice + "\" in " + kSteeringKey + "; steering by holding",
+        this);
   UseHoldSteering();
 }
 
@@ -85,9 +85,8 @@ engine::Rigidbody* SharkMovementController::Body() {
   if (engine::Rigidbody* body = _rigidbody.get()) return body;
   if (!_reportedMissingBody) {
     _reportedMissingBody = true;
-    engine::Debug::LogError("SharkMovementController: no Rigidbody on " + gameObject().name() +
-                                "; the shark cannot be steered",
-                            this);
+    engine::Debug::LogError(
+        "SharkMovementController: no Rigidbody on " + gameObject().name() + "; the shark cannot be steered", this);
   }
   return nullptr;
 }

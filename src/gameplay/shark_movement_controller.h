@@ -29,15 +29,15 @@ enum class SteeringInfo : int32_t {
 
 class SharkMovementController : public engine::Behaviour {
  public:
-  float rotationMultiplier = 0.1f;                  // turn factor for drags (and the joystick when not steering a body)
+  float rotationMultiplier = 0.1f;  // turn factor for drags (and the joystick when not steering a body)
   float joystickMovementRotationMultiplier = 20.0f;  // turn factor for the joystick when steering the body
-  float rotationSlerpSpeed = 0.5f;                  // blend towards the wanted turn rate per input, used clamped to 0..1
-  float turningAnimInputThreshold = 0.25f;          // horizontal input beyond which a turn pose starts
-  float resetToForwardMovementDelay = 0.25f;        // seconds after the last turning input before the fast-swim pose
-  bool useRigidbody = true;                         // turn the body's angular velocity (true) or the transform (false)
-  bool _joystickMovementEnabled = false;            // hold steering (true) or drag steering (false)
-  float holdRadius = 160.0f;                        // pixels from the press point at which a held finger turns fully
-  bool followsSteeringSetting = false;              // on start, take the player's steering choice from the store
+  float rotationSlerpSpeed = 0.5f;            // blend towards the wanted turn rate per input, used clamped to 0..1
+  float turningAnimInputThreshold = 0.25f;    // horizontal input beyond which a turn pose starts
+  float resetToForwardMovementDelay = 0.25f;  // seconds after the last turning input before the fast-swim pose
+  bool useRigidbody = true;                   // turn the body's angular velocity (true) or the transform (false)
+  bool _joystickMovementEnabled = false;      // hold steering (true) or drag steering (false)
+  float holdRadius = 160.0f;                  // pixels from the press point at which a held finger turns fully
+  bool followsSteeringSetting = false;        // on start, take the player's steering choice from the store
 
   // The store key of the player's steering choice: "hold" (also when absent) or "swipe".
   static constexpr const char* kSteeringKey = "settings.steering";

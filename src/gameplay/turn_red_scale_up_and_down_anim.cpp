@@ -41,7 +41,8 @@ void TurnRedScaleUpAndDownAnim::StopAnimation() {
 
 void TurnRedScaleUpAndDownAnim::VisitState(engine::FieldVisitor& v, TurnRedScaleUpAndDownAnim& c) {
   v.Field("_animPlaying", c._animPlaying);
-  v.Property<bool>("_punchScaleTween", [&c] { return c._punchScaleTween.IsActive(); }, [](bool) {});
+  v.Property<bool>(
+      "_punchScaleTween", [&c] { return c._punchScaleTween.IsActive(); }, [](bool) {});
 }
 
 namespace {

@@ -23,13 +23,13 @@ namespace game {
 
 class TurnRedScaleUpAndDownAnim : public engine::Behaviour {
  public:
-  float defaultScaleUp = 1.1f;                        // uniform local scale while warning
-  float lastScaleUp = 1.25f;                          // punch strength on all three axes
-  float punchScaleDuration = 1.0f;                    // seconds of one punch
-  int32_t punchVibrato = 2;                           // swings per second of the punch
-  engine::Color newColor{1.0f, 0.0f, 0.0f, 1.0f};     // text colour while warning
+  float defaultScaleUp = 1.1f;                         // uniform local scale while warning
+  float lastScaleUp = 1.25f;                           // punch strength on all three axes
+  float punchScaleDuration = 1.0f;                     // seconds of one punch
+  int32_t punchVibrato = 2;                            // swings per second of the punch
+  engine::Color newColor{1.0f, 0.0f, 0.0f, 1.0f};      // text colour while warning
   engine::Ease animationEase = engine::Ease::OutQuad;  // ease of the punch
-  std::shared_ptr<engine::Material> newTextMaterial;  // font material while warning
+  std::shared_ptr<engine::Material> newTextMaterial;   // font material while warning
 
   // Starts the warning; a warning already started is left alone.
   void StartAnimation();

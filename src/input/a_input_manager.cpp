@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/log.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/serialization/registry.h"
 
 namespace game {
@@ -84,7 +84,8 @@ engine::Vector3 FiniteOrZero(const engine::Vector3& v) { return IsFinite(v) ? v 
 namespace {
 const engine::ComponentRegistration<AInputManager> kRegisterAInputManager(
     "AInputManager", &AInputManager::VisitShared,
-    {{"ResetInputManager", &AInputManager::ResetInputManager}, {"SetCanGetInput", &AInputManager::SetCanGetInput}}, &AInputManager::VisitSharedState);
+    {{"ResetInputManager", &AInputManager::ResetInputManager}, {"SetCanGetInput", &AInputManager::SetCanGetInput}},
+    &AInputManager::VisitSharedState);
 }  // namespace
 
 }  // namespace game

@@ -18,9 +18,8 @@ void AInputProvider::InvokeOnFingerUp(engine::Vector3 inputPosition) {
 
 namespace {
 const engine::ComponentRegistration<AInputProvider> kRegisterAInputProvider(
-    "AInputProvider", [](engine::FieldVisitor& v, AInputProvider& c) {
-      v.Field("considerFingerOverUI", c.considerFingerOverUI);
-    });
+    "AInputProvider",
+    [](engine::FieldVisitor& v, AInputProvider& c) { v.Field("considerFingerOverUI", c.considerFingerOverUI); });
 }  // namespace
 
 }  // namespace game

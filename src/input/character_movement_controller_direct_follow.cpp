@@ -21,7 +21,8 @@ void CharacterMovementController_DirectFollow::FixedUpdate() {
 
 namespace {
 const engine::ComponentRegistration<CharacterMovementController_DirectFollow> kRegisterController(
-    "CharacterMovementController_DirectFollow", [](engine::FieldVisitor& v, CharacterMovementController_DirectFollow& c) {
+    "CharacterMovementController_DirectFollow",
+    [](engine::FieldVisitor& v, CharacterMovementController_DirectFollow& c) {
       v.Field("movementSpeed", c.movementSpeed);
       v.Field("rotationSpeed", c.rotationSpeed);
     });

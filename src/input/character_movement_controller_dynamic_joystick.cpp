@@ -21,7 +21,8 @@ void CharacterMovementController_DynamicJoystick::FixedUpdate() {
 
 namespace {
 const engine::ComponentRegistration<CharacterMovementController_DynamicJoystick> kRegisterController(
-    "CharacterMovementController_DynamicJoystick", [](engine::FieldVisitor& v, CharacterMovementController_DynamicJoystick& c) {
+    "CharacterMovementController_DynamicJoystick",
+    [](engine::FieldVisitor& v, CharacterMovementController_DynamicJoystick& c) {
       v.Field("movementSpeed", c.movementSpeed);
       v.Field("rotationSpeed", c.rotationSpeed);
     });

@@ -4,8 +4,8 @@
 
 #include "platform/game_object.h"
 #include "platform/serialization/registry.h"
-#include "platform/transform.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 
 namespace game {
 
@@ -21,8 +21,7 @@ void CharacterMovementController_SmoothFollow::FixedUpdate() {
   engine::Rigidbody* body = _rb.get();
   if (!input || !body) return;
   const float side = input_math::FiniteOrZero(input->InputDirection()).x;
-  const Vector3 next = body->position() +
-                       transform().forward() * movementSpeed * engine::Time::fixedDeltaTime() +
+  const Vector3 next = body->position() + transform().forward() * movementSpeed * engine::Time::fixedDeltaTime() +
                        Vector3(side, 0.0f, 0.0f);
   const engine::Quaternion heading = engine::math::Euler(0.0f, side * rotationSpeed, 0.0f);
   if (input_math::IsFinite(next)) body->MovePosition(next);
@@ -31,7 +30,8 @@ void CharacterMovementController_SmoothFollow::FixedUpdate() {
 
 namespace {
 const engine::ComponentRegistration<CharacterMovementController_SmoothFollow> kRegisterController(
-    "CharacterMovementController_SmoothFollow", [](engine::FieldVisitor& v, CharacterMovementController_SmoothFollow& c) {
+    "CharacterMovementController_SmoothFollow",
+    [](engine::FieldVisitor& v, CharacterMovementController_SmoothFollow& c) {
       v.Field("movementSpeed", c.movementSpeed);
       v.Field("rotationSpeed", c.rotationSpeed);
     });

@@ -28,9 +28,8 @@ void ClassicInputProvider::Update() {
 
 namespace {
 const engine::ComponentRegistration<ClassicInputProvider> kRegisterClassicInputProvider(
-    "ClassicInputProvider", [](engine::FieldVisitor& v, ClassicInputProvider& c) {
-      v.Field("considerFingerOverUI", c.considerFingerOverUI);
-    });
+    "ClassicInputProvider",
+    [](engine::FieldVisitor& v, ClassicInputProvider& c) { v.Field("considerFingerOverUI", c.considerFingerOverUI); });
 }  // namespace
 
 }  // namespace game

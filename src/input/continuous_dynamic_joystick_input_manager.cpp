@@ -4,8 +4,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/serialization/registry.h"
-#include "platform/transform.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 
 namespace game {
 
@@ -18,8 +18,7 @@ void ContinuousDynamicJoystickInputManager::Awake() {
 }
 
 void ContinuousDynamicJoystickInputManager::Start() {
-  if (considerScreenResolution)
-    joystickMaxDistance *= static_cast<float>(engine::Screen::height()) / 1080.0f;
+  if (considerScreenResolution) joystickMaxDistance *= static_cast<float>(engine::Screen::height()) / 1080.0f;
 }
 
 void ContinuousDynamicJoystickInputManager::InputProvider_OnFingerDown(Vector3 inputPosition) {
@@ -39,8 +38,7 @@ void ContinuousDynamicJoystickInputManager::InputProvider_OnFingerUpdate(Vector3
   _distBetweenJoystickCenterAndCurrentPosition = distance;
 
   if (joystickMaxDistance > 0.0f) {
-    if (distance >= joystickMaxDistance)
-      _joystickCenter += input_math::Unit(offset) * (distance - joystickMaxDistance);
+    if (distance >= joystickMaxDistance) _joystickCenter += input_math::Unit(offset) * (distance - joystickMaxDistance);
     inputDirection.x = (_joystickCurrentPosition.x - _joystickCenter.x) / joystickMaxDistance;
     inputDirection.z = (_joystickCurrentPosition.y - _joystickCenter.y) / joystickMaxDistance;
   } else {
@@ -48,8 +46,7 @@ void ContinuousDynamicJoystickInputManager::InputProvider_OnFingerUpdate(Vector3
     // the centre sits under the finger and the direction is the way it went.
     if (!_reportedNoTravel) {
       _reportedNoTravel = true;
-      engine::Debug::LogWarning(gameObject().name() + ": joystickMaxDistance " +
-                                    std::to_string(joystickMaxDistance) +
+      engine::Debug::LogWarning(gameObject().name() + ": joystickMaxDistance " + std::to_string(joystickMaxDistance) +
                                     " leaves the joystick no travel; it reads full tilt towards each move",
                                 this);
     }

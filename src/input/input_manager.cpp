@@ -67,13 +67,12 @@ void InputManager::Update() {
   }
 }
 
-
 namespace {
-const engine::ComponentRegistration<InputManager> kRegisterInputManager(
-    "InputManager", [](engine::FieldVisitor& v, InputManager& c) {
-      v.Field("joystick", c.joystick);
-      v.Field("swipeTreshold", c.swipeTreshold);
-    });
+const engine::ComponentRegistration<InputManager> kRegisterInputManager("InputManager",
+                                                                        [](engine::FieldVisitor& v, InputManager& c) {
+                                                                          v.Field("joystick", c.joystick);
+                                                                          v.Field("swipeTreshold", c.swipeTreshold);
+                                                                        });
 }  // namespace
 
 }  // namespace game

@@ -6,9 +6,8 @@ namespace game {
 
 namespace {
 const engine::ComponentRegistration<LeanInputProvider> kRegisterLeanInputProvider(
-    "LeanInputProvider", [](engine::FieldVisitor& v, LeanInputProvider& c) {
-      v.Field("considerFingerOverUI", c.considerFingerOverUI);
-    });
+    "LeanInputProvider",
+    [](engine::FieldVisitor& v, LeanInputProvider& c) { v.Field("considerFingerOverUI", c.considerFingerOverUI); });
 }  // namespace
 
 }  // namespace game

@@ -2,8 +2,8 @@
 
 #include "platform/input.h"
 #include "platform/serialization/registry.h"
-#include "platform/transform.h"
 #include "platform/time.h"
+#include "platform/transform.h"
 
 namespace game {
 

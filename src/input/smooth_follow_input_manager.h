@@ -17,7 +17,7 @@ class SmoothFollowInputManager : public AInputManager {
   engine::Ref<engine::Image> inputCurrentPositionIndicator;  // drawn at the finger, for debugging; optional
   engine::Ref<engine::Image> inputTrackerPositionIndicator;  // drawn at the tracker, for debugging; optional
   bool useDebugImages = false;                               // show the two images
-  float sensitivity = 20.0f;  // per second: how fast the tracker closes on the finger
+  float sensitivity = 20.0f;                                 // per second: how fast the tracker closes on the finger
 
   engine::Vector3 trackerPosition() const { return _currentInputPosition; }
 

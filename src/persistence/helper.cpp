@@ -146,8 +146,7 @@ void FieldReader::operator()(const char* name, bool& value) {
 }
 
 void FieldReader::operator()(const char* name, int32_t& value) {
-  if (Takes(name, true) && !ParseInt32(child.text(), value))
-    error = path + name + " is not a whole number of 32 bits";
+  if (Takes(name, true) && !ParseInt32(child.text(), value)) error = path + name + " is not a whole number of 32 bits";
 }
 
 void FieldReader::operator()(const char* name, std::string& value) {

@@ -6,8 +6,9 @@ namespace game {
 void Level::ResetLevel(ILevelResetProperties*) {}
 
 namespace {
-const engine::ComponentRegistration<Level> kRegisterLevel("Level",
-                                                          [](engine::FieldVisitor& v, Level& c) { v.Field("levelID", c.levelID); });
+const engine::ComponentRegistration<Level> kRegisterLevel("Level", [](engine::FieldVisitor& v, Level& c) {
+  v.Field("levelID", c.levelID);
+});
 }  // namespace
 
 }  // namespace game

@@ -15,7 +15,9 @@ namespace {
 // The record the hooks work on; the selection checks HasSaveData() first, so
 // an absent store only ever meets a hook called on its own.
 SaveState* Saved() { return SaveManager::Instance ? &SaveManager::Instance->state : nullptr; }
-bool Holds(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool Holds(const std::vector<int32_t>& list, int32_t id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
 }  // namespace
 
 void LevelManager::Awake() {

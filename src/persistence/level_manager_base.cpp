@@ -13,7 +13,9 @@
 namespace game {
 
 namespace {
-bool Holds(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool Holds(const std::vector<int32_t>& list, int32_t id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
 
 std::vector<std::string> SplitDroppingEmpty(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -61,9 +63,7 @@ bool LevelManagerBase::AdoptOpenLevel() {
   return true;
 }
 
-void LevelManagerBase::SetLevels(const std::vector<Level*>& levels) {
-  _levels.assign(levels.begin(), levels.end());
-}
+void LevelManagerBase::SetLevels(const std::vector<Level*>& levels) { _levels.assign(levels.begin(), levels.end()); }
 
 void LevelManagerBase::SetStartWithStartLevel(bool value, int32_t levelID) {
   startWithStartLevel = value;
@@ -83,8 +83,8 @@ void LevelManagerBase::OpenCurrentLevel() {
         break;
       }
     if (!current) {
-      engine::Debug::LogWarning("No registered level has the ID " + std::to_string(_currentLevelID) +
-                                "; the levels stay as they are", this);
+      engine::Debug::LogWarning(
+          "No registered level has the ID " + std::to_string(_currentLevelID) + "; the levels stay as they are", this);
     } else {
       DeactivateAllLevels();
       current->gameObject().SetActive(true);
@@ -172,7 +172,8 @@ bool LevelManagerBase::GuardEmptyOrder(const char* what) {
   return true;
 }
 
-bool LevelManagerBase::AreLevelOrdersEqual(const std::vector<LevelOrderIndex>& a, const std::vector<LevelOrderIndex>& b) {
+bool LevelManagerBase::AreLevelOrdersEqual(const std::vector<LevelOrderIndex>& a,
+                                           const std::vector<LevelOrderIndex>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].LevelID != b[i].LevelID) return false;
@@ -197,7 +198,8 @@ int32_t LevelManagerBase::GetRandomLevelID() {
   candidates.clear();
   for (const LevelOrderIndex& entry : levelOrder)
     if (!Holds(excludedLevelIDsAfterGameFinished, entry.LevelID)) candidates.push_back(entry.LevelID);
-  if (!candidates.empty()) return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  if (!candidates.empty())
+    return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
   return levelOrder[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(levelOrder.size())))].LevelID;
 }
 
@@ -209,7 +211,8 @@ int32_t LevelManagerBase::GetRandomLevelID(int32_t previousLevelID) {
     const int32_t id = entry.LevelID;
     if (id != previousLevelID && id != _currentLevelID && !IsExcluded(id)) candidates.push_back(id);
   }
-  if (!candidates.empty()) return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  if (!candidates.empty())
+    return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
   if (!excludedLevelIDsAfterGameFinished.empty()) return previousLevelID;
   return levelOrder[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(levelOrder.size())))].LevelID;
 }

@@ -24,12 +24,12 @@ namespace game {
 
 class LevelManagerBase : public engine::Behaviour {
  public:
-  LevelOrderList levelOrder;                         // the order the levels are meant to be played in
-  engine::Ref<engine::Transform> levelsContainer;    // where the Level objects are; default: own transform
-  int32_t startLevelID = 0;                          // opened at every start-up with startWithStartLevel
+  LevelOrderList levelOrder;                       // the order the levels are meant to be played in
+  engine::Ref<engine::Transform> levelsContainer;  // where the Level objects are; default: own transform
+  int32_t startLevelID = 0;                        // opened at every start-up with startWithStartLevel
   bool startWithStartLevel = false;
-  bool useWithScenes = false;                        // each level is the scene whose build index is its ID
-  bool returnToStartWhenGameFinished = false;        // after the first pass, go round the order again
+  bool useWithScenes = false;                  // each level is the scene whose build index is its ID
+  bool returnToStartWhenGameFinished = false;  // after the first pass, go round the order again
   std::vector<int32_t> excludedLevelIDsAfterGameFinished;
 
   void Awake() override;

@@ -5,8 +5,8 @@
 #include "persistence/helper.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/store.h"
 #include "platform/serialization/registry.h"
+#include "platform/store.h"
 
 namespace game {
 
@@ -18,7 +18,9 @@ namespace {
 int32_t WrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-bool Holds(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool Holds(const std::vector<int32_t>& list, int32_t id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
 }  // namespace
 
 void SaveManager::Awake() {
@@ -78,8 +80,7 @@ std::string SaveManager::KeepUnreadable(const std::string& stored) {
   auto taken = [&](const std::string& k) {
     return others.count(k) != 0 || (Prefs::HasKey(k) && Prefs::GetString(k) != stored);
   };
-  for (int n = 2; taken(key); ++n)
-    key = std::string(kUnreadableKey) + "." + std::to_string(n);
+  for (int n = 2; taken(key); ++n) key = std::string(kUnreadableKey) + "." + std::to_string(n);
   Prefs::SetString(key, stored);
   return key;
 }
@@ -174,12 +175,12 @@ void SaveManager::AddLevelToCompletedLevels(int32_t levelID) {
 
 namespace {
 // preventSaving is not for designers: it stays out of scene files.
-const engine::ComponentRegistration<SaveManager> kRegisterSaveManager(
-    "SaveManager", nullptr,
-    {{"Save", &SaveManager::Save},
-     {"SaveSettings", &SaveManager::SaveSettings},
-     {"SavePreCreatedData", &SaveManager::SavePreCreatedData},
-     {"ResetSave", &SaveManager::ResetSave}});
+const engine::ComponentRegistration<SaveManager> kRegisterSaveManager("SaveManager", nullptr,
+                                                                      {{"Save", &SaveManager::Save},
+                                                                       {"SaveSettings", &SaveManager::SaveSettings},
+                                                                       {"SavePreCreatedData",
+                                                                        &SaveManager::SavePreCreatedData},
+                                                                       {"ResetSave", &SaveManager::ResetSave}});
 }  // namespace
 
 }  // namespace game

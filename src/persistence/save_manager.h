@@ -25,7 +25,7 @@ class SaveManager : public engine::Behaviour {
   // The live store of the scene.
   static engine::Ref<SaveManager> Instance;
 
-  SaveState state;            // the record in memory; others read and change it directly
+  SaveState state;             // the record in memory; others read and change it directly
   bool preventSaving = false;  // while true nothing is written (not shown to designers)
 
   const char* TypeName() const override { return "SaveManager"; }

@@ -14,11 +14,11 @@ namespace game {
 struct SaveState {
   static constexpr const char* kTypeName = "SaveState";
 
-  bool isFirstPlay = false;           // until the first start-up level selection
-  int32_t lastLevelID = 0;            // level last reached along the level order
-  int32_t previousLevelID = 0;        // level played before the current one
-  int32_t lastRandomLevelID = 0;      // negative during the first pass through the order
-  int32_t levelCounter = 0;           // number of the level being played, from 1
+  bool isFirstPlay = false;                      // until the first start-up level selection
+  int32_t lastLevelID = 0;                       // level last reached along the level order
+  int32_t previousLevelID = 0;                   // level played before the current one
+  int32_t lastRandomLevelID = 0;                 // negative during the first pass through the order
+  int32_t levelCounter = 0;                      // number of the level being played, from 1
   std::vector<int32_t> newOrOrderChangedLevels;  // new or moved levels, played next
   LevelOrderList levelOrder;                     // the order at the last selection
   std::vector<int32_t> completedLevels;          // each at most once

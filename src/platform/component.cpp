@@ -21,9 +21,7 @@ const std::string& Component::name() const {
   return _gameObject ? _gameObject->name() : kDetached;
 }
 
-bool Component::isActiveAndEnabled() const {
-  return _gameObject && _gameObject->activeInHierarchy() && EnabledFlag();
-}
+bool Component::isActiveAndEnabled() const { return _gameObject && _gameObject->activeInHierarchy() && EnabledFlag(); }
 
 bool Component::CompareTag(const std::string& tag) const { return _gameObject && _gameObject->CompareTag(tag); }
 

@@ -148,9 +148,7 @@ class Component : public Object {
 // its lifetime; scopes nest, and the previous one is restored on the way out.
 class RunningScope {
  public:
-  explicit RunningScope(Component* component) : _previous(Component::s_running) {
-    Component::s_running = component;
-  }
+  explicit RunningScope(Component* component) : _previous(Component::s_running) { Component::s_running = component; }
   ~RunningScope() { Component::s_running = _previous; }
   // Names another component as the running one, for a pass over many.
   void Switch(Component* component) const { Component::s_running = component; }

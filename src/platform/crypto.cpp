@@ -76,8 +76,7 @@ bool TripleDesMemo::Run(const Md5Digest& key, bool encrypt, std::string_view in,
   if (!_haveKey || key != _key) {
     // A new key: nothing remembered is worth anything.
     for (EVP_CIPHER_CTX* c : {_ctx->encrypt, _ctx->decrypt}) {
-      if (EVP_CipherInit_ex(c, EVP_des_ede_ecb(), nullptr, key.data(), nullptr, c == _ctx->encrypt) != 1)
-        return false;
+      if (EVP_CipherInit_ex(c, EVP_des_ede_ecb(), nullptr, key.data(), nullptr, c == _ctx->encrypt) != 1) return false;
       EVP_CIPHER_CTX_set_padding(c, 0);
     }
     _key = key;
@@ -100,8 +99,8 @@ bool TripleDesMemo::Run(const Md5Digest& key, bool encrypt, std::string_view in,
     }
     // A run of changed blocks goes through the cipher in one call.
     size_t end = i + 1;
-    while (end < blocks && !(end * 8 + 8 <= known.size() &&
-                             std::memcmp(in.data() + end * 8, known.data() + end * 8, 8) == 0))
+    while (end < blocks &&
+           !(end * 8 + 8 <= known.size() && std::memcmp(in.data() + end * 8, known.data() + end * 8, 8) == 0))
       ++end;
     int written = 0;
     if (EVP_CipherUpdate(ctx, Bytes(out) + at, &written, Bytes(in) + at, static_cast<int>((end - i) * 8)) != 1)

@@ -509,8 +509,7 @@ void Engine::DestroyObjectTree(GameObject& root, const Scene* unloading) {
   // A scene's root that its own hooks put into a scene staying open stays, as
   // what is moved out of a dying tree does.
   auto stays = [&] {
-    return unloading && !root._destroyRequested && root._scene && root._scene != unloading &&
-           !root._scene->_unloading;
+    return unloading && !root._destroyRequested && root._scene && root._scene != unloading && !root._scene->_unloading;
   };
   WalkTeardown(root, 1, disable);
   if (!stays()) {
@@ -606,8 +605,8 @@ uint64_t Engine::AddRoutine(Behaviour& owner, float delay, RoutineClock clock, s
   const uint64_t id = _nextRoutineId++;
   GameObject& object = owner.gameObject();
   object._holdsRoutines = true;
-  _routines.push_back({id, Ref<Behaviour>(&owner), &object, _routineEpochs[&object], now + delay, unscaled,
-                       endOfFrame, std::move(action)});
+  _routines.push_back({id, Ref<Behaviour>(&owner), &object, _routineEpochs[&object], now + delay, unscaled, endOfFrame,
+                       std::move(action)});
   return id;
 }
 

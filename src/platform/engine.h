@@ -197,7 +197,7 @@ class Engine {
   RandomGenerator _random;
   std::unique_ptr<KeyValueStore> _store;
   std::vector<std::unique_ptr<EngineSystem>> _systems;  // by registration index
-  std::vector<EngineSystem*> _systemsInOrder;            // by their order number
+  std::vector<EngineSystem*> _systemsInOrder;           // by their order number
 
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Scene*> _scenes;  // owned; the active scene and the surviving scene

@@ -43,8 +43,8 @@ ReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string
   if (::fstat(file.fd, &st) != 0) return {ReadStatus::Unreadable, std::strerror(errno)};
   if (!S_ISREG(st.st_mode)) return {ReadStatus::NotRegular, KindOf(st.st_mode)};
   if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-    return {ReadStatus::TooLarge, "is " + std::to_string(st.st_size) + " bytes, more than the limit of " +
-                                      std::to_string(maxBytes)};
+    return {ReadStatus::TooLarge,
+            "is " + std::to_string(st.st_size) + " bytes, more than the limit of " + std::to_string(maxBytes)};
   // A regular file never blocks; clear the flag anyway so reads behave plainly.
   ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
   std::string data;
@@ -94,8 +94,10 @@ std::string WriteFileReplacing(const std::string& path, const std::string& data)
   for (size_t done = 0; done < data.size() && error == 0;) {
     const ssize_t n = ::write(file.fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : EIO;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      done += static_cast<size_t>(n);
   }
   if (error == 0 && ::fsync(file.fd) != 0) error = errno;
   if (::close(file.fd) != 0 && error == 0) error = errno;

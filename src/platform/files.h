@@ -19,10 +19,10 @@ inline constexpr size_t kMaxStoreFileBytes = 16u * 1024u * 1024u;  // 16 MiB: a 
 
 enum class ReadStatus {
   Ok,
-  Missing,      // no file at that path
-  Unreadable,   // exists but cannot be opened or read (permissions, I/O error)
-  NotRegular,   // a folder, FIFO, device or socket
-  TooLarge,     // larger than the limit
+  Missing,     // no file at that path
+  Unreadable,  // exists but cannot be opened or read (permissions, I/O error)
+  NotRegular,  // a folder, FIFO, device or socket
+  TooLarge,    // larger than the limit
 };
 
 struct ReadResult {

@@ -67,8 +67,8 @@ class GameObject final : public Object {
   // which copies whatever that class lets it, then its RemapReferences runs.
   // Defined beside the registry (serialization/instantiate.cpp), which it reads.
   static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-  static GameObject* Instantiate(const GameObject& original, const Vector3& position,
-                                 const Quaternion& rotation, Transform* parent = nullptr);
+  static GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                                 Transform* parent = nullptr);
 
   ~GameObject() override;
 
@@ -235,13 +235,13 @@ class GameObject final : public Object {
   bool _activeInHierarchy = false;  // set when the object joins its scene
   bool _destroyQueued = false;
   bool _pendingBuildSync : 1 = false;
-  bool _destroyRequested : 1 = false;  // Destroy was called on it, not only on an ancestor
-  bool _holdsRoutines : 1 = false;     // it has started a routine at some time
+  bool _destroyRequested : 1 = false;       // Destroy was called on it, not only on an ancestor
+  bool _holdsRoutines : 1 = false;          // it has started a routine at some time
   mutable bool _lookupsCached : 1 = false;  // GetComponent keeps answers for it (see FindLookup)
-  uint8_t _teardownStage = 0;  // how far the destruction of its tree has got with it
-  uint32_t _engineSlot = 0;  // its place in the engine's object list
-  uint32_t _rootSlot = 0;    // its place in the scene's root list while it is a root
-  Transform* _transform = nullptr;  // also the first entry of _components
+  uint8_t _teardownStage = 0;               // how far the destruction of its tree has got with it
+  uint32_t _engineSlot = 0;                 // its place in the engine's object list
+  uint32_t _rootSlot = 0;                   // its place in the scene's root list while it is a root
+  Transform* _transform = nullptr;          // also the first entry of _components
   std::vector<std::unique_ptr<Component>> _components;
   Scene* _scene = nullptr;
 };
@@ -267,9 +267,8 @@ namespace engine {
 template <class T>
 void FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
   out.clear();
-  SceneManager::ForEachRoot([&out, includeInactive](GameObject& root) {
-    root.AppendComponentsInChildren(out, includeInactive);
-  });
+  SceneManager::ForEachRoot(
+      [&out, includeInactive](GameObject& root) { root.AppendComponentsInChildren(out, includeInactive); });
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {

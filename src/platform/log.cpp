@@ -27,8 +27,8 @@ class CaptureSink final : public spdlog::sinks::base_sink<spdlog::details::null_
     const LogLevel level = msg.level >= spdlog::level::err    ? LogLevel::Error
                            : msg.level == spdlog::level::warn ? LogLevel::Warning
                                                               : LogLevel::Info;
-    DeliverToCaptures({level, std::string(msg.payload.data(), msg.payload.size()),
-                       g_context ? *g_context : std::string()});
+    DeliverToCaptures(
+        {level, std::string(msg.payload.data(), msg.payload.size()), g_context ? *g_context : std::string()});
   }
   void flush_() override {}
 };
@@ -44,8 +44,8 @@ std::shared_ptr<spdlog::sinks::stderr_color_sink_st>& ConsoleSink() {
 
 spdlog::logger& Logger() {
   static std::shared_ptr<spdlog::logger> logger = [] {
-    auto l = std::make_shared<spdlog::logger>(
-        "sharkgame", spdlog::sinks_init_list{ConsoleSink(), std::make_shared<CaptureSink>()});
+    auto l = std::make_shared<spdlog::logger>("sharkgame",
+                                              spdlog::sinks_init_list{ConsoleSink(), std::make_shared<CaptureSink>()});
     l->set_level(spdlog::level::info);
     return l;
   }();

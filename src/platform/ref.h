@@ -6,8 +6,8 @@
 // scene object simply counts as absent. The engine is single-threaded, so the
 // token's count is a plain integer.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 

@@ -155,9 +155,7 @@ std::string LayerMask::LayerToName(int layer) {
   return Engine::Get().buildSettings().layers[static_cast<size_t>(layer)];
 }
 
-int LayerMask::GetMask(std::initializer_list<std::string> names) {
-  return GetMask(std::vector<std::string>(names));
-}
+int LayerMask::GetMask(std::initializer_list<std::string> names) { return GetMask(std::vector<std::string>(names)); }
 
 int LayerMask::GetMask(const std::vector<std::string>& names) {
   uint32_t mask = 0;
@@ -170,9 +168,7 @@ int LayerMask::GetMask(const std::vector<std::string>& names) {
 
 Scene& SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
 
-int SceneManager::sceneCountInBuildSettings() {
-  return static_cast<int>(Engine::Get().buildSettings().scenes.size());
-}
+int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Engine::Get().buildSettings().scenes.size()); }
 
 void SceneManager::LoadScene(int buildIndex) { Engine::Get().RequestSceneLoad(buildIndex); }
 

@@ -47,7 +47,7 @@ class Scene {
   std::string _path;
   int _buildIndex = -1;
   bool _loaded = false;
-  bool _unloading = false;  // its objects are being destroyed for a scene load
+  bool _unloading = false;                  // its objects are being destroyed for a scene load
   mutable std::vector<GameObject*> _roots;  // in sibling order; null where a root left
   mutable size_t _holes = 0;                // empty slots in _roots
   mutable bool _slotsStale = false;         // _roots was reordered from outside
@@ -55,9 +55,9 @@ class Scene {
 
 // What assets/build.json says.
 struct BuildSettings {
-  std::vector<std::string> scenes;           // scene file paths, build order
-  std::array<std::string, 32> layers;        // layer names by number; empty when unused
-  std::vector<std::string> tags;             // tags beyond the built-in ones
+  std::vector<std::string> scenes;     // scene file paths, build order
+  std::array<std::string, 32> layers;  // layer names by number; empty when unused
+  std::vector<std::string> tags;       // tags beyond the built-in ones
   // Pairs of layers whose colliders pass through each other, given by name in
   // build.json as "ignoredCollisions": [["Player", "Eatable"], ...]; every
   // physics world starts with them.
@@ -70,8 +70,8 @@ struct BuildSettings {
 
 // Layer names and masks from the build settings.
 struct LayerMask {
-  static int NameToLayer(const std::string& name);   // -1 when unknown
-  static std::string LayerToName(int layer);         // empty when unnamed
+  static int NameToLayer(const std::string& name);  // -1 when unknown
+  static std::string LayerToName(int layer);        // empty when unnamed
   static int GetMask(std::initializer_list<std::string> names);
   static int GetMask(const std::vector<std::string>& names);
 };

@@ -56,8 +56,7 @@ json ParseCheckingShape(const std::string& text) {
         if (!keys.back().insert(parsed.get<std::string>()).second)
           throw StoreShapeProblem{"it holds the key \"" + parsed.get<std::string>() + "\" twice in one object"};
         break;
-      case json::parse_event_t::value:
-        break;
+      case json::parse_event_t::value: break;
     }
     return true;
   };
@@ -196,7 +195,8 @@ void KeyValueStore::Open() {
       Debug::LogError("The data folder " + folder + " cannot hold the store (" + why + "); nothing will be saved");
     } else {
       Lock(folder);
-      if (!_refusal.empty()) Debug::LogError("The store " + _path + " stays as it is: " + _refusal + "; nothing will be saved");
+      if (!_refusal.empty())
+        Debug::LogError("The store " + _path + " stays as it is: " + _refusal + "; nothing will be saved");
     }
   }
 
@@ -385,9 +385,7 @@ KeyValueStore& S() { return Engine::Get().store(); }
 }  // namespace
 
 bool Prefs::HasKey(const std::string& key) { return S().Has(key); }
-std::string Prefs::GetString(const std::string& key, const std::string& fallback) {
-  return S().Get(key, fallback);
-}
+std::string Prefs::GetString(const std::string& key, const std::string& fallback) { return S().Get(key, fallback); }
 void Prefs::SetString(const std::string& key, const std::string& value) { S().Set(key, value); }
 void Prefs::DeleteKey(const std::string& key) { S().Delete(key); }
 void Prefs::DeleteAll() { S().DeleteAll(); }

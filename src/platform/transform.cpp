@@ -130,17 +130,13 @@ void Transform::DetachChildren() {
   while (!_children.empty()) _children.back()->SetParent(nullptr, true);
 }
 
-Vector3 Transform::position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
-}
+Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
 void Transform::SetPosition(const Vector3& world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }
 
-Quaternion Transform::rotation() const {
-  return _parent ? _parent->rotation() * _localRotation : _localRotation;
-}
+Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
   _localRotation = glm::normalize(_parent ? glm::inverse(_parent->rotation()) * world : world);
@@ -150,9 +146,7 @@ Vector3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() *
 
 void Transform::SetForward(const Vector3& direction) { SetRotation(math::LookRotation(direction, math::kUp)); }
 
-void Transform::Rotate(const Vector3& eulerDegrees) {
-  SetLocalRotation(_localRotation * math::Euler(eulerDegrees));
-}
+void Transform::Rotate(const Vector3& eulerDegrees) { SetLocalRotation(_localRotation * math::Euler(eulerDegrees)); }
 
 void Transform::RotateWorld(const Vector3& eulerDegrees) {
   const Quaternion world = rotation();

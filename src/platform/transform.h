@@ -79,16 +79,14 @@ class Transform final : public Component {
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
-  Vector3 InverseTransformDirection(const Vector3& world) const {
-    return glm::inverse(rotation()) * world;
-  }
+  Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
 
  private:
   friend class GameObject;
   friend class Engine;
   friend class PhysicsWorld;  // fetches the fields below ahead of its pass over the colliders
   // What moving and placing a root object reads comes first and close together.
-  Transform* _parent = nullptr;           // owned by the engine; kept in step with _children
+  Transform* _parent = nullptr;  // owned by the engine; kept in step with _children
   Vector3 _localPosition{0.0f};
   Vector3 _localScale{1.0f};
   Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

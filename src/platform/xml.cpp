@@ -158,8 +158,7 @@ bool XmlDocument::Parse(std::string_view text, std::string& error) {
   // Whitespace-only text is kept, so that a text of blanks (or blanks next to
   // CDATA) reads back as written.
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
-  const pugi::xml_parse_result result =
-      _doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  const pugi::xml_parse_result result = _doc->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!result) {
     error = std::string(result.description()) + " at byte " + std::to_string(result.offset);
     return false;

@@ -21,17 +21,18 @@ void DisableAfterSeconds::ReturnToPool() {
     pools->Despawn(poolType, &gameObject());
     return;
   }
-  engine::Debug::LogError("DisableAfterSeconds: no PoolManager to take " + gameObject().name() + " back; it is put away",
-                          this);
+  engine::Debug::LogError(
+      "DisableAfterSeconds: no PoolManager to take " + gameObject().name() + " back; it is put away", this);
   gameObject().SetActive(false);
 }
 
 namespace {
-const engine::ComponentRegistration<DisableAfterSeconds> kRegisterDisableAfterSeconds(
-    "DisableAfterSeconds", [](engine::FieldVisitor& v, DisableAfterSeconds& c) {
-      v.Field("seconds", c.seconds);
-      v.Field("poolType", c.poolType);
-    });
+const engine::ComponentRegistration<DisableAfterSeconds> kRegisterDisableAfterSeconds("DisableAfterSeconds",
+                                                                                      [](engine::FieldVisitor& v,
+                                                                                         DisableAfterSeconds& c) {
+                                                                                        v.Field("seconds", c.seconds);
+                                                                                        v.Field("poolType", c.poolType);
+                                                                                      });
 }  // namespace
 
 }  // namespace game

@@ -145,8 +145,7 @@ GameObject* PoolManager::Spawn(Pools::Types poolType, std::optional<engine::Vect
                                std::optional<engine::Quaternion> rotation, engine::Transform* parent) {
   ObjectPool* p = GetObjectPool(poolType);
   if (!p) {
-    engine::Debug::LogWarning("PoolManager: no pool of type " + Pools::NameOrNumber(poolType) + " to spawn from",
-                              this);
+    engine::Debug::LogWarning("PoolManager: no pool of type " + Pools::NameOrNumber(poolType) + " to spawn from", this);
     return nullptr;
   }
   GameObject* obj = p->GetNextObject().get();
@@ -175,9 +174,8 @@ void PoolManager::Despawn(Pools::Types poolType, GameObject* obj) {
   if (!obj) return;
   ObjectPool* p = GetObjectPool(poolType);
   if (!p || !p->pool) {
-    engine::Debug::LogWarning("PoolManager: no pool of type " + Pools::NameOrNumber(poolType) + " to return " +
-                                  obj->name() + " to",
-                              this);
+    engine::Debug::LogWarning(
+        "PoolManager: no pool of type " + Pools::NameOrNumber(poolType) + " to return " + obj->name() + " to", this);
     return;
   }
   obj->transform().SetParent(&p->pool->transform(), true);
@@ -185,7 +183,6 @@ void PoolManager::Despawn(Pools::Types poolType, GameObject* obj) {
   obj->SetActive(false);
   SweepLeftContainers();
 }
-
 
 namespace {
 // Every copy is made when the pool starts: a few zeros too many would take
@@ -200,9 +197,10 @@ const engine::RecordRegistration<PoolManager::ObjectPool> kRegisterObjectPool(
       v.MakesCopies("maximumInstances", r.prefab, r.maximumInstances);
       v.Field("poolType", r.poolType);
     });
-const engine::ComponentRegistration<PoolManager> kRegisterPoolManager(
-    "PoolManager",
-    [](engine::FieldVisitor& v, PoolManager& c) { v.Field("pools", c.pools, engine::Range{0, kMaxPools}); });
+const engine::ComponentRegistration<PoolManager> kRegisterPoolManager("PoolManager", [](engine::FieldVisitor& v,
+                                                                                        PoolManager& c) {
+  v.Field("pools", c.pools, engine::Range{0, kMaxPools});
+});
 }  // namespace
 
 }  // namespace game

@@ -48,13 +48,13 @@ class PoolManager : public engine::Behaviour {
  public:
   // One pool; set up per scene in the `pools` list.
   struct ObjectPool {
-    engine::Prefab prefab;                      // the template copied to fill the pool
-    int32_t maximumInstances = 0;               // copies made at start; not an upper bound
+    engine::Prefab prefab;                          // the template copied to fill the pool
+    int32_t maximumInstances = 0;                   // copies made at start; not an upper bound
     Pools::Types poolType = Pools::Types::Example;  // the type the pool is found under
 
-    PassiveObjectMap passiveObjectsDictionary;  // the passive copies
-    engine::Ref<engine::GameObject> pool;       // container of the passive copies
-    engine::Ref<engine::GameObject> tempObject; // the copy handed out last
+    PassiveObjectMap passiveObjectsDictionary;   // the passive copies
+    engine::Ref<engine::GameObject> pool;        // container of the passive copies
+    engine::Ref<engine::GameObject> tempObject;  // the copy handed out last
 
     int32_t MaximumInstances() const { return maximumInstances; }
     Pools::Types PoolType() const { return poolType; }
@@ -90,8 +90,8 @@ class PoolManager : public engine::Behaviour {
                             std::optional<engine::Quaternion> rotation, engine::Transform* parent);
   engine::GameObject* Spawn(Pools::Types poolType, engine::Transform* parent);
   // At a random point of the box from minVector to maxVector, without parent.
-  engine::GameObject* Spawn(Pools::Types poolType, const engine::Vector3& minVector,
-                            const engine::Vector3& maxVector, const engine::Quaternion& rotation);
+  engine::GameObject* Spawn(Pools::Types poolType, const engine::Vector3& minVector, const engine::Vector3& maxVector,
+                            const engine::Quaternion& rotation);
   // Takes `obj` back into the pool of that type and deactivates it.
   void Despawn(Pools::Types poolType, engine::GameObject* obj);
   // The first pool of that type in `pools`, or null.

@@ -41,8 +41,8 @@ void PoolObjectController::NewlySpawnedFromPoolActions() {
   if (!prey) {
     if (_reportedMissingPrey) return;
     _reportedMissingPrey = true;
-    engine::Debug::LogError("PoolObjectController: " + gameObject().name() + " has no GetEatenController to make eatable",
-                            this);
+    engine::Debug::LogError(
+        "PoolObjectController: " + gameObject().name() + " has no GetEatenController to make eatable", this);
     return;
   }
   prey->OnSpawnedFromPool();

@@ -24,9 +24,9 @@ class PoolObjectSpawner : public engine::Behaviour {
   // Its runtime state for live dumps (read-only; never loaded or copied).
   static void VisitState(engine::FieldVisitor& v, PoolObjectSpawner& c);
   Pools::Types typeToSpawn = Pools::Types::Example;  // pool type of the prey spawned here
-  float spawnInterval = 15.0f;                        // seconds from a prey's return to the next spawn
-  engine::Color gizmoColor{0.0f, 1.0f, 0.0f, 1.0f};   // colour of the editor marker
-  float gizmoRadius = 1.0f;                           // radius of the editor marker, world units
+  float spawnInterval = 15.0f;                       // seconds from a prey's return to the next spawn
+  engine::Color gizmoColor{0.0f, 1.0f, 0.0f, 1.0f};  // colour of the editor marker
+  float gizmoRadius = 1.0f;                          // radius of the editor marker, world units
 
   // Spawns when the wait is over, the point holds no prey and is off screen.
   void TrySpawn();

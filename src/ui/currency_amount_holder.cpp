@@ -66,7 +66,8 @@ bool CurrencyAmountHolder::BeginTextAnimation(int32_t finalAmount, const PanelWi
   const engine::Color tint = current > finalAmount ? settings.textDecreaseColor : settings.textIncreaseColor;
   _currencyAmountTextIncreaseDecreaseSequence = engine::Tweens::NewSequence();
   _currencyAmountTextIncreaseDecreaseSequence.SetOwner(*this)
-      .Append(engine::Tweens::Scale(text.transform(), settings.textScaleIncreaseAmount, settings.textAnimDurationScaleUp))
+      .Append(
+          engine::Tweens::Scale(text.transform(), settings.textScaleIncreaseAmount, settings.textAnimDurationScaleUp))
       .Join(engine::Tweens::ToColor(text, tint, settings.textAnimDurationScaleUp));
   return true;
 }
@@ -87,7 +88,8 @@ void CurrencyAmountHolder::AnimateNormal(int32_t finalAmount, const PanelWithCur
                                          CurrencyAnimationCompleted onAnimationCompleted) {
   int32_t current = 0;
   if (!BeginTextAnimation(finalAmount, settings, current)) return;
-  _currencyAmountTextIncreaseDecreaseSequence.AppendCallback([this, finalAmount] { UpdateCurrencyAmountText(finalAmount); })
+  _currencyAmountTextIncreaseDecreaseSequence
+      .AppendCallback([this, finalAmount] { UpdateCurrencyAmountText(finalAmount); })
       .AppendInterval(settings.waitingDurationBeforeAmountChangeOnNormalAnim);
   AppendSettle(settings, std::move(onAnimationCompleted));
 }
@@ -153,7 +155,8 @@ const engine::ComponentRegistration<CurrencyAmountHolder> kRegisterCurrencyAmoun
       v.Field("currencyImage", c.currencyImage);
       v.Field("currencyIconTemplate", c.currencyIconTemplate);
     },
-    {{"ResetCurrencyAmountHolder", &CurrencyAmountHolder::ResetCurrencyAmountHolder}}, &CurrencyAmountHolder::VisitState);
+    {{"ResetCurrencyAmountHolder", &CurrencyAmountHolder::ResetCurrencyAmountHolder}},
+    &CurrencyAmountHolder::VisitState);
 }  // namespace
 
 }  // namespace game

@@ -7,8 +7,8 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
-#include "platform/serialization/field_visitor.h"
 #include "platform/serialization/enum_table.h"
+#include "platform/serialization/field_visitor.h"
 #include "platform/serialization/prefab.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"

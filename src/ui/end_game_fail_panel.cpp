@@ -32,7 +32,6 @@ void EndGameFailPanel::RestartButtonPressed() {
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex());
 }
 
-
 namespace {
 const engine::ComponentRegistration<EndGameFailPanel> kRegisterEndGameFailPanel(
     "EndGameFailPanel",

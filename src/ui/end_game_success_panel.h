@@ -13,8 +13,8 @@ class RoundEarnings;
 
 class EndGameSuccessPanel : public Panel {
  public:
-  engine::Ref<engine::Text> earnedText;        // "EARNED " and the round's money; may be empty
-  engine::Ref<RoundEarnings> roundEarnings;    // where the round's money is counted
+  engine::Ref<engine::Text> earnedText;      // "EARNED " and the round's money; may be empty
+  engine::Ref<RoundEarnings> roundEarnings;  // where the round's money is counted
 
   // Bound to the panel's button: prepares the saved state and opens the same
   // level again.

@@ -27,16 +27,19 @@ void LevelHint::RoundStarted() {
       gameObject().SetActive(false);
       return;
     }
-    engine::Tweens::Fade(*text, 0.0f, fadeSeconds).SetOwner(*this).OnComplete([this] { gameObject().SetActive(false); });
+    engine::Tweens::Fade(*text, 0.0f, fadeSeconds).SetOwner(*this).OnComplete([this] {
+      gameObject().SetActive(false);
+    });
   }).SetOwner(*this);
 }
 
 namespace {
-const engine::ComponentRegistration<LevelHint> kRegisterLevelHint("LevelHint", [](engine::FieldVisitor& v, LevelHint& c) {
-  v.Field("levelCounter", c.levelCounter);
-  v.Field("hideAfterSeconds", c.hideAfterSeconds);
-  v.Field("fadeSeconds", c.fadeSeconds);
-});
+const engine::ComponentRegistration<LevelHint> kRegisterLevelHint("LevelHint",
+                                                                  [](engine::FieldVisitor& v, LevelHint& c) {
+                                                                    v.Field("levelCounter", c.levelCounter);
+                                                                    v.Field("hideAfterSeconds", c.hideAfterSeconds);
+                                                                    v.Field("fadeSeconds", c.fadeSeconds);
+                                                                  });
 }  // namespace
 
 }  // namespace game

@@ -22,17 +22,21 @@ void NextAreaPurchaseButton::Awake() {
 
 void NextAreaPurchaseButton::OnEnable() {
   SetInteractableAccordingToPlayerMoney();
-  EventManager::Get<UpgradeDone>().AddListener<static_cast<void (NextAreaPurchaseButton::*)(UpgradeType)>(
-      &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)>(this);
-  EventManager::Get<UpdateMoneyAmountText>().AddListener<static_cast<void (NextAreaPurchaseButton::*)()>(
-      &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)>(this);
+  EventManager::Get<UpgradeDone>()
+      .AddListener<static_cast<void (NextAreaPurchaseButton::*)(UpgradeType)>(
+          &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)>(this);
+  EventManager::Get<UpdateMoneyAmountText>()
+      .AddListener<static_cast<void (NextAreaPurchaseButton::*)()>(
+          &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)>(this);
 }
 
 void NextAreaPurchaseButton::OnDisable() {
-  EventManager::Get<UpgradeDone>().RemoveListener<static_cast<void (NextAreaPurchaseButton::*)(UpgradeType)>(
-      &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)>(this);
-  EventManager::Get<UpdateMoneyAmountText>().RemoveListener<static_cast<void (NextAreaPurchaseButton::*)()>(
-      &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)>(this);
+  EventManager::Get<UpgradeDone>()
+      .RemoveListener<static_cast<void (NextAreaPurchaseButton::*)(UpgradeType)>(
+          &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)>(this);
+  EventManager::Get<UpdateMoneyAmountText>()
+      .RemoveListener<static_cast<void (NextAreaPurchaseButton::*)()>(
+          &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)>(this);
 }
 
 void NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney() {
@@ -48,7 +52,8 @@ void NextAreaPurchaseButton::ShowProgress(int32_t money) {
   const int32_t shown = std::clamp(money, 0, std::max(requiredMoney, 0));
   if (progressText) progressText->SetText(std::to_string(shown) + " / " + std::to_string(requiredMoney));
   if (progressBar)
-    progressBar->SetFillAmount(requiredMoney > 0 ? static_cast<float>(shown) / static_cast<float>(requiredMoney) : 1.0f);
+    progressBar->SetFillAmount(requiredMoney > 0 ? static_cast<float>(shown) / static_cast<float>(requiredMoney)
+                                                 : 1.0f);
 }
 
 void NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney(UpgradeType) {
@@ -91,10 +96,11 @@ const engine::ComponentRegistration<NextAreaPurchaseButton> kRegisterNextAreaPur
     },
     {{"TryAction", &NextAreaPurchaseButton::TryAction},
      {"NextLevel", &NextAreaPurchaseButton::NextLevel},
-     {"SetInteractableAccordingToPlayerMoney",
-      static_cast<void (NextAreaPurchaseButton::*)()>(&NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)}});
+     {"SetInteractableAccordingToPlayerMoney", static_cast<void (NextAreaPurchaseButton::*)()>(
+                                                   &NextAreaPurchaseButton::SetInteractableAccordingToPlayerMoney)}});
 const engine::ComponentRegistration<TestButton> kRegisterTestButton("TestButton", nullptr,
-                                                                    {{"IncreaseCurrency", &TestButton::IncreaseCurrency}});
+                                                                    {{"IncreaseCurrency",
+                                                                      &TestButton::IncreaseCurrency}});
 }  // namespace
 
 }  // namespace game

@@ -15,9 +15,9 @@ namespace game {
 
 class NextAreaPurchaseButton : public engine::Behaviour {
  public:
-  float nonInteractableAlpha = 0.5f;  // opacity while the price cannot be paid
-  int32_t requiredMoney = 0;          // price of the next area
-  engine::Ref<engine::Text> costText;  // shows requiredMoney
+  float nonInteractableAlpha = 0.5f;       // opacity while the price cannot be paid
+  int32_t requiredMoney = 0;               // price of the next area
+  engine::Ref<engine::Text> costText;      // shows requiredMoney
   engine::Ref<engine::Text> progressText;  // "money / price" while it is short; may be empty
   engine::Ref<engine::Image> progressBar;  // a filled image: the share of the price the money covers; may be empty
 

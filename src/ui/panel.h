@@ -42,14 +42,29 @@ class Panel : public engine::Behaviour {
 
   // The members' names, for logs and scene files alike.
   static constexpr engine::EnumMember<Type> kTypeMembers[] = {
-      {Type::None, "None"}, {Type::Main, "Main"}, {Type::Game, "Game"}, {Type::Upgrade, "Upgrade"},
-      {Type::Revive, "Revive"}, {Type::WheelOfFortune, "WheelOfFortune"}, {Type::ChestRoom, "ChestRoom"},
-      {Type::LevelCompleted, "LevelCompleted"}, {Type::FailedLevel, "FailedLevel"}, {Type::Continue, "Continue"},
-      {Type::SingleChest, "SingleChest"}, {Type::Tutorial, "Tutorial"}, {Type::Rate, "Rate"},
-      {Type::LockUI, "LockUI"}, {Type::Empty, "Empty"}, {Type::Shop, "Shop"},
-      {Type::ItemUnlockedPanel, "ItemUnlockedPanel"}, {Type::Settings, "Settings"},
-      {Type::LevelSelection, "LevelSelection"}, {Type::Loading, "Loading"}, {Type::TapToStart, "TapToStart"},
-      {Type::YardPanel, "YardPanel"}, {Type::LevelSuccess, "LevelSuccess"},
+      {Type::None, "None"},
+      {Type::Main, "Main"},
+      {Type::Game, "Game"},
+      {Type::Upgrade, "Upgrade"},
+      {Type::Revive, "Revive"},
+      {Type::WheelOfFortune, "WheelOfFortune"},
+      {Type::ChestRoom, "ChestRoom"},
+      {Type::LevelCompleted, "LevelCompleted"},
+      {Type::FailedLevel, "FailedLevel"},
+      {Type::Continue, "Continue"},
+      {Type::SingleChest, "SingleChest"},
+      {Type::Tutorial, "Tutorial"},
+      {Type::Rate, "Rate"},
+      {Type::LockUI, "LockUI"},
+      {Type::Empty, "Empty"},
+      {Type::Shop, "Shop"},
+      {Type::ItemUnlockedPanel, "ItemUnlockedPanel"},
+      {Type::Settings, "Settings"},
+      {Type::LevelSelection, "LevelSelection"},
+      {Type::Loading, "Loading"},
+      {Type::TapToStart, "TapToStart"},
+      {Type::YardPanel, "YardPanel"},
+      {Type::LevelSuccess, "LevelSuccess"},
   };
 
   Type panelType = Type::None;

@@ -14,9 +14,8 @@ void PanelWithCurrencyAmounts::OnEnable() { ResetPanel(); }
 
 const PanelWithCurrencyAmountsSettings& PanelWithCurrencyAmounts::Settings() {
   if (!panelSettings) {
-    engine::Debug::LogWarning("PanelWithCurrencyAmounts: no panel settings on " + gameObject().name() +
-                                  ", using the defaults",
-                              this);
+    engine::Debug::LogWarning(
+        "PanelWithCurrencyAmounts: no panel settings on " + gameObject().name() + ", using the defaults", this);
     panelSettings = std::make_shared<PanelWithCurrencyAmountsSettings>();
   }
   return *panelSettings;
@@ -51,9 +50,8 @@ void PanelWithCurrencyAmounts::CreateFlyingCurrencies(CurrencyAmountHolderID hol
   icons.clear();
   if (createdCurrencyAmount < 1) return;
   if (!initialTransformForFlyingCurrencies) {
-    engine::Debug::LogWarning("PanelWithCurrencyAmounts: no start point for the flying currencies on " +
-                                  gameObject().name(),
-                              this);
+    engine::Debug::LogWarning(
+        "PanelWithCurrencyAmounts: no start point for the flying currencies on " + gameObject().name(), this);
     return;
   }
   const PanelWithCurrencyAmountsSettings& settings = Settings();
@@ -70,7 +68,8 @@ void PanelWithCurrencyAmounts::CreateFlyingCurrencies(CurrencyAmountHolderID hol
     const engine::Ref<engine::GameObject> iconRef(icon);
     engine::Tweens::LocalMove(icon->transform(), engine::Vector3(around.x, around.y, 0.0f),
                               settings.randomPositionMoveDuration)
-        .SetDelay(engine::Random::Range(settings.randomPositionMoveDelayRange.x, settings.randomPositionMoveDelayRange.y))
+        .SetDelay(
+            engine::Random::Range(settings.randomPositionMoveDelayRange.x, settings.randomPositionMoveDelayRange.y))
         .SetEase(settings.movingEase)
         .SetOwner(*this)
         .OnComplete([this, holderRef, iconRef, animType, finalAmount, done = onAnimationCompleted] {
@@ -90,14 +89,15 @@ void PanelWithCurrencyAmounts::OnFirstMoveDone(engine::Ref<CurrencyAmountHolder>
   engine::Transform& t = icon->transform();
   t.SetParent(&holder->transform(), true);
   t.SetLocalScale(engine::Vector3(1.0f));
-  const engine::Vector3 target = holder->CurrencyImage() ? holder->CurrencyImage()->transform().position()
-                                                         : holder->transform().position();
+  const engine::Vector3 target =
+      holder->CurrencyImage() ? holder->CurrencyImage()->transform().position() : holder->transform().position();
   engine::Tweens::NewSequence()
       .SetOwner(*this)
       .Append(engine::Tweens::Move(t, target, settings.currencyImagePositionMoveDuration))
-      .Join(engine::Tweens::Scale(t, settings.flyingCurrencyImageReachScale, settings.currencyImagePositionMoveDuration))
-      .SetDelay(
-          engine::Random::Range(settings.currencyImagePositionMoveDelayRange.x, settings.currencyImagePositionMoveDelayRange.y))
+      .Join(
+          engine::Tweens::Scale(t, settings.flyingCurrencyImageReachScale, settings.currencyImagePositionMoveDuration))
+      .SetDelay(engine::Random::Range(settings.currencyImagePositionMoveDelayRange.x,
+                                      settings.currencyImagePositionMoveDelayRange.y))
       .SetEase(settings.movingEase)
       .OnComplete([this, holder, icon, animType, finalAmount, done = std::move(done)] {
         OnIconArrived(holder, icon, animType, finalAmount, done);
@@ -205,8 +205,8 @@ const engine::ComponentRegistration<PanelWithCurrencyAmounts> kRegisterPanelWith
       v.Field("initialRectForFlyingCurrenciesTest", c.initialRectForFlyingCurrenciesTest);
     },
     {{"AnimateCurrencyAmountText_Test", &PanelWithCurrencyAmounts::AnimateCurrencyAmountText_Test},
-     {"CreateFlyingCurrencies", static_cast<void (PanelWithCurrencyAmounts::*)()>(
-                                    &PanelWithCurrencyAmounts::CreateFlyingCurrencies)},
+     {"CreateFlyingCurrencies",
+      static_cast<void (PanelWithCurrencyAmounts::*)()>(&PanelWithCurrencyAmounts::CreateFlyingCurrencies)},
      {"ResetPanel", &PanelWithCurrencyAmounts::ResetPanel}});
 }  // namespace
 

@@ -21,8 +21,10 @@ void ScreenFade::Start() {
 }
 
 namespace {
-const engine::ComponentRegistration<ScreenFade> kRegisterScreenFade(
-    "ScreenFade", [](engine::FieldVisitor& v, ScreenFade& c) { v.Field("duration", c.duration); });
+const engine::ComponentRegistration<ScreenFade> kRegisterScreenFade("ScreenFade",
+                                                                    [](engine::FieldVisitor& v, ScreenFade& c) {
+                                                                      v.Field("duration", c.duration);
+                                                                    });
 }  // namespace
 
 }  // namespace game

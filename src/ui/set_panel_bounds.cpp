@@ -26,7 +26,6 @@ void SetPanelBounds::Start() {
   panel->anchorMax = {(safe.x + safe.width) / width, (safe.y + safe.height) / height};
 }
 
-
 namespace {
 const engine::ComponentRegistration<SetPanelBounds> kRegisterSetPanelBounds(
     "SetPanelBounds", [](engine::FieldVisitor& v, SetPanelBounds& c) { v.Field("panel", c.panel); });

@@ -92,9 +92,8 @@ void SettingsPanel::ApplySteering(SteeringMode mode) {
       op->run(*c, {});
       return;
     }
-  engine::Debug::LogWarning(std::string("SettingsPanel: the player's shark has no ") + operation +
-                                "; its steering stays as it is",
-                            player);
+  engine::Debug::LogWarning(
+      std::string("SettingsPanel: the player's shark has no ") + operation + "; its steering stays as it is", player);
 }
 
 namespace {

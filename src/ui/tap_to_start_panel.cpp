@@ -27,7 +27,8 @@ void TapToStartPanel::Update() {
 }
 
 bool TapToStartPanel::PressTakenElsewhere() const {
-  const std::vector<engine::Graphic*> hits = engine::EventSystem::current().RaycastAll(engine::Vector2(engine::Input::mousePosition()));
+  const std::vector<engine::Graphic*> hits =
+      engine::EventSystem::current().RaycastAll(engine::Vector2(engine::Input::mousePosition()));
   if (hits.empty()) return false;
   const engine::Transform* top = &hits.front()->transform();
   if (startButton && IsUnder(top, *startButton)) return false;

@@ -137,10 +137,10 @@ Panel::Type UIManager::GetFirstPreviousPanelType() const {
   return previousPanels.empty() ? Panel::Type::None : TypeOf(previousPanels.back());
 }
 
-
 namespace {
 const engine::ComponentRegistration<UIManager> kRegisterUIManager(
-    "UIManager", [](engine::FieldVisitor& v, UIManager& c) {
+    "UIManager",
+    [](engine::FieldVisitor& v, UIManager& c) {
       v.Field("lockUIPanel", c.lockUIPanel);
       v.Field("emptyPanel", c.emptyPanel);
       v.Field("tapToStart", c.tapToStart);
@@ -152,8 +152,10 @@ const engine::ComponentRegistration<UIManager> kRegisterUIManager(
     },
     // A binding carries one constant: the panel shows as a full panel and
     // keeps the ones before it on the stack.
-    {{"ShowPanel", +[](UIManager& c, Panel::Type type) { c.ShowPanel(type, /*isPopup=*/false, /*removePreviousPanels=*/false); }},
-     {"ShowPopup", +[](UIManager& c, Panel::Type type) { c.ShowPanel(type, /*isPopup=*/true, /*removePreviousPanels=*/false); }},
+    {{"ShowPanel",
+      +[](UIManager& c, Panel::Type type) { c.ShowPanel(type, /*isPopup=*/false, /*removePreviousPanels=*/false); }},
+     {"ShowPopup",
+      +[](UIManager& c, Panel::Type type) { c.ShowPanel(type, /*isPopup=*/true, /*removePreviousPanels=*/false); }},
      {"ReturnToPreviousPanel", &UIManager::ReturnToPreviousPanel},
      {"ReturnToPreviousPanelWithDelay", &UIManager::ReturnToPreviousPanelWithDelay},
      {"RemoveFromPreviousPanels", &UIManager::RemoveFromPreviousPanels}});

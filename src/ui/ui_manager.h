@@ -31,11 +31,11 @@ class UIManager : public engine::Behaviour {
   engine::Ref<Panel> yardPanel;
   engine::Ref<Panel> levelSuccess;
 
-  engine::Ref<Panel> topPanelOrPopup;  // the last panel or pop-up shown
-  engine::Ref<Panel> currentPanel;     // the last panel shown as a full panel
-  engine::Ref<Panel> lastShownPanel;   // the top before the latest change
+  engine::Ref<Panel> topPanelOrPopup;              // the last panel or pop-up shown
+  engine::Ref<Panel> currentPanel;                 // the last panel shown as a full panel
+  engine::Ref<Panel> lastShownPanel;               // the top before the latest change
   std::vector<engine::Ref<Panel>> previousPanels;  // earlier tops, newest at the back
-  engine::Ref<Panel> tempPanel;        // the panel selected last
+  engine::Ref<Panel> tempPanel;                    // the panel selected last
   std::vector<engine::Ref<Panel>> tempStack;
 
   void ShowPanel(Panel::Type panelType, bool isPopup, bool removePreviousPanels);

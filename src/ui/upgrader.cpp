@@ -31,19 +31,21 @@ void ChangeSavedMoney(int32_t amount, const engine::Object* context) {
 void Upgrader::Awake() { _canvasGroup = gameObject().GetComponent<engine::CanvasGroup>(); }
 
 void Upgrader::OnEnable() {
-  EventManager::Get<UpgradeDone>().AddListener<static_cast<void (Upgrader::*)(UpgradeType)>(
-      &Upgrader::SetInteractableAccordingToPlayerMoney)>(this);
+  EventManager::Get<UpgradeDone>()
+      .AddListener<static_cast<void (Upgrader::*)(UpgradeType)>(&Upgrader::SetInteractableAccordingToPlayerMoney)>(
+          this);
   EventManager::Get<game::DoSizeUpgrade>().AddListener<&Upgrader::DoSizeUpgrade>(this);
-  EventManager::Get<UpdateMoneyAmountText>().AddListener<static_cast<void (Upgrader::*)()>(
-      &Upgrader::SetInteractableAccordingToPlayerMoney)>(this);
+  EventManager::Get<UpdateMoneyAmountText>()
+      .AddListener<static_cast<void (Upgrader::*)()>(&Upgrader::SetInteractableAccordingToPlayerMoney)>(this);
 }
 
 void Upgrader::OnDisable() {
-  EventManager::Get<UpgradeDone>().RemoveListener<static_cast<void (Upgrader::*)(UpgradeType)>(
-      &Upgrader::SetInteractableAccordingToPlayerMoney)>(this);
+  EventManager::Get<UpgradeDone>()
+      .RemoveListener<static_cast<void (Upgrader::*)(UpgradeType)>(&Upgrader::SetInteractableAccordingToPlayerMoney)>(
+          this);
   EventManager::Get<game::DoSizeUpgrade>().RemoveListener<&Upgrader::DoSizeUpgrade>(this);
-  EventManager::Get<UpdateMoneyAmountText>().RemoveListener<static_cast<void (Upgrader::*)()>(
-      &Upgrader::SetInteractableAccordingToPlayerMoney)>(this);
+  EventManager::Get<UpdateMoneyAmountText>()
+      .RemoveListener<static_cast<void (Upgrader::*)()>(&Upgrader::SetInteractableAccordingToPlayerMoney)>(this);
 }
 
 void Upgrader::Start() {

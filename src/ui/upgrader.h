@@ -17,11 +17,11 @@ namespace game {
 class Upgrader : public engine::Behaviour {
  public:
   UpgradeType upgradeType = UpgradeType::None;
-  engine::Ref<engine::Text> levelText;          // the current level number
-  engine::Ref<engine::Text> costText;           // the price of the next level
-  engine::Ref<engine::Text> maxedText;          // shown in place of the price at the last level
-  engine::Ref<engine::GameObject> moneyIcon;    // beside the price; hidden at the last level
-  float nonInteractableAlpha = 0.5f;            // opacity while the price cannot be paid
+  engine::Ref<engine::Text> levelText;        // the current level number
+  engine::Ref<engine::Text> costText;         // the price of the next level
+  engine::Ref<engine::Text> maxedText;        // shown in place of the price at the last level
+  engine::Ref<engine::GameObject> moneyIcon;  // beside the price; hidden at the last level
+  float nonInteractableAlpha = 0.5f;          // opacity while the price cannot be paid
 
   const char* TypeName() const override { return "Upgrader"; }
   void Awake() override;

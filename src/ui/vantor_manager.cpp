@@ -28,7 +28,8 @@ void VantorManager::OnZelvicVantorReady() {
 
 namespace {
 const engine::ComponentRegistration<VantorManager> kRegisterVantorManager("VantorManager", nullptr,
-                                                                          {{"OnZelvicVantorReady", &VantorManager::OnZelvicVantorReady}});
+                                                                          {{"OnZelvicVantorReady",
+                                                                            &VantorManager::OnZelvicVantorReady}});
 }  // namespace
 
 }  // namespace game

@@ -26,8 +26,9 @@ void VibrationManager::Awake() { SetHapticsActive(GameSettings::Haptics()); }
 
 namespace {
 // Its operation is class-wide: whichever manager a button binds flips the one switch.
-const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager(
-    "VibrationManager", nullptr, {{"ToggleHaptics", &VibrationManager::ToggleHaptics}});
+const engine::ComponentRegistration<VibrationManager> kRegisterVibrationManager("VibrationManager", nullptr,
+                                                                                {{"ToggleHaptics",
+                                                                                  &VibrationManager::ToggleHaptics}});
 }  // namespace
 
 }  // namespace game

@@ -95,7 +95,10 @@ TEST(AppTest, EchoedInputCannotDriveTheTerminal) {
       {{"--\x1b[31mbogus"}, "--\\x1b[31mbogus"},
       {{"bogus\x1b]0;owned\x07"}, "bogus\\x1b]0;owned\\x07"},
       {{"--frames", "1\nsharkgame: fine"}, "1\\x0asharkgame: fine"},
-      {{"save", "\xc2\x9b" "2J"}, "\\xc2\\x9b2J"},
+      {{"save",
+        "\xc2\x9b"
+        "2J"},
+       "\\xc2\\x9b2J"},
       {{"scene", "check", scratch.path() + "/\x1b[2J.json"}, "/\\x1b[2J.json"},
       {{"save", "reset", "--data-dir", scratch.path() + "/\x7f\x1b[1m"}, "/\\x7f\\x1b[1m"},
   };

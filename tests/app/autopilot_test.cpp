@@ -93,13 +93,14 @@ TEST_F(AutopilotTest, PlaysALevelFromTheTapThroughUpgradesToTheNextArea) {
   EXPECT_NE(r.find("next-area button: shown after"), std::string::npos) << r;
   // The next-area button took the click; this sea has no level order to go on to.
   bool pressed = false;
-  for (const std::string& line : run.log) pressed = pressed || line.find("no LevelManager to open the next level") != std::string::npos;
+  for (const std::string& line : run.log)
+    pressed = pressed || line.find("no LevelManager to open the next level") != std::string::npos;
   EXPECT_TRUE(pressed);
 }
 
 TEST_F(AutopilotTest, TheSameSeedPlaysTheSameRun) {
-  const std::vector<std::string> args = {"--scene", SeaFile(), "--autopilot", "--frames", "1500",
-                                         "--dump-at", "700", "--dump-at", "1500", "--seed"};
+  const std::vector<std::string> args = {"--scene",   SeaFile(), "--autopilot", "--frames", "1500",
+                                         "--dump-at", "700",     "--dump-at",   "1500",     "--seed"};
   std::vector<std::string> first = args, second = args;
   first.push_back("11");
   second.push_back("11");
@@ -124,7 +125,8 @@ TEST_F(AutopilotTest, SteersThroughTheInputHubOnly) {
   const Case cases[] = {{"with the hub", SeaFile(), true}, {"without", Write(noHub), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PilotResult run = Play({"--scene", c.scene, "--autopilot", "--seed", "3", "--frames", "600", "--dump-at", "600"});
+    const PilotResult run =
+        Play({"--scene", c.scene, "--autopilot", "--seed", "3", "--frames", "600", "--dump-at", "600"});
     ASSERT_EQ(run.status, 0) << run.err;
     const json shark = DumpedObject(run.out, "Shark");
     EXPECT_EQ(shark["transform"]["rotation"] != json::array({0, 0, 0}), c.turns) << shark["transform"];
@@ -171,7 +173,8 @@ TEST_F(AutopilotTest, KeepsAwayFromASharkThatMayEatIt) {
       if (go.name() == "RivalShark") shark = &go;
     });
     if (player && shark)
-      closest = std::min(closest, engine::math::Distance(player->transform().position(), shark->transform().position()));
+      closest =
+          std::min(closest, engine::math::Distance(player->transform().position(), shark->transform().position()));
   };
   std::ostringstream out, err;
   ASSERT_EQ(app::RunHeadless(options, out, err, &pilot), 0) << err.str();
@@ -180,8 +183,8 @@ TEST_F(AutopilotTest, KeepsAwayFromASharkThatMayEatIt) {
 }
 
 TEST_F(AutopilotTest, EatsItsWayThroughTheDemoBay) {
-  const PilotResult run = Play({"--scene", testing_support::SourceDir() + "/assets/scenes/Bay.json", "--autopilot", "--seed",
-                        "2", "--frames", "3600"});
+  const PilotResult run = Play({"--scene", testing_support::SourceDir() + "/assets/scenes/Bay.json", "--autopilot",
+                                "--seed", "2", "--frames", "3600"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_GT(Number(run.out, R"(meals: (\d+))"), 5) << run.out;
 }

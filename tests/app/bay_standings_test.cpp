@@ -34,9 +34,20 @@ class BayStandingsTest : public ::testing::Test {
     std::ofstream(script) << kGrowth << " call Shark EvolutionController IncreasePointsTest\n";
     testing_support::ChildLaunch child;
     const std::string assets = testing_support::SourceDir() + "/assets/";
-    child.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
-                "--scene", assets + "scenes/Bay.json", "--tap-at", std::to_string(kTap),
-                "--input", script, "--frames", "3660", "--dump-at", std::to_string(kBeforeGrowth)};
+    child.argv = {testing_support::SharkgameBinary(),
+                  "--headless",
+                  "--data-dir",
+                  data.path(),
+                  "--scene",
+                  assets + "scenes/Bay.json",
+                  "--tap-at",
+                  std::to_string(kTap),
+                  "--input",
+                  script,
+                  "--frames",
+                  "3660",
+                  "--dump-at",
+                  std::to_string(kBeforeGrowth)};
     for (int f : kMinuteDumps) {
       child.argv.push_back("--dump-at");
       child.argv.push_back(std::to_string(f));
@@ -90,8 +101,8 @@ TEST_F(BayStandingsTest, TheRowsStandInRankOrderOfTheSharksEatPointsAfterAMinute
       const std::string textPath = info["text"]["ref"].get<std::string>();
       float points = info["pointAmount"].get<float>();
       if (!info["evolutionController"].is_null()) {
-        const json* shark = Component(Object(frame, info["evolutionController"]["ref"].get<std::string>()),
-                                      "EvolutionController");
+        const json* shark =
+            Component(Object(frame, info["evolutionController"]["ref"].get<std::string>()), "EvolutionController");
         ASSERT_TRUE(shark) << info.dump();
         points = (*shark)["fields"]["_eatPointsGathered"].get<float>();
       }

@@ -16,14 +16,14 @@ struct ChildResult {
 };
 
 struct ChildLaunch {
-  std::vector<std::string> argv;         // argv[0] is the program's path
-  std::vector<std::string> setEnv;       // NAME=VALUE, over the test's own environment
-  std::vector<std::string> unsetEnv;     // NAME
-  std::string input;                     // its stdin
-  std::string workingDir;                // empty: the test's own
-  std::string stdoutPath;                // its stdout goes there (/dev/full) instead of `out`
-  bool stdoutClosed = false;             // it starts with stdout closed
-  bool ownGroup = false;                 // it leads a process group of its own (as a shell job does)
+  std::vector<std::string> argv;      // argv[0] is the program's path
+  std::vector<std::string> setEnv;    // NAME=VALUE, over the test's own environment
+  std::vector<std::string> unsetEnv;  // NAME
+  std::string input;                  // its stdin
+  std::string workingDir;             // empty: the test's own
+  std::string stdoutPath;             // its stdout goes there (/dev/full) instead of `out`
+  bool stdoutClosed = false;          // it starts with stdout closed
+  bool ownGroup = false;              // it leads a process group of its own (as a shell job does)
 };
 
 ChildResult RunChild(const ChildLaunch& request);

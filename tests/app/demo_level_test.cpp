@@ -41,9 +41,19 @@ class DemoLevelTest : public ::testing::Test {
     const testing_support::TempDir data;
     testing_support::ChildLaunch run;
     const std::string assets = testing_support::SourceDir() + "/assets/";
-    run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
-                "--scene", assets + "scenes/Bay.json", "--tap-at", "30",
-                "--input", assets + "scripts/bay_drag.txt", "--events", "--frames", "1000"};
+    run.argv = {testing_support::SharkgameBinary(),
+                "--headless",
+                "--data-dir",
+                data.path(),
+                "--scene",
+                assets + "scenes/Bay.json",
+                "--tap-at",
+                "30",
+                "--input",
+                assets + "scripts/bay_drag.txt",
+                "--events",
+                "--frames",
+                "1000"};
     for (int f : {kFirstMeal, kIconInFlight, kFirstMealCounted, kDuringDive, kBeforeRefill, kAfterRefill, kBoatInPieces,
                   kAfterRival}) {
       run.argv.push_back("--dump-at");

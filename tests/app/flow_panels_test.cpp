@@ -26,8 +26,17 @@ class FlowPanelsTest : public ::testing::Test {
     const std::string input = _work.path() + "/input" + std::to_string(_runs++) + ".txt";
     std::ofstream(input) << script;
     testing_support::ChildLaunch run;
-    run.argv = {testing_support::SharkgameBinary(), "--headless", "--seed", "1", "--data-dir", _data.path(),
-                "--input", input, "--events", "--frames", std::to_string(frames)};
+    run.argv = {testing_support::SharkgameBinary(),
+                "--headless",
+                "--seed",
+                "1",
+                "--data-dir",
+                _data.path(),
+                "--input",
+                input,
+                "--events",
+                "--frames",
+                std::to_string(frames)};
     if (!scene.empty()) {
       run.argv.push_back("--scene");
       run.argv.push_back(testing_support::SourceDir() + "/assets/scenes/" + scene);
@@ -193,8 +202,8 @@ TEST_F(FlowPanelsTest, TheSuccessPanelShowsTheRoundsEarningsAndThePlace) {
     if (ranked[i]["isPlayer"].get<bool>()) place = static_cast<int>(i) + 1;
   ASSERT_GT(place, 0);
   const std::string placeText = TextAt(run, kShown, "Canvas/LevelSuccess/Place");
-  EXPECT_TRUE(std::regex_match(placeText, std::regex(std::to_string(place) + "(ST|ND|RD|TH) PLACE OF " +
-                                                     std::to_string(ranked.size()))))
+  EXPECT_TRUE(std::regex_match(
+      placeText, std::regex(std::to_string(place) + "(ST|ND|RD|TH) PLACE OF " + std::to_string(ranked.size()))))
       << placeText;
   EXPECT_EQ(TextAt(run, kShown, "Canvas/LevelSuccess/NextButton/Label"), "PLAY AGAIN");
 }
@@ -203,8 +212,7 @@ TEST_F(FlowPanelsTest, TheSuccessPanelShowsTheRoundsEarningsAndThePlace) {
 // takes the money and the next level of the order opens.
 TEST_F(FlowPanelsTest, ALevelOpenedAloneOpensTheNextArea) {
   std::string script = "30 tap 540 960\n";
-  for (int f : {40, 41, 42})
-    script += std::to_string(f) + " call Canvas/Game/DevMoney TestButton IncreaseCurrency\n";
+  for (int f : {40, 41, 42}) script += std::to_string(f) + " call Canvas/Game/DevMoney TestButton IncreaseCurrency\n";
   for (int k = 0; k < 4; ++k) script += std::to_string(50 + 5 * k) + " click Canvas/Game/SizeUpgrade\n";
   script += "80 click Canvas/Game/NextArea\n";
   const auto played = Play(script, 90, {79}, "Bay.json");

@@ -41,8 +41,14 @@ TEST(HeldSteeringTest, AFingerHeldToOneSideKeepsTurningOnlyWhenSteeringByHolding
     const std::string script = data.path() + "/input.txt";
     std::ofstream(script) << c.choose << "30 tap 540 960\n40 down 540 960\n41 move 700 960\n200 up\n";
     testing_support::ChildLaunch run;
-    run.argv = {testing_support::SharkgameBinary(), "--data-dir", data.path(), "--scene",
-                testing_support::SourceDir() + "/tests/app/hunter_sea.json", "--input", script, "--frames",
+    run.argv = {testing_support::SharkgameBinary(),
+                "--data-dir",
+                data.path(),
+                "--scene",
+                testing_support::SourceDir() + "/tests/app/hunter_sea.json",
+                "--input",
+                script,
+                "--frames",
                 std::to_string(kLatest)};
     for (int f : {kEarly, kLater, kLatest}) {
       run.argv.push_back("--dump-at");

@@ -16,10 +16,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kEaten = 300;        // the hunter has taken the shark
-constexpr int kPanelUp = 399;      // the fail panel with its button, a moment later
-constexpr int kRestart = 400;      // the button pressed
-constexpr int kTapAgain = 430;     // the sea played again
+constexpr int kEaten = 300;     // the hunter has taken the shark
+constexpr int kPanelUp = 399;   // the fail panel with its button, a moment later
+constexpr int kRestart = 400;   // the button pressed
+constexpr int kTapAgain = 430;  // the sea played again
 constexpr int kPlayingAgain = 460;
 
 class HuntedTest : public ::testing::Test {
@@ -31,9 +31,16 @@ class HuntedTest : public ::testing::Test {
                           << kRestart << " click Canvas/LevelFailed/RestartButton\n"
                           << kTapAgain << " tap 540 960\n";
     testing_support::ChildLaunch run;
-    run.argv = {testing_support::SharkgameBinary(), "--data-dir", data->path(), "--scene",
-                testing_support::SourceDir() + "/tests/app/hunter_sea.json", "--input", script, "--events",
-                "--frames", std::to_string(kPlayingAgain)};
+    run.argv = {testing_support::SharkgameBinary(),
+                "--data-dir",
+                data->path(),
+                "--scene",
+                testing_support::SourceDir() + "/tests/app/hunter_sea.json",
+                "--input",
+                script,
+                "--events",
+                "--frames",
+                std::to_string(kPlayingAgain)};
     for (int f : {kEaten, kPanelUp, kPlayingAgain}) {
       run.argv.push_back("--dump-at");
       run.argv.push_back(std::to_string(f));

@@ -68,7 +68,8 @@ TEST_P(InputScriptRefusal, NamesTheFileLineAndReason) {
 }
 
 const Refusal kRefusals[] = {
-    {"UnknownAction", "5 jump 1 2", "run.txt:1: unknown action 'jump' (down, move, up, tap, key-down, key-up, joystick, click or call)"},
+    {"UnknownAction", "5 jump 1 2",
+     "run.txt:1: unknown action 'jump' (down, move, up, tap, key-down, key-up, joystick, click or call)"},
     {"NoAction", "5 # nothing", "run.txt:1: frame 5 names no action"},
     {"TooFewArguments", "5 down 1", "run.txt:1: down takes X Y, not 1 word"},
     {"TooManyArguments", "5 up now", "run.txt:1: up takes nothing, not 1 word"},

@@ -30,9 +30,17 @@ KitRun Play(const std::string& scene, const std::string& script, int frames, con
   const testing_support::TempDir files;
   const std::string scriptFile = files.path() + "/script.txt";
   std::ofstream(scriptFile) << script;
-  std::vector<std::string> args = {"--headless", "--scene", testing_support::SourceDir() + "/assets/scenes/kit/" + scene,
-                                   "--input", scriptFile, "--frames", std::to_string(frames),
-                                   "--data-dir", files.path(), "--seed", "3"};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   testing_support::SourceDir() + "/assets/scenes/kit/" + scene,
+                                   "--input",
+                                   scriptFile,
+                                   "--frames",
+                                   std::to_string(frames),
+                                   "--data-dir",
+                                   files.path(),
+                                   "--seed",
+                                   "3"};
   for (int f : dumpAt) args.insert(args.end(), {"--dump-at", std::to_string(f)});
   engine::Debug::SetConsoleEnabled(false);
   std::ostringstream out, err;
@@ -75,13 +83,13 @@ float Yaw(const json& o) {
 TEST(KitScenes, FreeWalkerGoesWhereTheStickPointsOntoTheUpgradeArea) {
   // Held away from the stick's widget, so that only the script moves it.
   const KitRun run = Play("FreeWalker.json",
-                       "5 down 540 1400\n"
-                       "5 joystick 0 1\n"
-                       "85 joystick 1 0\n"
-                       "85 key-down LeftShift\n"
-                       "86 key-up LeftShift\n"
-                       "105 up\n",
-                       110, {4, 84, 104, 107});
+                          "5 down 540 1400\n"
+                          "5 joystick 0 1\n"
+                          "85 joystick 1 0\n"
+                          "85 key-down LeftShift\n"
+                          "86 key-up LeftShift\n"
+                          "105 up\n",
+                          110, {4, 84, 104, 107});
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.dumps.size(), 4u) << run.err;
   auto walker = [&](int frame) { return *Find(run.dumps.at(frame), "Walker"); };
@@ -115,10 +123,10 @@ TEST(KitScenes, FreeWalkerGoesWhereTheStickPointsOntoTheUpgradeArea) {
 
 TEST(KitScenes, TheUpgradeAreaNoticesTheWalkerStandingOnIt) {
   const KitRun run = Play("FreeWalker.json",
-                       "5 down 540 1400\n"
-                       "5 joystick 0 1\n"
-                       "85 up\n",
-                       100, {60, 95});
+                          "5 down 540 1400\n"
+                          "5 joystick 0 1\n"
+                          "85 up\n",
+                          100, {60, 95});
   ASSERT_EQ(run.status, 0) << run.err;
   auto paying = [&](int frame) {
     for (const json& c : (*Find(run.dumps.at(frame), "UpgradeArea"))["components"])

@@ -15,22 +15,28 @@ namespace {
 using testing_support::RunDumps;
 
 // Frames of the round script (assets/scripts/bay_loop.txt) the dumps follow.
-constexpr int kBeforeUpgrade = 765;   // 70 money from the first four meals, the last in the air
-constexpr int kAfterUpgrade = 900;    // the size upgrade of frame 770 has grown the shark
-constexpr int kTimeUp = 3640;         // the minute is up
-constexpr int kSuccessShown = 3700;   // a second later
-constexpr int kReplayed = 3790;       // the success button opened the bay again
-constexpr int kAreaOffered = 3855;    // four more size upgrades on developer money
-constexpr int kNextArea = 3900;       // the next area is bought
+constexpr int kBeforeUpgrade = 765;  // 70 money from the first four meals, the last in the air
+constexpr int kAfterUpgrade = 900;   // the size upgrade of frame 770 has grown the shark
+constexpr int kTimeUp = 3640;        // the minute is up
+constexpr int kSuccessShown = 3700;  // a second later
+constexpr int kReplayed = 3790;      // the success button opened the bay again
+constexpr int kAreaOffered = 3855;   // four more size upgrades on developer money
+constexpr int kNextArea = 3900;      // the next area is bought
 
 class LevelLoopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     data = std::make_unique<testing_support::TempDir>();
     testing_support::ChildLaunch first;
-    first.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data->path(),
-                  "--input", testing_support::SourceDir() + "/assets/scripts/bay_loop.txt", "--events",
-                  "--frames", std::to_string(kNextArea)};
+    first.argv = {testing_support::SharkgameBinary(),
+                  "--headless",
+                  "--data-dir",
+                  data->path(),
+                  "--input",
+                  testing_support::SourceDir() + "/assets/scripts/bay_loop.txt",
+                  "--events",
+                  "--frames",
+                  std::to_string(kNextArea)};
     for (int f : {kBeforeUpgrade, kAfterUpgrade, kTimeUp, kSuccessShown, kReplayed, kAreaOffered, kNextArea}) {
       first.argv.push_back("--dump-at");
       first.argv.push_back(std::to_string(f));
@@ -39,8 +45,14 @@ class LevelLoopTest : public ::testing::Test {
     round = std::make_unique<RunDumps>(RunDumps::Parse(firstResult->out));
 
     testing_support::ChildLaunch second;
-    second.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data->path(),
-                   "--frames", "60", "--dump-at", "60"};
+    second.argv = {testing_support::SharkgameBinary(),
+                   "--headless",
+                   "--data-dir",
+                   data->path(),
+                   "--frames",
+                   "60",
+                   "--dump-at",
+                   "60"};
     secondResult = std::make_unique<testing_support::ChildResult>(testing_support::RunChild(second));
     restart = std::make_unique<RunDumps>(RunDumps::Parse(secondResult->out));
   }

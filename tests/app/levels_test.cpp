@@ -21,13 +21,15 @@ using testing_support::RunDumps;
 
 struct LevelCase {
   const char* name;
-  int id;            // its LevelID and build index
+  int id;              // its LevelID and build index
   const char* script;  // under assets/scripts/, frames from the level's start
 };
 
 const LevelCase kLevels[] = {
-    {"Bay", 1, "bay_round.txt"},         {"Reef", 2, "reef_round.txt"},
-    {"Harbour", 3, "harbour_round.txt"}, {"Beach", 4, "beach_round.txt"},
+    {"Bay", 1, "bay_round.txt"},
+    {"Reef", 2, "reef_round.txt"},
+    {"Harbour", 3, "harbour_round.txt"},
+    {"Beach", 4, "beach_round.txt"},
     {"Lighthouse", 5, "lighthouse_round.txt"},
 };
 constexpr int kLastLevel = 5;
@@ -96,8 +98,17 @@ TEST_P(EveryLevel, PlaysARoundFromTheBuildListAndOpensTheNext) {
   }
 
   testing_support::ChildLaunch first;
-  first.argv = {testing_support::SharkgameBinary(), "--headless", "--seed", "1", "--data-dir", data.path(),
-                "--input", inputPath, "--events", "--frames", std::to_string(start + kNextArea)};
+  first.argv = {testing_support::SharkgameBinary(),
+                "--headless",
+                "--seed",
+                "1",
+                "--data-dir",
+                data.path(),
+                "--input",
+                inputPath,
+                "--events",
+                "--frames",
+                std::to_string(start + kNextArea)};
   for (int f : {kLateInRound, kTimeUp, kSuccessShown, kReplayed, kAreaOffered, kNextArea}) {
     first.argv.push_back("--dump-at");
     first.argv.push_back(std::to_string(start + f));
@@ -108,8 +119,8 @@ TEST_P(EveryLevel, PlaysARoundFromTheBuildListAndOpensTheNext) {
   ASSERT_EQ(run.dumps.size(), 6u);
 
   testing_support::ChildLaunch second;
-  second.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
-                 "--frames", "60", "--dump-at", "60"};
+  second.argv = {
+      testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(), "--frames", "60", "--dump-at", "60"};
   const testing_support::ChildResult resumed = testing_support::RunChild(second);
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   const RunDumps restart = RunDumps::Parse(resumed.out);

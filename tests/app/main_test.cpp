@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
@@ -26,11 +26,11 @@ int CountLines(const std::string& text, const std::string& head) {
   return count;
 }
 
-using testing_support::ChildResult;
+using app::Commands;
 using testing_support::ChildLaunch;
+using testing_support::ChildResult;
 using testing_support::RunChild;
 using testing_support::SharkgameBinary;
-using app::Commands;
 
 TEST(ProgramTest, EveryToolWorksWhenTheTemporaryFolderIsMissing) {
   const testing_support::TempDir data;
@@ -73,7 +73,8 @@ TEST(ProgramTest, AToolWhoseOutputIsLostFails) {
   encode.input = xml;
   const ChildResult encoded = RunChild(encode);
   ASSERT_EQ(encoded.status, 0) << encoded.err;
-  std::ofstream(data.path() + "/prefs.json") << nlohmann::json({{"save", encoded.out.substr(0, encoded.out.find('\n'))}}).dump();
+  std::ofstream(data.path() + "/prefs.json")
+      << nlohmann::json({{"save", encoded.out.substr(0, encoded.out.find('\n'))}}).dump();
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -112,9 +113,10 @@ TEST(ProgramTest, AScreenshotPathThatIsNotAFileIsRefused) {
   const testing_support::TempDir dir;
   std::ofstream(dir.path() + "/kept") << "kept";
   std::filesystem::create_symlink(dir.path() + "/kept", dir.path() + "/link.png");
-  for (const auto& [path, why] : {std::pair<std::string, std::string>{dir.path() + "/link.png", "it is a symbolic link"},
-                                  {"/dev/full", "it is a character device"},
-                                  {dir.path(), "it is a folder"}}) {
+  for (const auto& [path, why] :
+       {std::pair<std::string, std::string>{dir.path() + "/link.png", "it is a symbolic link"},
+        {"/dev/full", "it is a character device"},
+        {dir.path(), "it is a folder"}}) {
     ChildLaunch request;
     request.argv = {SharkgameBinary(), "--screenshot", path, "--frames", "1", "--data-dir", dir.path() + "/data"};
     const ChildResult r = RunChild(request);
@@ -145,13 +147,12 @@ TEST(ProgramTest, AFailureFromBelowEndsAsOneLineNotAnAbort) {
       {"not an exception", [] { throw 42; }, "sharkgame: stopped by an unknown failure"},
   };
   for (const Case& c : cases) {
-    Commands()["fail-below"] = app::Command{
-        "fails inside", [&c](CLI::App& command, app::CommandLine& line) {
-          line.actions[&command] = [&c](std::ostream&, std::ostream&) -> int {
-            c.fail();
-            return 0;
-          };
-        }};
+    Commands()["fail-below"] = app::Command{"fails inside", [&c](CLI::App& command, app::CommandLine& line) {
+                                              line.actions[&command] = [&c](std::ostream&, std::ostream&) -> int {
+                                                c.fail();
+                                                return 0;
+                                              };
+                                            }};
     std::ostringstream out, err;
     const int status = app::Main({"fail-below"}, out, err);
     Commands().erase("fail-below");

@@ -53,7 +53,8 @@ Checked CheckOutlines(const RunDumps& run, int frame) {
     const json& preyRef = (*checker)["state"]["_getEatenController"];
     ASSERT_TRUE(preyRef.is_object()) << path;
     const std::string preyPath = preyRef["ref"].get<std::string>();
-    const float required = Number(run.Component(frame, preyPath, "GetEatenController"), "fields", "pointsRequiredToEat");
+    const float required =
+        Number(run.Component(frame, preyPath, "GetEatenController"), "fields", "pointsRequiredToEat");
     const json* rival = run.Component(frame, preyPath, "EvolutionController");
     const bool edible = required <= points && (!rival || Number(rival, "fields", "_eatPointsGathered") <= points);
     const bool green = (*checker)["state"]["_currentOutlineColor"] == json::array({0, 1, 0, 1});

@@ -45,17 +45,18 @@ TEST_F(PlayRecorderTest, ARecordedPlayPlaysAgainToTheSameEvents) {
   // A tap, a drag that turns the shark, a click and the keys: every kind of line.
   std::ofstream(script) << "5 tap 540 960\n30 down 540 700\n40 move 300 700\n90 move 700 650\n120 up\n"
                            "130 key-down LeftAlt\n131 key-up LeftAlt\n200 click Canvas/Game/DevMoney\n";
-  const Outcome played = Play({"--headless", "--scene", bay, "--input", script, "--frames", "600", "--seed", "4", "--events",
-                           "--data-dir", _dir.path() + "/first", "--record", recording});
+  const Outcome played = Play({"--headless", "--scene", bay, "--input", script, "--frames", "600", "--seed", "4",
+                               "--events", "--data-dir", _dir.path() + "/first", "--record", recording});
   ASSERT_EQ(played.status, 0) << played.err;
   const std::string written = Read(recording);
-  EXPECT_NE(written.find("# play it again: sharkgame --headless --seed 4 --scene " + bay), std::string::npos) << written;
+  EXPECT_NE(written.find("# play it again: sharkgame --headless --seed 4 --scene " + bay), std::string::npos)
+      << written;
   EXPECT_NE(written.find("\n30 down 540 700\n"), std::string::npos) << written;
   EXPECT_NE(written.find("\n130 key-down LeftAlt\n"), std::string::npos) << written;
   EXPECT_NE(written.find("\n200 click Canvas/Game/DevMoney\n"), std::string::npos) << written;
 
   const Outcome again = Play({"--scene", bay, "--input", recording, "--frames", "600", "--seed", "4", "--events",
-                          "--data-dir", _dir.path() + "/second"});
+                              "--data-dir", _dir.path() + "/second"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_NE(played.out.find("event="), std::string::npos);
   EXPECT_EQ(again.out, played.out);
@@ -64,10 +65,10 @@ TEST_F(PlayRecorderTest, ARecordedPlayPlaysAgainToTheSameEvents) {
 TEST_F(PlayRecorderTest, TheAutopilotsPlayIsRecordedToo) {
   const std::string recording = _dir.path() + "/pilot.txt";
   const Outcome played = Play({"--headless", "--autopilot", "--frames", "900", "--seed", "2", "--events", "--data-dir",
-                           _dir.path() + "/first", "--record", recording});
+                               _dir.path() + "/first", "--record", recording});
   ASSERT_EQ(played.status, 0) << played.err;
   const Outcome again = Play({"--headless", "--input", recording, "--frames", "900", "--seed", "2", "--events",
-                          "--data-dir", _dir.path() + "/second"});
+                              "--data-dir", _dir.path() + "/second"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_NE(played.out.find("event=CreateFlyingCurrency"), std::string::npos) << played.out;
   EXPECT_EQ(again.out, played.out);

@@ -8,8 +8,8 @@
 
 namespace {
 
-using testing_support::ChildResult;
 using testing_support::ChildLaunch;
+using testing_support::ChildResult;
 
 std::string Trim(std::string s) {
   const size_t first = s.find_first_not_of(' ');

@@ -28,9 +28,19 @@ class RivalSharksTest : public ::testing::Test {
     const testing_support::TempDir data;
     testing_support::ChildLaunch run;
     const std::string assets = testing_support::SourceDir() + "/assets/";
-    run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(), "--scene",
-                assets + "scenes/Bay.json", "--tap-at", std::to_string(kTap), "--frames",
-                std::to_string(kAfterAMinute + 1), "--dump-at", std::to_string(kAtStart), "--dump-at",
+    run.argv = {testing_support::SharkgameBinary(),
+                "--headless",
+                "--data-dir",
+                data.path(),
+                "--scene",
+                assets + "scenes/Bay.json",
+                "--tap-at",
+                std::to_string(kTap),
+                "--frames",
+                std::to_string(kAfterAMinute + 1),
+                "--dump-at",
+                std::to_string(kAtStart),
+                "--dump-at",
                 std::to_string(kAfterAMinute)};
     result = new testing_support::ChildResult(testing_support::RunChild(run));
     dumps = testing_support::RunDumps::Parse(result->out);
@@ -42,9 +52,7 @@ class RivalSharksTest : public ::testing::Test {
   }
 
   // Every object of a dump with its path from the roots.
-  static void Walk(int frame, const std::function<void(const std::string&, const json&)>& fn) {
-    dumps.Walk(frame, fn);
-  }
+  static void Walk(int frame, const std::function<void(const std::string&, const json&)>& fn) { dumps.Walk(frame, fn); }
   static const json* Component(const json& o, const std::string& type) {
     return testing_support::RunDumps::ComponentOf(&o, type);
   }
@@ -117,8 +125,7 @@ TEST_F(RivalSharksTest, AfterAMinuteTheHuntersHaveSwumOverTheSeaEatenAndGrown) {
     std::map<std::string, std::string> texts;
     Walk(frame, [&](const std::string& path, const json& o) {
       const bool row = path.rfind("Leaderboard/RivalRow", 0) == 0 && path.find('/', 12) == std::string::npos;
-      if (row && Component(o, "Text"))
-        texts[path] = (*Component(o, "Text"))["fields"]["text"].get<std::string>();
+      if (row && Component(o, "Text")) texts[path] = (*Component(o, "Text"))["fields"]["text"].get<std::string>();
     });
     return texts;
   };

@@ -77,7 +77,7 @@ struct RunDumps {
   // Every object of the dump after `frame`, with its path from the roots.
   void Walk(int frame, const std::function<void(const std::string&, const nlohmann::json&)>& fn) const {
     std::function<void(const std::string&, const nlohmann::json&)> visit = [&](const std::string& path,
-                                                                             const nlohmann::json& o) {
+                                                                               const nlohmann::json& o) {
       const std::string here = path.empty() ? o["name"].get<std::string>() : path + "/" + o["name"].get<std::string>();
       fn(here, o);
       if (o.contains("children"))

@@ -112,9 +112,18 @@ TEST(RunReportProgramTest, AScriptedBayRunEndsWithItsReport) {
   const testing_support::TempDir data;
   testing_support::ChildLaunch run;
   const std::string assets = testing_support::SourceDir() + "/assets/";
-  run.argv = {testing_support::SharkgameBinary(), "--headless", "--data-dir", data.path(),
-              "--scene", assets + "scenes/Bay.json", "--frames", "5400", "--tap-at", "30",
-              "--input", assets + "scripts/bay_drag.txt"};
+  run.argv = {testing_support::SharkgameBinary(),
+              "--headless",
+              "--data-dir",
+              data.path(),
+              "--scene",
+              assets + "scenes/Bay.json",
+              "--frames",
+              "5400",
+              "--tap-at",
+              "30",
+              "--input",
+              assets + "scripts/bay_drag.txt"};
   const testing_support::ChildResult r = testing_support::RunChild(run);
   ASSERT_EQ(r.status, 0) << r.err;
   const size_t at = r.out.find("report: 1 level played\nlevel 1: ");

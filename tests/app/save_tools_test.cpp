@@ -147,18 +147,14 @@ TEST_F(SaveToolsTest, TheKeyTextComesFromTheCommandLineOrTheEnvironment) {
 TEST_F(SaveToolsTest, TheKeyTextComesFromAKeyFileWithOneLineEndingDropped) {
   const std::string stored = Sharkgame({"--key-text", "reef-7", "save", "encode"}, NewSaveXml()).out;
   const std::string keyFile = Dir() + "/key";
-  auto write = [&](const std::string& content) {
-    std::ofstream(keyFile, std::ios::binary) << content;
-  };
+  auto write = [&](const std::string& content) { std::ofstream(keyFile, std::ios::binary) << content; };
   struct Case {
     std::string content;
     bool opens;
   };
   const Case cases[] = {
-      {"reef-7", true},
-      {"reef-7\n", true},
-      {"reef-7\r\n", true},
-      {"reef-7\n\n", false},  // only one line ending is the editor's
+      {"reef-7", true},     {"reef-7\n", true},
+      {"reef-7\r\n", true}, {"reef-7\n\n", false},  // only one line ending is the editor's
       {" reef-7\n", false},
   };
   for (const Case& c : cases) {
@@ -226,7 +222,9 @@ TEST_F(SaveToolsTest, ShowAndResetWorkOnTheDataFolder) {
 TEST_F(SaveToolsTest, ProgressionPrintsEveryLevelItOpensAndContinuesASavedGame) {
   EXPECT_EQ(Sharkgame({"progression", "start", "1,2,3", "next", "next", "start", "4,1,2,3", "next"}).out,
             "open 1\nopen 2\nopen 3\nopen 3\nopen 4\n");
-  EXPECT_EQ(Sharkgame({"progression", "--return-to-start", "--exclude", "1", "start", "1,2,3", "next", "next", "next", "next"}).out,
+  EXPECT_EQ(Sharkgame({"progression", "--return-to-start", "--exclude", "1", "start", "1,2,3", "next", "next", "next",
+                       "next"})
+                .out,
             "open 1\nopen 2\nopen 3\nopen 2\nopen 3\n");
   EXPECT_EQ(Sharkgame({"progression", "--start-level", "3", "start", "1,2,3"}).out, "open 3\n");
 
@@ -238,8 +236,8 @@ TEST_F(SaveToolsTest, ProgressionPrintsEveryLevelItOpensAndContinuesASavedGame) 
   EXPECT_EQ(Snapshot(Dir()), before);
 
   // The random phase is the same for the same seed.
-  const std::vector<std::string> random = {"progression", "--seed", "9", "start", "1,2,3,4,5", "next", "next", "next",
-                                           "next", "next", "next", "next", "next", "next"};
+  const std::vector<std::string> random = {"progression", "--seed", "9",    "start", "1,2,3,4,5", "next", "next",
+                                           "next",        "next",   "next", "next",  "next",      "next", "next"};
   EXPECT_EQ(Sharkgame(random).out, Sharkgame(random).out);
 }
 

@@ -37,13 +37,14 @@ TEST_F(SceneWiringTest, EveryOperationForSceneWiringCanBeBoundWithItsConstant) {
       {"UIManager", "RemoveFromPreviousPanels", "\"LevelSuccess\""},
   };
   for (const Wire& w : wires) {
-    std::string binding = std::string(R"({"object": "Wiring", "component": ")") + w.component +
-                          R"(", "operation": ")" + w.operation + "\"";
+    std::string binding = std::string(R"({"object": "Wiring", "component": ")") + w.component + R"(", "operation": ")" +
+                          w.operation + "\"";
     if (w.argument) binding += std::string(", \"argument\": ") + w.argument;
     binding += "}";
-    const std::string file = std::string(R"({"objects": [{"name": "Wiring", "active": false, "components": [{"type": ")") +
-                             w.component + R"("}, {"type": "Button", "fields": {"onClick": [)" + binding +
-                             R"(]}}], "children": [{"name": "Piece", "components": [{"type": "Collectable"}]}]}]})";
+    const std::string file =
+        std::string(R"({"objects": [{"name": "Wiring", "active": false, "components": [{"type": ")") + w.component +
+        R"("}, {"type": "Button", "fields": {"onClick": [)" + binding +
+        R"(]}}], "children": [{"name": "Piece", "components": [{"type": "Collectable"}]}]}]})";
     const engine::SceneFileResult r = engine::LoadSceneText(file, "wiring.json");
     EXPECT_TRUE(r.ok) << w.component << "." << w.operation << ": " << r.error;
     for (engine::GameObject* root : r.roots) engine::Object::DestroyImmediate(root);

@@ -30,8 +30,8 @@
 
 namespace {
 
-using testing_support::ChildResult;
 using testing_support::ChildLaunch;
+using testing_support::ChildResult;
 using testing_support::TempDir;
 
 // The picture is the engine's 1080 x 1920 screen at half size.
@@ -50,10 +50,10 @@ struct Coloured {
 struct Expected {
   Box shark;
   std::optional<engine::Color> sharkColour;  // none: the shark has no material
-  std::vector<Coloured> outlined;  // prey with a visible rim
-  std::vector<Coloured> texts;     // HUD texts with something to show
-  std::vector<Coloured> worldTexts;  // texts standing in the world (money pop-ups), around where they stand
-  std::vector<Coloured> faded;     // HUD texts a canvas group fades out entirely
+  std::vector<Coloured> outlined;            // prey with a visible rim
+  std::vector<Coloured> texts;               // HUD texts with something to show
+  std::vector<Coloured> worldTexts;          // texts standing in the world (money pop-ups), around where they stand
+  std::vector<Coloured> faded;               // HUD texts a canvas group fades out entirely
 };
 
 Box ScreenBox(const engine::Camera& cam, const engine::Bounds& b) {
@@ -88,8 +88,7 @@ void Capture(Expected& out) {
     }
     // A rim still fading in is too thin to count on at half size.
     const auto m = r->sharedMaterial();
-    if (m && m->HasProperty("_OutlineWidth") && m->HasProperty("_OutlineColor") &&
-        m->GetFloat("_OutlineWidth") > 0.5f)
+    if (m && m->HasProperty("_OutlineWidth") && m->HasProperty("_OutlineColor") && m->GetFloat("_OutlineWidth") > 0.5f)
       out.outlined.push_back({box, m->GetColor("_OutlineColor"), r->gameObject().name()});
   }
   engine::Canvas::ForceUpdateCanvases();
@@ -132,8 +131,10 @@ struct Picture {
   template <class Keep>
   int Count(const Box& box, float margin, Keep keep) const {
     int n = 0;
-    const int x0 = std::max(0, static_cast<int>(box.x0 - margin)), x1 = std::min(width - 1, static_cast<int>(box.x1 + margin));
-    const int y0 = std::max(0, static_cast<int>(box.y0 - margin)), y1 = std::min(height - 1, static_cast<int>(box.y1 + margin));
+    const int x0 = std::max(0, static_cast<int>(box.x0 - margin)),
+              x1 = std::min(width - 1, static_cast<int>(box.x1 + margin));
+    const int y0 = std::max(0, static_cast<int>(box.y0 - margin)),
+              y1 = std::min(height - 1, static_cast<int>(box.y1 + margin));
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) n += keep(At(x, y)) ? 1 : 0;
     return n;
@@ -212,9 +213,9 @@ const char* const kFixtureScene = R"({"objects": [
 
 struct PictureCase {
   const char* name;
-  bool fixture;             // the level above instead of the bay
-  bool mustShowOutlines;    // the level is known to outline prey at the end
-  bool mustShowTexts;       // and to show HUD texts, a money pop-up and a faded-out panel
+  bool fixture;           // the level above instead of the bay
+  bool mustShowOutlines;  // the level is known to outline prey at the end
+  bool mustShowTexts;     // and to show HUD texts, a money pop-up and a faded-out panel
 };
 
 void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
@@ -254,9 +255,27 @@ TEST_P(ScreenshotTest, ThePictureShowsWhatTheRunHolds) {
   // The cases run side by side under ctest: each looks for a free display
   // number from a place of its own, so that two never race for the same one.
   const std::string firstDisplay = std::to_string(100 + getpid() % 500);
-  child.argv = {xvfbRun, "-a", "-n", firstDisplay, "-s", "-screen 0 1280x720x24", testing_support::SharkgameBinary(),
-                "--scene", scene, "--tap-at", "5", "--input", script, "--frames", std::to_string(frames),
-                "--seed", "1", "--data-dir", _childData.path(), "--screenshot", png};
+  child.argv = {xvfbRun,
+                "-a",
+                "-n",
+                firstDisplay,
+                "-s",
+                "-screen 0 1280x720x24",
+                testing_support::SharkgameBinary(),
+                "--scene",
+                scene,
+                "--tap-at",
+                "5",
+                "--input",
+                script,
+                "--frames",
+                std::to_string(frames),
+                "--seed",
+                "1",
+                "--data-dir",
+                _childData.path(),
+                "--screenshot",
+                png};
   if (!assets.empty()) child.setEnv.push_back("SHARKGAME_ASSETS=" + assets);
 #if defined(__SANITIZE_ADDRESS__)
   // SDL's start-up (through libdbus) and Mesa's software rasteriser keep a few
@@ -266,8 +285,7 @@ TEST_P(ScreenshotTest, ThePictureShowsWhatTheRunHolds) {
   child.setEnv.push_back("ASAN_OPTIONS=detect_leaks=0");
 #endif
   const ChildResult result = testing_support::RunChild(child);
-  if (result.status == 3)
-    GTEST_SKIP() << "no OpenGL 3.3 context under Xvfb here: " << result.err;
+  if (result.status == 3) GTEST_SKIP() << "no OpenGL 3.3 context under Xvfb here: " << result.err;
   ASSERT_EQ(result.status, 0) << result.err;
 
   // The same run in-process: where the engine put everything at the end.
@@ -311,7 +329,8 @@ TEST_P(ScreenshotTest, ThePictureShowsWhatTheRunHolds) {
   const Box& shark = expected.shark;
   const engine::Color body = expected.sharkColour.value_or(engine::Color{1, 1, 1, 1});
   const glm::vec3 along = glm::normalize(glm::vec3(body.r, body.g, body.b) + glm::vec3(1e-4f));
-  const float brightest = expected.sharkColour ? glm::length(glm::vec3(body.r, body.g, body.b)) * 255.0f * 1.05f : 370.0f;
+  const float brightest =
+      expected.sharkColour ? glm::length(glm::vec3(body.r, body.g, body.b)) * 255.0f * 1.05f : 370.0f;
   const int sharkPixels = pic.Count(shark, 0.0f, [&](auto p) {
     const glm::vec3 v(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
     const float k = glm::dot(v, along);
@@ -344,7 +363,8 @@ TEST_P(ScreenshotTest, ThePictureShowsWhatTheRunHolds) {
     const auto want = Bytes(text.colour);
     const int n = pic.Count(text.box, 0.0f, [&](auto p) { return Distance(p, want) < 60.0f; });
     const float area = (text.box.x1 - text.box.x0) * (text.box.y1 - text.box.y0);
-    EXPECT_GE(static_cast<float>(n), std::clamp(area * 0.01f, 3.0f, 20.0f)) << text.name << ": only " << n << " pixels of its colour";
+    EXPECT_GE(static_cast<float>(n), std::clamp(area * 0.01f, 3.0f, 20.0f))
+        << text.name << ": only " << n << " pixels of its colour";
   }
   // A pop-up in the world shows where the camera sees it.
   for (const Coloured& text : expected.worldTexts) {

@@ -131,8 +131,7 @@ TEST_F(ScriptedRunTest, ClicksCallsPointerAndKeysDriveTheLevel) {
             std::string::npos)
       << run.out;
   // LeftAlt, held from frame 18, credits the developer money in that frame.
-  EXPECT_NE(run.out.find("frame=18 time=0.300 event=UpdateMoneyAmountText payload={}\n"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find("frame=18 time=0.300 event=UpdateMoneyAmountText payload={}\n"), std::string::npos) << run.out;
   // What is not there costs one line each and the run goes on.
   for (const char* line : {"frame 17: call Nowhere MoveForward Boost: no object at that path",
                            "frame 17: call Canvas MoveForward Boost: the object has no MoveForward",
@@ -181,7 +180,7 @@ TEST_F(ScriptedRunTest, ATapIsDownInItsFrameAndUpInTheNext) {
   const RunResult scripted = PlayScript("tap.txt");
   Write("start.txt", "3 click Canvas/Play\n");
   const RunResult shortForm = Play({"--scene", File("scene.json"), "--input", File("start.txt"), "--tap-at", "5",
-                              "--frames", "20", "--events", "--dump-at", "15", "--dump-at", "16"});
+                                    "--frames", "20", "--events", "--dump-at", "15", "--dump-at", "16"});
   ASSERT_EQ(scripted.status, 0) << scripted.err;
   EXPECT_EQ(scripted.out, shortForm.out);
   const json dump = DumpOf(scripted.out, 16);
@@ -202,13 +201,18 @@ TEST_F(ScriptedRunTest, BadFilesAndFramesAreRefusedBeforeTheRun) {
   const Refused cases[] = {
       {"script line", {"--input", "FILE"}, "1 up\n2 hop\n", 2, "sharkgame: FILE:2: unknown action 'hop'"},
       {"no script", {"--input", "FILE-missing"}, "", 2, "sharkgame: --input FILE-missing: "},
-      {"dump past the end", {"--frames", "10", "--dump-at", "11"}, "", 2,
+      {"dump past the end",
+       {"--frames", "10", "--dump-at", "11"},
+       "",
+       2,
        "sharkgame: --dump-at 11 is after the run's last frame (10)"},
       {"scene", {"--scene", "FILE"}, R"({"objects": [{"name": 3}]})", 1, "FILE: /objects/0/name: "},
       {"no scene", {"--scene", "FILE-missing"}, "", 1, "FILE-missing: "},
       // Private state is printed, never read: a file cannot set it.
-      {"scene with state", {"--scene", "FILE"},
-       R"({"objects": [{"name": "A", "components": [{"type": "MoveForward", "state": {"_boostDurationLeft": 9}}]}]})", 1,
+      {"scene with state",
+       {"--scene", "FILE"},
+       R"({"objects": [{"name": "A", "components": [{"type": "MoveForward", "state": {"_boostDurationLeft": 9}}]}]})",
+       1,
        "FILE: /objects/0/components/0/state: unknown field 'state'"},
   };
   for (const Refused& c : cases) {

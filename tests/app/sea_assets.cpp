@@ -36,7 +36,8 @@ SeaAssets::SeaAssets() {
   std::ofstream(assets / "scenes/Startup.json") << startup.dump(1);
   for (int id : {1, 2}) {
     json sea = ReadJson(source / "tests/app/pilot_sea.json");
-    sea["objects"].push_back({{"name", "LevelInfo"}, {"components", {{{"type", "Level"}, {"fields", {{"levelID", id}}}}}}});
+    sea["objects"].push_back(
+        {{"name", "LevelInfo"}, {"components", {{{"type", "Level"}, {"fields", {{"levelID", id}}}}}}});
     std::ofstream(assets / (id == 1 ? "scenes/SeaA.json" : "scenes/SeaB.json")) << sea.dump(1);
   }
   if (const char* old = std::getenv("SHARKGAME_ASSETS")) {

@@ -26,10 +26,9 @@ struct Drive {
 // About 50 degrees to the left or right of the shark's start, or a quarter
 // turn to the left, which ends on the shore and then along it.
 const Drive kDrives[] = {
-    {"Bay", "West", -490},   {"Bay", "East", 490},   {"Bay", "South", -980},
-    {"Reef", "West", -490},  {"Reef", "East", 490},  {"Reef", "South", -980},
-    {"Harbour", "West", -490}, {"Harbour", "East", 490}, {"Harbour", "South", -980},
-    {"Beach", "West", -490}, {"Beach", "East", 490}, {"Beach", "South", -980},
+    {"Bay", "West", -490},        {"Bay", "East", 490},        {"Bay", "South", -980},        {"Reef", "West", -490},
+    {"Reef", "East", 490},        {"Reef", "South", -980},     {"Harbour", "West", -490},     {"Harbour", "East", 490},
+    {"Harbour", "South", -980},   {"Beach", "West", -490},     {"Beach", "East", 490},        {"Beach", "South", -980},
     {"Lighthouse", "West", -490}, {"Lighthouse", "East", 490}, {"Lighthouse", "South", -980},
 };
 

@@ -11,14 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <fstream>
 #include <sstream>
 
 #include "app/app.h"
 #include "app/child_process.h"
+#include "app/sea_assets.h"
 #include "engine_fixture.h"
 #include "platform/log.h"
-#include "app/sea_assets.h"
 
 namespace {
 
@@ -109,9 +108,28 @@ TEST_F(SimCommandTest, FourSlicesThroughGnuParallelMergeIntoTheTableOfOneRun) {
   testing_support::TempDir dir;
   const std::string bin = testing_support::SharkgameBinary();
   testing_support::ChildLaunch slices;
-  slices.argv = {"/usr/bin/parallel", "--halt", "now,fail=1", bin, "sim", "--levels", "2", "--runs", "7",
-                 "--seed", "9", "--jobs", "1", "--shard", "{}/4", "--out", dir.path() + "/slice{}.jsonl",
-                 ":::", "1", "2", "3", "4"};
+  slices.argv = {"/usr/bin/parallel",
+                 "--halt",
+                 "now,fail=1",
+                 bin,
+                 "sim",
+                 "--levels",
+                 "2",
+                 "--runs",
+                 "7",
+                 "--seed",
+                 "9",
+                 "--jobs",
+                 "1",
+                 "--shard",
+                 "{}/4",
+                 "--out",
+                 dir.path() + "/slice{}.jsonl",
+                 ":::",
+                 "1",
+                 "2",
+                 "3",
+                 "4"};
   const testing_support::ChildResult ran = testing_support::RunChild(slices);
   ASSERT_EQ(ran.status, 0) << ran.err;
 
@@ -143,7 +161,8 @@ TEST_F(SimCommandTest, RefusesSlicesAndMergesThatCannotBeRight) {
   const std::string garbled = dir.path() + "/garbled.jsonl";
   std::ofstream(garbled) << "{\"run\": 0\n";
   const std::string foreign = dir.path() + "/foreign.jsonl";
-  std::ofstream(foreign) << R"({"run":1,"runs":2,"levels":1,"firstSeed":4,"seed":5,"plays":[]})" << "\n";
+  std::ofstream(foreign) << R"({"run":1,"runs":2,"levels":1,"firstSeed":4,"seed":5,"plays":[]})"
+                         << "\n";
   const std::pair<std::vector<std::string>, std::pair<int, std::string>> cases[] = {
       {{"--shard", "0/4"}, {2, "1 <= K <= N"}},
       {{"--shard", "5/4"}, {2, "1 <= K <= N"}},

@@ -48,7 +48,7 @@ struct Figures {
   size_t pooled = 0;   // prey copies of the pools, out in the sea or waiting
   size_t passive = 0;  // copies of every pool waiting in it (the pool sizes)
   int64_t residentKb = 0;
-  std::string scene;   // the level being played
+  std::string scene;  // the level being played
 };
 
 Figures Measure(engine::Engine& e) {
@@ -73,7 +73,8 @@ int LostCopies() {
     if (go.activeSelf()) continue;
     bool waiting = false;
     if (pools)
-      for (const auto& pool : pools->pools) waiting = waiting || pool.passiveObjectsDictionary.Contains(go.GetInstanceID());
+      for (const auto& pool : pools->pools)
+        waiting = waiting || pool.passiveObjectsDictionary.Contains(go.GetInstanceID());
     lost += waiting ? 0 : 1;
   }
   return lost;
@@ -133,7 +134,8 @@ TEST_P(SoakTest, NothingPilesUpOverALongSession) {
     std::cout << "soak " << (seas ? "through the levels" : "one play") << " minute " << i + 1 << ": objects "
               << samples[i].objects << ", pooled prey " << samples[i].pooled << ", waiting in the pools "
               << samples[i].passive << ", resident " << samples[i].residentKb << " kB\n";
-  std::cout << "soak " << (seas ? "through the levels" : "one play") << ": " << pilot.levelsPlayed.size() << " level plays\n";
+  std::cout << "soak " << (seas ? "through the levels" : "one play") << ": " << pilot.levelsPlayed.size()
+            << " level plays\n";
 
   // What the first half needed at most is what the rest may need: per level,
   // since levels differ in what they hold; memory over the whole session.
@@ -170,9 +172,8 @@ TEST_P(SoakTest, NothingPilesUpOverALongSession) {
   EXPECT_NE(show.str().find("<SaveState"), std::string::npos) << show.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SoakTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("ThroughTheLevels") : std::string("OneLongPlay");
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, SoakTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? std::string("ThroughTheLevels") : std::string("OneLongPlay");
+});
 
 }  // namespace

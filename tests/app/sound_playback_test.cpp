@@ -67,8 +67,7 @@ Written ReadWritten(const std::string& path) {
       w.rate = static_cast<int>(Le(b, at + 12, 4));
     } else if (b.compare(at, 4, "data") == 0) {
       w.samples.resize(size / 2);
-      for (size_t i = 0; i < w.samples.size(); ++i)
-        w.samples[i] = static_cast<int16_t>(Le(b, at + 8 + i * 2, 2));
+      for (size_t i = 0; i < w.samples.size(); ++i) w.samples[i] = static_cast<int16_t>(Le(b, at + 8 + i * 2, 2));
     }
     at += 8 + size + (size & 1u);
   }
@@ -78,13 +77,30 @@ Written ReadWritten(const std::string& path) {
 // The desktop build's picture run of the bay, played aloud with the OpenAL
 // Soft set-up in `conf`.
 ChildLaunch AloudRun(const std::string& xvfbRun, const std::string& conf, const std::string& script, int frames,
-                   const std::string& dataDir, const std::string& png) {
+                     const std::string& dataDir, const std::string& png) {
   ChildLaunch child;
   const std::string firstDisplay = std::to_string(100 + (getpid() + 250) % 500);
-  child.argv = {xvfbRun, "-a", "-n", firstDisplay, "-s", "-screen 0 640x480x24", testing_support::SharkgameBinary(),
-                "--scene", testing_support::SourceDir() + "/assets/scenes/Bay.json", "--input", script,
-                "--frames", std::to_string(frames), "--data-dir", dataDir, "--screenshot", png, "--sound", "--events"};
-  child.setEnv = {"ALSOFT_CONF=" + conf, "ALSOFT_DRIVERS=" + std::string(conf.ends_with("none.conf") ? "none" : "wave")};
+  child.argv = {xvfbRun,
+                "-a",
+                "-n",
+                firstDisplay,
+                "-s",
+                "-screen 0 640x480x24",
+                testing_support::SharkgameBinary(),
+                "--scene",
+                testing_support::SourceDir() + "/assets/scenes/Bay.json",
+                "--input",
+                script,
+                "--frames",
+                std::to_string(frames),
+                "--data-dir",
+                dataDir,
+                "--screenshot",
+                png,
+                "--sound",
+                "--events"};
+  child.setEnv = {"ALSOFT_CONF=" + conf,
+                  "ALSOFT_DRIVERS=" + std::string(conf.ends_with("none.conf") ? "none" : "wave")};
 #if defined(__SANITIZE_ADDRESS__)
   // SDL's and Mesa's start-up keep a few allocations to the end of the process.
   child.setEnv.push_back("ASAN_OPTIONS=detect_leaks=0");

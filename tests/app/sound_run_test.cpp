@@ -58,8 +58,9 @@ std::vector<int> EventFrames(const RunDumps& run, const std::string& name) {
 testing_support::ChildResult PlayBayRound(const std::string& dataDir, std::vector<std::string> extra) {
   ChildLaunch child;
   const std::string assets = testing_support::SourceDir() + "/assets/";
-  child.argv = {testing_support::SharkgameBinary(), "--data-dir", dataDir, "--scene", assets + "scenes/Bay.json",
-                "--input", assets + "scripts/bay_round.txt", "--events"};
+  child.argv = {
+      testing_support::SharkgameBinary(), "--data-dir", dataDir, "--scene", assets + "scenes/Bay.json", "--input",
+      assets + "scripts/bay_round.txt",   "--events"};
   child.argv.insert(child.argv.end(), extra.begin(), extra.end());
   return RunChild(child);
 }

@@ -34,15 +34,33 @@ TEST(WindowRecordTest, APlayRecordedInTheWindowPlaysAgainHeadlessToTheSameEvents
   const std::string bay = testing_support::SourceDir() + "/assets/scenes/Bay.json";
   const std::string script = dir.path() + "/hand.txt";
   // Swipes: the drag turns the shark as the finger moves.
-  std::ofstream(script) << "4 call Shark SharkMovementController UseSwipeSteering\n5 tap 540 960\n30 down 540 700\n40 move 300 700\n90 move 760 650\n150 up\n"
+  std::ofstream(script) << "4 call Shark SharkMovementController UseSwipeSteering\n5 tap 540 960\n30 down 540 700\n40 "
+                           "move 300 700\n90 move 760 650\n150 up\n"
                            "160 key-down Space\n161 key-up Space\n";
   const std::string recording = dir.path() + "/play.txt";
 
   testing_support::ChildLaunch window;
   const std::string firstDisplay = std::to_string(100 + (getpid() + 250) % 500);
-  window.argv = {xvfbRun, "-a", "-n", firstDisplay, "-s", "-screen 0 1280x1024x24", testing_support::SharkgameBinary(),
-                 "--scene", bay, "--input", script, "--frames", "300", "--seed", "4", "--events", "--data-dir",
-                 dir.path() + "/window", "--record", recording};
+  window.argv = {xvfbRun,
+                 "-a",
+                 "-n",
+                 firstDisplay,
+                 "-s",
+                 "-screen 0 1280x1024x24",
+                 testing_support::SharkgameBinary(),
+                 "--scene",
+                 bay,
+                 "--input",
+                 script,
+                 "--frames",
+                 "300",
+                 "--seed",
+                 "4",
+                 "--events",
+                 "--data-dir",
+                 dir.path() + "/window",
+                 "--record",
+                 recording};
 #if defined(__SANITIZE_ADDRESS__)
   // SDL and Mesa keep a few allocations to the end of the process.
   window.setEnv.push_back("ASAN_OPTIONS=detect_leaks=0");
@@ -52,7 +70,8 @@ TEST(WindowRecordTest, APlayRecordedInTheWindowPlaysAgainHeadlessToTheSameEvents
   if (played.status != 0 && played.err.find("use --headless") != std::string::npos)
     GTEST_SKIP() << "no window under Xvfb here: " << played.err;
   ASSERT_EQ(played.status, 0) << played.err;
-  EXPECT_NE(Read(recording).find("# sharkgame " SHARKGAME_VERSION ": a play recorded in the window"), std::string::npos);
+  EXPECT_NE(Read(recording).find("# sharkgame " SHARKGAME_VERSION ": a play recorded in the window"),
+            std::string::npos);
   // The drag steered the shark into a meal: the play had something to replay.
   EXPECT_NE(played.out.find("event=CreateFlyingCurrency"), std::string::npos) << played.out;
 

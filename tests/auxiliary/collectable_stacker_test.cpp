@@ -98,8 +98,8 @@ TEST_F(CollectableStackerTest, TheFullTextShowsForASecondAndAHalfAtMostEveryThre
   stacker->stackCapacity = 1;
   Collect(1);
   struct Probe {
-    float at;           // seconds of game time
-    bool shows;         // a full check at this moment shows the text
+    float at;    // seconds of game time
+    bool shows;  // a full check at this moment shows the text
   };
   const std::vector<Probe> probes = {{1.0f, false}, {3.1f, true}, {4.0f, false}, {6.0f, false}, {6.2f, true}};
   float now = 0.0f;

@@ -7,9 +7,9 @@
 #include "auxiliary/big_to_small_do_scale.h"
 #include "auxiliary/scale_up_and_down.h"
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
+#include "vector_near.h"
 
 using namespace game;
 using engine::GameObject;

@@ -35,11 +35,11 @@ class LaneRunnerSceneTest : public ::testing::Test {
     std::ofstream(script) << Drag(102, 800, -50, 10) << Drag(172, 300, 50, 5);
     std::ostringstream out, err;
     engine::LogCapture capture;
-    status = app::Main({"--scene", std::string(SHARKGAME_ASSETS_DIR) + "/scenes/kit/LaneRunner.json", "--input",
-                        script, "--events", "--frames", std::to_string(kEnd), "--dump-at",
-                        std::to_string(kPileFull), "--dump-at", std::to_string(kJustUnlocked), "--dump-at",
-                        std::to_string(kEnd), "--data-dir", data.path(), "--seed", "3"},
-                       out, err);
+    status = app::Main(
+        {"--scene", std::string(SHARKGAME_ASSETS_DIR) + "/scenes/kit/LaneRunner.json", "--input", script, "--events",
+         "--frames", std::to_string(kEnd), "--dump-at", std::to_string(kPileFull), "--dump-at",
+         std::to_string(kJustUnlocked), "--dump-at", std::to_string(kEnd), "--data-dir", data.path(), "--seed", "3"},
+        out, err);
     errors = 0;
     for (const auto& entry : capture.entries()) errors += entry.level != engine::LogLevel::Info;
     std::istringstream lines(out.str());

@@ -5,9 +5,9 @@
 #include "core/event_manager.h"
 #include "core/game_events.h"
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/game_object.h"
+#include "vector_near.h"
 
 using namespace game;
 using engine::GameObject;

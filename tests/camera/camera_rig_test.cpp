@@ -12,7 +12,6 @@
 #include "camera/my_cam_switcher.h"
 #include "camera/toggle_camera_angle.h"
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/camera/virtual_camera.h"
@@ -20,6 +19,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "vector_near.h"
 
 using namespace game;
 using engine::GameObject;
@@ -98,9 +98,8 @@ TEST_F(CameraSwitchTest, OnlyThePlayerSwimmingInSwitchesAndWithoutASwitcherNothi
     const char* state;  // the rig's state afterwards; empty without a rig
     int logged;         // lines saying there is no switcher
   };
-  const Case cases[] = {{"Player", true, "EndGameCamMovedBack", 0},
-                        {"AI", true, "DefaultCam", 0},
-                        {"Player", false, "", 1}};
+  const Case cases[] = {
+      {"Player", true, "EndGameCamMovedBack", 0}, {"AI", true, "DefaultCam", 0}, {"Player", false, "", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + (c.withSwitcher ? " with a switcher" : " alone"));
     engine::Engine::Shutdown();
@@ -154,9 +153,14 @@ TEST_F(CameraViewsTest, TheMainCameraTakesThePresetsAndRisesWholeStepsUpToItsCap
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {"AtTheStartCount", 15, 0.5f, 13}, {"HalfAStep", 16, 0.5f, 13}, {"OneStep", 18, 0.5f, 14},
-      {"AtTheCap", 27, 0.5f, 19},        {"FarAbove", 100, 0.5f, 19}, {"HugeRise", 100, 1e30f, 19},
-      {"HugeDrop", 100, -1e30f, std::numeric_limits<int32_t>::min()}, {"NotANumber", 100, nan, 13},
+      {"AtTheStartCount", 15, 0.5f, 13},
+      {"HalfAStep", 16, 0.5f, 13},
+      {"OneStep", 18, 0.5f, 14},
+      {"AtTheCap", 27, 0.5f, 19},
+      {"FarAbove", 100, 0.5f, 19},
+      {"HugeRise", 100, 1e30f, 19},
+      {"HugeDrop", 100, -1e30f, std::numeric_limits<int32_t>::min()},
+      {"NotANumber", 100, nan, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

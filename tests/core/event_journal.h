@@ -28,16 +28,26 @@ class EventJournal {
   template <class E>
   static const char* NameOf() {
     using namespace game;
-    if constexpr (std::is_same_v<E, StartGame>) return "StartGame";
-    else if constexpr (std::is_same_v<E, PauseGame>) return "PauseGame";
-    else if constexpr (std::is_same_v<E, StartUserInput>) return "StartUserInput";
-    else if constexpr (std::is_same_v<E, StopUserInput>) return "StopUserInput";
-    else if constexpr (std::is_same_v<E, EndingStarted>) return "EndingStarted";
-    else if constexpr (std::is_same_v<E, LevelCompleted>) return "LevelCompleted";
-    else if constexpr (std::is_same_v<E, LevelFailed>) return "LevelFailed";
-    else if constexpr (std::is_same_v<E, UpdateMoneyAmountText>) return "UpdateMoneyAmountText";
-    else if constexpr (std::is_same_v<E, CameraShake>) return "CameraShake";
-    else return "?";
+    if constexpr (std::is_same_v<E, StartGame>)
+      return "StartGame";
+    else if constexpr (std::is_same_v<E, PauseGame>)
+      return "PauseGame";
+    else if constexpr (std::is_same_v<E, StartUserInput>)
+      return "StartUserInput";
+    else if constexpr (std::is_same_v<E, StopUserInput>)
+      return "StopUserInput";
+    else if constexpr (std::is_same_v<E, EndingStarted>)
+      return "EndingStarted";
+    else if constexpr (std::is_same_v<E, LevelCompleted>)
+      return "LevelCompleted";
+    else if constexpr (std::is_same_v<E, LevelFailed>)
+      return "LevelFailed";
+    else if constexpr (std::is_same_v<E, UpdateMoneyAmountText>)
+      return "UpdateMoneyAmountText";
+    else if constexpr (std::is_same_v<E, CameraShake>)
+      return "CameraShake";
+    else
+      return "?";
   }
   template <class E>
   void Heard() {

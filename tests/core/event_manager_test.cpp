@@ -45,7 +45,9 @@ struct Listener {
 };
 
 template <class T>
-constexpr bool CanGet = requires { EventManager::Get<T>(); };
+constexpr bool CanGet = requires {
+  EventManager::Get<T>();
+};
 
 // Only event classes come out of the bus; anything else does not build.
 static_assert(CanGet<StartGame> && CanGet<UpgradeDone> && CanGet<CreateFlyingCurrency>);
@@ -285,7 +287,7 @@ TEST_F(EventBusTest, ChangesDuringARaiseCountFromTheNextRaise) {
   ping.RemoveListener<&Meddler::AddLate>(&m);
   ping.AddListener<&Meddler::RemoveLate>(&m);  // list: y.A, y.A, RemoveLate
   ping.RemoveListener<&Listener::A>(&y);
-  ping.AddListener<&Listener::A>(&y);          // list: y.A, RemoveLate, y.A
+  ping.AddListener<&Listener::A>(&y);  // list: y.A, RemoveLate, y.A
   ping.Execute();
   EXPECT_EQ(Take(), (Calls{"y.A", "meddler.RemoveLate", "y.A"}));
   ping.Execute();
@@ -328,8 +330,8 @@ TEST_F(EventBusTest, NestedRaiseRunsToCompletionAndSeesEarlierChanges) {
   ping.Execute();
   // The inner raise started after AddLate, so it calls y; the outer raise
   // goes on with the list it started with.
-  EXPECT_EQ(Take(), (Calls{"meddler.AddLate", "meddler.RaiseAgain0", "meddler.AddLate", "meddler.RaiseAgain1",
-                           "x.A", "y.A", "x.A"}));
+  EXPECT_EQ(Take(), (Calls{"meddler.AddLate", "meddler.RaiseAgain0", "meddler.AddLate", "meddler.RaiseAgain1", "x.A",
+                           "y.A", "x.A"}));
   ping.Execute();
   EXPECT_EQ(Take(), (Calls{"meddler.AddLate", "meddler.RaiseAgain2", "x.A", "y.A", "y.A"}));
 }

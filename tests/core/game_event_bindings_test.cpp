@@ -21,8 +21,8 @@ class GameEventBindingsTest : public testing_support::EngineTest {
   engine::GameObject* Answer(const std::string& event, const std::string& upgrade, float delay) {
     const std::string text = R"({"objects": [{"name": "Answer", "components": [
       {"type": "SoundSource", "fields": {"sound": "sounds/button.wav"}},
-      {"type": "GameEventBindings", "fields": {"gameEvent": ")" + event + R"(", "upgrade": ")" + upgrade +
-                             R"(", "delay": )" + std::to_string(delay) + R"(,
+      {"type": "GameEventBindings", "fields": {"gameEvent": ")" +
+                             event + R"(", "upgrade": ")" + upgrade + R"(", "delay": )" + std::to_string(delay) + R"(,
         "onRaised": [{"object": "Answer", "component": "SoundSource", "operation": "Play"}]}}]}]})";
     const engine::SceneFileResult r = engine::LoadSceneText(text, "answer.json");
     EXPECT_TRUE(r.ok) << r.error;
@@ -43,11 +43,8 @@ TEST_F(GameEventBindingsTest, TheChosenEventRunsTheBindingsAndNoOtherDoes) {
     int heard;  // after raising LevelCompleted, UpgradeDone(SharkSize), UpgradeDone(SharkSpeed), a meal's money
   };
   const Case cases[] = {
-      {"LevelCompleted", "None", 1},
-      {"UpgradeDone", "None", 2},
-      {"UpgradeDone", "SharkSpeed", 1},
-      {"CreateFlyingCurrency", "None", 1},
-      {"None", "None", 0},
+      {"LevelCompleted", "None", 1},       {"UpgradeDone", "None", 2}, {"UpgradeDone", "SharkSpeed", 1},
+      {"CreateFlyingCurrency", "None", 1}, {"None", "None", 0},
   };
   for (const Case& c : cases) {
     started = 0;

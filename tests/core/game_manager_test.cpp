@@ -76,7 +76,8 @@ TEST_F(GameManagerTest, EachStateRaisesItsEvents) {
   const Case cases[] = {
       {GameState::Pause, {}, GameState::Pause},  // already there: nothing
       {GameState::Play, {"GameStateChanged(Play)", "StartGame", "StartUserInput"}, GameState::Play},
-      {GameState::EndingProcess, {"GameStateChanged(EndingProcess)", "PauseGame", "StopUserInput"},
+      {GameState::EndingProcess,
+       {"GameStateChanged(EndingProcess)", "PauseGame", "StopUserInput"},
        GameState::EndingProcess},
       {GameState::Success, {"GameStateChanged(Success)"}, GameState::Success},
       {GameState::GameFinished, {"GameStateChanged(GameFinished)"}, GameState::GameFinished},

@@ -50,8 +50,11 @@ TEST_F(GameSettingsTest, VolumesOutsideTheRangeAreClampedWhenSet) {
   const struct {
     float given;
     const char* stored;
-  } cases[] = {{-0.5f, "0"}, {1.5f, "1"}, {std::numeric_limits<float>::quiet_NaN(), "0"},
-               {std::numeric_limits<float>::infinity(), "1"}, {0.1f, "0.1"}};
+  } cases[] = {{-0.5f, "0"},
+               {1.5f, "1"},
+               {std::numeric_limits<float>::quiet_NaN(), "0"},
+               {std::numeric_limits<float>::infinity(), "1"},
+               {0.1f, "0.1"}};
   for (const auto& c : cases) {
     GameSettings::SetEffectsVolume(c.given);
     EXPECT_EQ(engine::Prefs::GetString(GameSettings::kEffectsVolume), c.stored) << c.given;

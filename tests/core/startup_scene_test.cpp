@@ -61,7 +61,8 @@ TEST_F(StartupSceneTest, UpgradeTablesComeFromTheirDataFile) {
   const UpgradeInfo* size = data.upgradeDataHolder->Find(UpgradeType::SharkSize);
   ASSERT_NE(size, nullptr);
   EXPECT_GE(size->levelValues.size() + 1, size->levelCosts.size());
-  for (int32_t level = 1; level < sizeLevels; ++level) EXPECT_GT(data.GetPriceOfUpgrade(UpgradeType::SharkSize, level), 0);
+  for (int32_t level = 1; level < sizeLevels; ++level)
+    EXPECT_GT(data.GetPriceOfUpgrade(UpgradeType::SharkSize, level), 0);
   // A first start makes a save; nothing else is worth a line.
   for (const auto& entry : log.entries()) EXPECT_EQ(entry.message, "No save file found, creating a new one!");
 }
@@ -108,7 +109,7 @@ TEST_P(StartupSceneOrderTest, TheFirstLevelOpensWhateverTheOrderOfTheManagers) {
 }
 
 const RootOrder kRootOrders[] = {
-    {"AsShipped", false, 0}, {"Reversed", true, 0},   {"RotatedByOne", false, 1},
+    {"AsShipped", false, 0},    {"Reversed", true, 0},        {"RotatedByOne", false, 1},
     {"RotatedByTwo", false, 2}, {"RotatedByThree", false, 3}, {"RotatedByFour", false, 4},
 };
 

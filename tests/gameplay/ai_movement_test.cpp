@@ -43,8 +43,9 @@ class AIMovementTest : public testing_support::EngineTest {
     sea->SetActive(true);
   }
   // An AI shark with every part it works with; `tune` runs before it wakes.
-  AIMovement* Shark(const Vector3& at, float eatPoints = 3.0f,
-                    const std::function<void(AIMovement&)>& tune = [](AIMovement&) {}, engine::Transform* parent = nullptr) {
+  AIMovement* Shark(
+      const Vector3& at, float eatPoints = 3.0f, const std::function<void(AIMovement&)>& tune = [](AIMovement&) {},
+      engine::Transform* parent = nullptr) {
     GameObject* go = GameObject::Create("Rival", parent);
     go->SetActive(false);
     go->transform().SetPosition(at);
@@ -130,8 +131,10 @@ TEST_F(AIMovementTest, APodFishWandersAroundWhereItWasEnabledAtThatHeight) {
   GameObject* school = GameObject::Create("School");
   school->SetActive(false);
   school->AddComponent<PodOfFish>();
-  AIMovement* a = Shark({5, 0, 5}, 1.0f, [](AIMovement&) {}, &school->transform());
-  AIMovement* b = Shark({8, 0, 5}, 1.0f, [](AIMovement&) {}, &school->transform());
+  AIMovement* a = Shark(
+      {5, 0, 5}, 1.0f, [](AIMovement&) {}, &school->transform());
+  AIMovement* b = Shark(
+      {8, 0, 5}, 1.0f, [](AIMovement&) {}, &school->transform());
   school->SetActive(true);
   EXPECT_TRUE(a->isPodFish);
   EXPECT_TRUE(b->isPodFish);
@@ -320,7 +323,7 @@ TEST_F(AIMovementTest, BoostSpeedsAgentAndAnimationForItsDurationAndGrowthLasts)
 TEST_F(AIMovementTest, TwoSharkContactsWithinTheIntervalBoostOnceAndOthersNever) {
   AIMovement* ai = Shark({0, 0, 0}, 3.0f, [](AIMovement& m) { m.boostDuration = 0.2f; });
   engine::NavMeshAgent* agent = ai->GetComponent<engine::NavMeshAgent>();
-  agent->SetEnabled(false);  // held still, so that contacts come only from the visitors
+  agent->SetEnabled(false);                                 // held still, so that contacts come only from the visitors
   ai->gameObject().AddComponent<engine::SphereCollider>();  // its own body, inside its own sensor
   GameObject* sensor = GameObject::Create("Sensor", &ai->transform());
   sensor->AddComponent<engine::Rigidbody>()->isKinematic = true;
@@ -352,7 +355,8 @@ TEST_F(AIMovementTest, TwoSharkContactsWithinTheIntervalBoostOnceAndOthersNever)
     const float t = frame / 60.0f;
     for (const Visit& v : visits) {
       if (std::abs(t - v.at) < 1e-3f) v.who->transform().SetPosition({0, 0, 0});
-      if (std::abs(t - (v.at + 0.25f)) < 1e-3f) v.who->transform().SetPosition(v.who == shark ? away : away + Vector3(10, 0, 0));
+      if (std::abs(t - (v.at + 0.25f)) < 1e-3f)
+        v.who->transform().SetPosition(v.who == shark ? away : away + Vector3(10, 0, 0));
     }
     Step();
     if (ai->BoostDurationLeft() > before + 1e-4f) boosts.push_back(t);

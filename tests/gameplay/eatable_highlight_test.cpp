@@ -111,8 +111,8 @@ TEST_F(EatableHighlightTest, TheColourSaysWhatTheSharksEatPointsLetItEat) {
     bool greenAtStart;
     bool greenAfterAnUpgrade;
   };
-  const Case cases[] = {{0.0f, true, true}, {1.0f, true, true}, {5.0f, true, true}, {5.5f, false, true},
-                        {6.0f, false, true}, {7.0f, false, false}};
+  const Case cases[] = {{0.0f, true, true},  {1.0f, true, true},  {5.0f, true, true},
+                        {5.5f, false, true}, {6.0f, false, true}, {7.0f, false, false}};
   eater->_eatPointsGathered = 5.0f;
   std::vector<EatableChecker*> prey;
   for (const Case& c : cases) prey.push_back(MakePrey("Prey" + std::to_string(c.required), c.required, {100, 0, 0}));

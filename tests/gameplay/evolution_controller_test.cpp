@@ -48,7 +48,8 @@ TEST_F(EvolutionTest, FormsSwitchAtTheirThresholdsAndTheMouthFollowsEachChange) 
     EXPECT_EQ(ShownForm(), e.form);
     EXPECT_EQ(evolution->currentActiveBodyIndex, e.form);
     EXPECT_EQ(eater->CurrentStickMouthTransformIndex(), e.anchor);
-    EXPECT_EQ(shark->GetComponent<AnimationsHandler>()->Animator(), forms[static_cast<size_t>(e.form)]->GetComponent<engine::Animator>());
+    EXPECT_EQ(shark->GetComponent<AnimationsHandler>()->Animator(),
+              forms[static_cast<size_t>(e.form)]->GetComponent<engine::Animator>());
     EXPECT_EQ(&evolution->GetActiveSharkTransform(), &forms[static_cast<size_t>(e.form)]->transform());
   }
 }

@@ -19,8 +19,8 @@ inline std::shared_ptr<engine::AnimatorController> CharacterController() {
   using PT = engine::AnimatorControllerParameterType;
   auto c = std::make_shared<engine::AnimatorController>();
   c->name = "Character";
-  c->parameters = {{"Idle", PT::Bool},         {"TurnLeft", PT::Bool},     {"TurnRight", PT::Bool},
-                   {"TurningAmount", PT::Float}, {"SwimFast", PT::Bool},   {"EatHuman", PT::Trigger},
+  c->parameters = {{"Idle", PT::Bool},           {"TurnLeft", PT::Bool},    {"TurnRight", PT::Bool},
+                   {"TurningAmount", PT::Float}, {"SwimFast", PT::Bool},    {"EatHuman", PT::Trigger},
                    {"Swim", PT::Trigger},        {"EatNoJump", PT::Trigger}};
   engine::AnimatorControllerLayer layer;
   layer.states = {{"Swim", 1.0f, 1.0f, true}};

@@ -46,10 +46,10 @@ TEST_F(PreyTest, EachKindBreaksAndLeavesOnItsOwnTimes) {
   struct Case {
     const char* name;
     Type type;
-    bool breakable;   // has pieces
-    float breaksAt;   // seconds after the meal began; below 0: does not break
-    float leavesAt;   // seconds until it is destroyed (no spawner)
-    bool carried;     // taken into the mouth
+    bool breakable;  // has pieces
+    float breaksAt;  // seconds after the meal began; below 0: does not break
+    float leavesAt;  // seconds until it is destroyed (no spawner)
+    bool carried;    // taken into the mouth
     bool collidersOff;
   };
   const Case cases[] = {
@@ -107,7 +107,8 @@ TEST_F(PreyTest, EatenAIFishLeavesItsSkeletonAtItsBone) {
   ASSERT_NE(skeleton, nullptr);
   EXPECT_TRUE(skeleton->activeSelf());
   EXPECT_EQ(skeleton->transform().parent(), &pools->pools[0].pool->transform()) << "no parent of its own";
-  EXPECT_LT(glm::distance(skeleton->transform().position(), Vector3(0, 2, -1)), 1e-4f) << "where the bone was, in the mouth";
+  EXPECT_LT(glm::distance(skeleton->transform().position(), Vector3(0, 2, -1)), 1e-4f)
+      << "where the bone was, in the mouth";
 }
 
 // The player's shark is destroyed when it is eaten (it has no spawner); the

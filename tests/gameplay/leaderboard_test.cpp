@@ -13,11 +13,11 @@
 #include "gameplay/get_eaten_controller.h"
 #include "gameplay/leaderboard.h"
 #include "platform/game_object.h"
-#include "platform/serialization/scene_file.h"
-#include "platform/time.h"
 #include "platform/rendering/material.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/shader.h"
+#include "platform/serialization/scene_file.h"
+#include "platform/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -236,8 +236,8 @@ TEST_F(EndStandingsTest, PlacesByRankWithRanksOutsideTakingTheNearestPlace) {
     int32_t ranking;
     engine::Vector3 at;
   };
-  const Case cases[] = {{1, {1, 0, 0}}, {2, {1, 0, 2}}, {3, {3, 0, 0}}, {0, {1, 0, 0}},
-                        {4, {3, 0, 0}}, {-2147483647 - 1, {1, 0, 0}}};
+  const Case cases[] = {{1, {1, 0, 0}}, {2, {1, 0, 2}}, {3, {3, 0, 0}},
+                        {0, {1, 0, 0}}, {4, {3, 0, 0}}, {-2147483647 - 1, {1, 0, 0}}};
   for (const Case& c : cases) EXPECT_EQ(standings->GetEndPos(c.ranking), c.at) << c.ranking;
   EXPECT_EQ(log.Count("EndStandings: Podium has no place for ranking"), 1);
 }

@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "core/game_manager.h"
-#include "gameplay/shark_movement_controller.h"
+#include "gameplay/continuous_looper.h"
 #include "gameplay/eating_controller.h"
 #include "gameplay/get_eaten_controller.h"
 #include "gameplay/meal_fixture.h"
-#include "gameplay/continuous_looper.h"
 #include "gameplay/object_to_multiple_pieces.h"
+#include "gameplay/shark_movement_controller.h"
 #include "platform/game_object.h"
 #include "platform/rendering/renderer.h"
 #include "platform/scene.h"
-#include "platform/time.h"
 #include "platform/serialization/scene_file.h"
+#include "platform/time.h"
 #include "pooling/pool_object_spawner.h"
 
 using engine::GameObject;
@@ -220,9 +220,9 @@ TEST_F(LevelFileTest, EachPreyOfTheBayIsEatenByItsKind) {
     int money;
   };
   const Case cases[] = {
-      {"FishNear", false, true, false, true, 10},     {"SwimmerAhead", true, true, true, false, 10},
-      {"PierMan", true, true, true, false, 10},       {"SurfSpot", true, true, true, false, 15},
-      {"BoatLane", true, false, true, false, 40},     {"RivalDen", true, true, false, true, 25},
+      {"FishNear", false, true, false, true, 10}, {"SwimmerAhead", true, true, true, false, 10},
+      {"PierMan", true, true, true, false, 10},   {"SurfSpot", true, true, true, false, 15},
+      {"BoatLane", true, false, true, false, 40}, {"RivalDen", true, true, false, true, 25},
   };
   tap = false;  // the shark waits where it is, between its dives
   Run(1);

@@ -38,13 +38,31 @@ TEST_F(MealSceneTest, DefaultsOfEveryComponentInDeclarationOrder) {
   const auto eating = dump(shark.GetComponent<EatingController>());
   std::vector<std::string> names;
   for (const auto& [name, value] : eating.items()) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "isAI", "sharkMask", "pointDifferenceForNormalEat", "eatDurationChangeWithUpgrade",
-                       "diveEatDuration", "normalEatDuration", "diveEase", "preyStickMouthTransforms", "bone",
-                       "diveParticle", "collisionParticle", "bloodEmitter", "radar", "tweenDuration", "tweenEase",
-                       "sizeUpMultiplier", "diveEatPointParent", "diveEatPointsScaleUpMultiplier",
-                       "bloodEmitterScaleUpMultiplier", "splashParticlesScaleUpMultiplier", "bigMealMoney",
-                       "popUpHeight", "hunts", "huntPointsPerMeal", "huntSizeGainPerPoint"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"isAI",
+                                             "sharkMask",
+                                             "pointDifferenceForNormalEat",
+                                             "eatDurationChangeWithUpgrade",
+                                             "diveEatDuration",
+                                             "normalEatDuration",
+                                             "diveEase",
+                                             "preyStickMouthTransforms",
+                                             "bone",
+                                             "diveParticle",
+                                             "collisionParticle",
+                                             "bloodEmitter",
+                                             "radar",
+                                             "tweenDuration",
+                                             "tweenEase",
+                                             "sizeUpMultiplier",
+                                             "diveEatPointParent",
+                                             "diveEatPointsScaleUpMultiplier",
+                                             "bloodEmitterScaleUpMultiplier",
+                                             "splashParticlesScaleUpMultiplier",
+                                             "bigMealMoney",
+                                             "popUpHeight",
+                                             "hunts",
+                                             "huntPointsPerMeal",
+                                             "huntSizeGainPerPoint"}));
   EXPECT_EQ(eating["pointDifferenceForNormalEat"], 10.0);
   EXPECT_NEAR(eating["eatDurationChangeWithUpgrade"].get<double>(), 0.1, 1e-6);
   EXPECT_EQ(eating["diveEatDuration"], 1.0);

@@ -59,7 +59,12 @@ TEST_F(MoveForwardTest, SpeedOfEachRuleAndTheShiftSpeedUpOverAll) {
       {"normal", [](MoveForward&) {}, false, 10.0f},
       {"slowed down", [](MoveForward& m) { m.SlowDown(1.0f); }, false, 2.5f},
       {"boosted", [](MoveForward& m) { m.Boost(); }, false, 15.0f},
-      {"boosted while slowed down", [](MoveForward& m) { m.SlowDown(1.0f); m.Boost(); }, false, 15.0f},
+      {"boosted while slowed down",
+       [](MoveForward& m) {
+         m.SlowDown(1.0f);
+         m.Boost();
+       },
+       false, 15.0f},
       {"shift", [](MoveForward&) {}, true, 40.0f},
       {"shift while slowed down", [](MoveForward& m) { m.SlowDown(1.0f); }, true, 40.0f},
       {"shift while boosted", [](MoveForward& m) { m.Boost(); }, true, 40.0f},
@@ -113,13 +118,16 @@ TEST_F(MoveForwardTest, OnlyThePlayerTakesSpeedIncreases) {
   };
   const Case cases[] = {
       {"three speed upgrades", true,
-       [] { for (int i = 0; i < 3; ++i) EventManager::Get<UpgradeDone>().Execute(UpgradeType::SharkSpeed); }, 11.5f},
+       [] {
+         for (int i = 0; i < 3; ++i) EventManager::Get<UpgradeDone>().Execute(UpgradeType::SharkSpeed);
+       },
+       11.5f},
       {"a size upgrade", true, [] { EventManager::Get<UpgradeDone>().Execute(UpgradeType::SharkSize); }, 10.0f},
       {"a speed upgrade on another object", false,
        [] { EventManager::Get<UpgradeDone>().Execute(UpgradeType::SharkSpeed); }, 10.0f},
       {"a speed increase", true, [] { EventManager::Get<IncreaseMovementSpeed>().Execute(2.0f); }, 12.0f},
-      {"a speed increase on another object", false,
-       [] { EventManager::Get<IncreaseMovementSpeed>().Execute(2.0f); }, 10.0f},
+      {"a speed increase on another object", false, [] { EventManager::Get<IncreaseMovementSpeed>().Execute(2.0f); },
+       10.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

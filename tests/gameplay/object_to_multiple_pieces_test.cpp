@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "gameplay/object_to_multiple_pieces.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/rendering/particle_system.h"
 #include "pooling/pool_manager.h"
+#include "vector_near.h"
 
 using namespace game;
 using engine::GameObject;
@@ -149,8 +149,8 @@ TEST_F(BreakablePreyTest, ResetRestoresEveryPieceAtRestInItsPlace) {
       EXPECT_EQ(body->velocity, Vector3(0.0f));
       EXPECT_EQ(pieces[i]->activeSelf(), enableRigidbodies);
       EXPECT_THAT(pieces[i]->transform().localPosition(), VectorNear(kPieces[i].localPosition));
-      const float angle = engine::math::Angle(pieces[i]->transform().localRotation(),
-                                              engine::math::Euler(kPieces[i].localEuler));
+      const float angle =
+          engine::math::Angle(pieces[i]->transform().localRotation(), engine::math::Euler(kPieces[i].localEuler));
       EXPECT_NEAR(angle, 0.0f, 0.05f);
     }
     engine::Object::DestroyImmediate(mouth);

@@ -30,19 +30,22 @@ TEST_F(GameplaySceneTest, DefaultsOfEveryComponentInDeclarationOrder) {
   // Compared as JSON values, so that 10 and 10.0 are one number, but in order.
   const auto dump = [&](const engine::Component* c) { return engine::DumpFields(*c); };
   const auto json = [](const char* text) { return nlohmann::ordered_json::parse(text); };
-  EXPECT_EQ(dump(shark.GetComponent<SharkMovementController>()),
-            json(R"({"rotationMultiplier":0.1,"joystickMovementRotationMultiplier":20.0,)"
-            R"("rotationSlerpSpeed":0.5,"turningAnimInputThreshold":0.25,"resetToForwardMovementDelay":0.25,)"
-            R"("useRigidbody":true,"_joystickMovementEnabled":false,"holdRadius":160.0,"followsSteeringSetting":false})"));
+  EXPECT_EQ(
+      dump(shark.GetComponent<SharkMovementController>()),
+      json(
+          R"({"rotationMultiplier":0.1,"joystickMovementRotationMultiplier":20.0,)"
+          R"("rotationSlerpSpeed":0.5,"turningAnimInputThreshold":0.25,"resetToForwardMovementDelay":0.25,)"
+          R"("useRigidbody":true,"_joystickMovementEnabled":false,"holdRadius":160.0,"followsSteeringSetting":false})"));
   EXPECT_EQ(dump(shark.GetComponent<MoveForward>()),
             json(R"({"isPlayer":false,"speedUpgrade":0.5,"moveSpeed":10.0,"boostDuration":1.0,"boostMultiplier":1.5,)"
-            R"("slowDownMultiplier":0.25,"canMove":false,"notAffectedByShift":false,"localMove":false,)"
-            R"("moveToTransformForward":false,"moveOnlyWhilePressed":false})"));
+                 R"("slowDownMultiplier":0.25,"canMove":false,"notAffectedByShift":false,"localMove":false,)"
+                 R"("moveToTransformForward":false,"moveOnlyWhilePressed":false})"));
   EXPECT_EQ(dump(shark.GetComponent<ContinuousLooper>()), json(R"({"loopPointsParent":null,"speed":25.0})"));
-  EXPECT_EQ(dump(shark.GetComponent<ObjectToMultiplePieces>()),
-            json(R"({"toEnable":[],"toDisable":[],"collidersToDisable":[],"randomForceMagnitude":10.0,"topForce":5.0,)"
-            R"("particleSpawnPointHolders":[],"oneTimeParticle":null,"useParticles":false,"particleType":"Example",)"
-            R"("enableRigidbodies":false})"));
+  EXPECT_EQ(
+      dump(shark.GetComponent<ObjectToMultiplePieces>()),
+      json(R"({"toEnable":[],"toDisable":[],"collidersToDisable":[],"randomForceMagnitude":10.0,"topForce":5.0,)"
+           R"("particleSpawnPointHolders":[],"oneTimeParticle":null,"useParticles":false,"particleType":"Example",)"
+           R"("enableRigidbodies":false})"));
   EXPECT_EQ(dump(shark.GetComponent<BreakObjectOnCollision>()),
             json(R"({"_rendererToDisable":null,"parentOfFractures":null,"otherObjectSpeedNeededToBreak":25.0})"));
 }

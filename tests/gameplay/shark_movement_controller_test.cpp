@@ -99,8 +99,8 @@ TEST_F(SteeringTest, InputIsTakenOnlyWhenEnabledAndFromTheSourceOfTheMode) {
     const char* name;
     bool startUserInput;
     bool joystickMode;
-    bool drag;         // drag the pointer right
-    bool pushStick;    // hold the joystick right
+    bool drag;       // drag the pointer right
+    bool pushStick;  // hold the joystick right
     bool turns;
   };
   const Case cases[] = {
@@ -114,10 +114,14 @@ TEST_F(SteeringTest, InputIsTakenOnlyWhenEnabledAndFromTheSourceOfTheMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     body->angularVelocity = {0, 0, 0};
-    if (c.startUserInput) EventManager::Get<StartUserInput>().Execute();
-    else EventManager::Get<StopUserInput>().Execute();
-    if (c.joystickMode) steering->EnableJoystickMovement();
-    else steering->DisableJoystickMovement();
+    if (c.startUserInput)
+      EventManager::Get<StartUserInput>().Execute();
+    else
+      EventManager::Get<StopUserInput>().Execute();
+    if (c.joystickMode)
+      steering->EnableJoystickMovement();
+    else
+      steering->DisableJoystickMovement();
     stick->SetInput(c.pushStick ? Vector2(1, 0) : Vector2(0, 0));
     Drag(c.drag ? 10.0f : 0.0f, 2);
     EXPECT_EQ(body->angularVelocity.y > 0.0f, c.turns);
@@ -150,11 +154,10 @@ TEST_F(SteeringTest, TurnPoseStartsOnlyWhenTheTurnDirectionChanges) {
   // The body already turns, so every input counts as a turning input.
   body->angularVelocity = {0, 0.3f, 0};
   const StepCase steps[] = {
-      {0.2f, SteeringInfo::TurningRight, "0000"},  // below the threshold: state only
+      {0.2f, SteeringInfo::TurningRight, "0000"},   // below the threshold: state only
       {10.0f, SteeringInfo::TurningRight, "0000"},  // same direction: no new pose
-      {-10.0f, SteeringInfo::TurningLeft, "1000"},
-      {-10.0f, SteeringInfo::TurningLeft, "1000"},
-      {0.0f, SteeringInfo::TurningLeft, "1000"},    // no horizontal input: nothing changes
+      {-10.0f, SteeringInfo::TurningLeft, "1000"}, {-10.0f, SteeringInfo::TurningLeft, "1000"},
+      {0.0f, SteeringInfo::TurningLeft, "1000"},  // no horizontal input: nothing changes
       {10.0f, SteeringInfo::TurningRight, "0100"},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
@@ -245,8 +248,10 @@ TEST_F(SteeringTest, AHeldFingerKeepsTurningOnlyInHoldSteering) {
     SCOPED_TRACE(c.name);
     body->angularVelocity = {0, 0, 0};
     EventManager::Get<StartUserInput>().Execute();
-    if (c.hold) steering->UseHoldSteering();
-    else steering->UseSwipeSteering();
+    if (c.hold)
+      steering->UseHoldSteering();
+    else
+      steering->UseSwipeSteering();
     stick->SetInput({0, 0});
     Drag(40.0f, 3);  // the finger ends 120 px right of where it went down
     body->angularVelocity = {0, 0, 0};
@@ -268,8 +273,10 @@ TEST_F(SteeringTest, TheStoredChoiceSetsTheSteeringAtTheStart) {
   const Case cases[] = {{nullptr, true, false}, {"hold", true, false}, {"swipe", false, false}, {"tilt", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
-    if (c.stored) engine::Prefs::SetString(SharkMovementController::kSteeringKey, c.stored);
-    else engine::Prefs::DeleteKey(SharkMovementController::kSteeringKey);
+    if (c.stored)
+      engine::Prefs::SetString(SharkMovementController::kSteeringKey, c.stored);
+    else
+      engine::Prefs::DeleteKey(SharkMovementController::kSteeringKey);
     log.Clear();
     GameObject* other = GameObject::Create("Follower");
     other->AddComponent<engine::Rigidbody>();

@@ -76,8 +76,7 @@ TEST_F(InputManagerTest, ClickWithoutMovementIsNoSwipe) {
   Mouse(40, 60, true);
   Mouse(40, 60, true);
   Mouse(40, 60, false);
-  EXPECT_EQ(listener.Take(), (Heard{"start 40,60,0", "move 0,0,0 at 40,60,0", "move 0,0,0 at 40,60,0",
-                                    "end 40,60,0"}));
+  EXPECT_EQ(listener.Take(), (Heard{"start 40,60,0", "move 0,0,0 at 40,60,0", "move 0,0,0 at 40,60,0", "end 40,60,0"}));
   EXPECT_EQ(hub->pointerPosition, Vector3(0.0f)) << "reset on release";
   EXPECT_EQ(hub->startPos, Vector3(40, 60, 0)) << "kept after release";
 }
@@ -108,8 +107,7 @@ TEST_F(InputManagerTest, TouchDragReportsTheFingersOwnDelta) {
   Finger(TouchPhase::Moved, {15, 18}, {5, -2});
   Finger(TouchPhase::Stationary, {15, 18});
   Finger(TouchPhase::Ended, {15, 18});
-  EXPECT_EQ(listener.Take(), (Heard{"move 5,-2,0 at 15,18,0", "move 0,0,0 at 15,18,0", "end 15,18,0",
-                                    "swipe 5,-2,0"}));
+  EXPECT_EQ(listener.Take(), (Heard{"move 5,-2,0 at 15,18,0", "move 0,0,0 at 15,18,0", "end 15,18,0", "swipe 5,-2,0"}));
 }
 
 TEST_F(InputManagerTest, CancelledTouchIsNeitherReleaseNorSwipe) {
@@ -122,7 +120,8 @@ TEST_F(InputManagerTest, CancelledTouchIsNeitherReleaseNorSwipe) {
 }
 
 TEST_F(InputManagerTest, OnlyTheFirstFingerCounts) {
-  engine().input().SetTouches({Touch{3, {1, 1}, {0, 0}, TouchPhase::Stationary}, Touch{4, {9, 9}, {0, 0}, TouchPhase::Began}});
+  engine().input().SetTouches(
+      {Touch{3, {1, 1}, {0, 0}, TouchPhase::Stationary}, Touch{4, {9, 9}, {0, 0}, TouchPhase::Began}});
   Step();
   EXPECT_EQ(listener.Take(), Heard{"move 0,0,0 at 1,1,0"});
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "input/character_movement_controller_direct_follow.h"
 #include "input/character_movement_controller_dynamic_joystick.h"
 #include "input/character_movement_controller_smooth_follow.h"
@@ -22,6 +21,7 @@
 #include "platform/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_helpers.h"
+#include "vector_near.h"
 
 using namespace game;
 using engine::GameObject;

@@ -44,7 +44,8 @@ class LevelManagerTest : public EngineTest {
 };
 
 TEST(LevelOrderText, WritesIdsWithTheirNames) {
-  struct Manager : LevelManager {} m;
+  struct Manager : LevelManager {
+  } m;
   m.levelOrder = {{3, "Beach"}, {1, std::nullopt}, {7, "Ice"}, {1, ""}, {-2, "Deep"}};
   EXPECT_EQ(m.CreateLevelOrderText(), "3_Beach,1,7_Ice,1,-2_Deep");
   EXPECT_EQ(m.LevelOrderText(), "3_Beach,1,7_Ice,1,-2_Deep");

@@ -119,25 +119,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // After 3 only 1 is neither the previous level (2) nor the current one.
         Scenario{"FirstPassThenTheOnlyOtherLevel", {}, {"start 1,2,3", N, N, N}, {1, 2, 3, 1}},
-        Scenario{"ReturnToStartSkipsExcludedLevels", ReturnToStart({1}), {"start 1,2,3", N, N, N, N, N}, {1, 2, 3, 2, 3, 2}},
-        Scenario{"ExclusionsOnlyCountAfterTheFirstPass", Excluding({2}), {"start 1,2,3", N, N, N, N, N}, {1, 2, 3, 1, 3, 1}},
-        Scenario{"ReturnToStartCountsExclusionsOnlyAfterTheFirstPass", ReturnToStart({2}), {"start 1,2,3", N, N, N, N},
+        Scenario{
+            "ReturnToStartSkipsExcludedLevels", ReturnToStart({1}), {"start 1,2,3", N, N, N, N, N}, {1, 2, 3, 2, 3, 2}},
+        Scenario{
+            "ExclusionsOnlyCountAfterTheFirstPass", Excluding({2}), {"start 1,2,3", N, N, N, N, N}, {1, 2, 3, 1, 3, 1}},
+        Scenario{"ReturnToStartCountsExclusionsOnlyAfterTheFirstPass",
+                 ReturnToStart({2}),
+                 {"start 1,2,3", N, N, N, N},
                  {1, 2, 3, 1, 3}},
         Scenario{"AnUnchangedOrderReopensTheLevel", {}, {"start 1,2,3", N, "start 1,2,3", N}, {1, 2, 2, 3}},
         Scenario{"ALevelAppendedAtTheEndFollows", {}, {"start 1,2,3", N, N, "start 1,2,3,4", N}, {1, 2, 3, 3, 4}},
         Scenario{"ALevelInsertedAheadIsPlayedNext", {}, {"start 1,2,3", N, N, "start 4,1,2,3", N}, {1, 2, 3, 3, 4}},
         Scenario{"TheCurrentLevelRemovedGoesToTheNextUnplayed", {}, {"start 1,2,3", N, "start 1,3", N}, {1, 2, 3, 1}},
         Scenario{"TheStartLevelOpensAtEveryStart", Excluding({}, 2), {"start 1,2,3", N, "start 1,2,3"}, {2, 3, 2}},
-        Scenario{"AfterTheFirstPassAReorderedOrderResumesTheLastRandomLevel", {},
-                 {"start 1,2,3", N, N, N, "start 3,1,2"}, {1, 2, 3, 1, 1}},
-        Scenario{"AfterTheFirstPassANewLevelComesFirst", {}, {"start 1,2,3", N, N, N, "start 4,1,2,3"}, {1, 2, 3, 1, 4}},
+        Scenario{"AfterTheFirstPassAReorderedOrderResumesTheLastRandomLevel",
+                 {},
+                 {"start 1,2,3", N, N, N, "start 3,1,2"},
+                 {1, 2, 3, 1, 1}},
+        Scenario{
+            "AfterTheFirstPassANewLevelComesFirst", {}, {"start 1,2,3", N, N, N, "start 4,1,2,3"}, {1, 2, 3, 1, 4}},
         // Counter 7 on a saved order of three: position (7 mod 3) - 1 = 0 of the new order.
-        Scenario{"ReturnToStartGoesByTheCounterWhenTheOrderGrew", ReturnToStart(),
-                 {"start 1,2,3", N, N, N, N, N, N, "start 8,9,1,2,3"}, {1, 2, 3, 1, 2, 3, 1, 8}},
-        Scenario{"ReturnToStartByTheCounterSkipsAnExcludedLevel", ReturnToStart({8}),
-                 {"start 1,2,3", N, N, N, N, N, N, "start 8,9,1,2,3"}, {1, 2, 3, 1, 2, 3, 1, 9}},
+        Scenario{"ReturnToStartGoesByTheCounterWhenTheOrderGrew",
+                 ReturnToStart(),
+                 {"start 1,2,3", N, N, N, N, N, N, "start 8,9,1,2,3"},
+                 {1, 2, 3, 1, 2, 3, 1, 8}},
+        Scenario{"ReturnToStartByTheCounterSkipsAnExcludedLevel",
+                 ReturnToStart({8}),
+                 {"start 1,2,3", N, N, N, N, N, N, "start 8,9,1,2,3"},
+                 {1, 2, 3, 1, 2, 3, 1, 9}},
         // Counter 2: the second level of the new order, whatever was played.
-        Scenario{"ReturnToStartInTheFirstPassGoesByTheCounter", ReturnToStart(), {"start 1,2,3", N, "start 5,1,2,3"}, {1, 2, 1}}),
+        Scenario{"ReturnToStartInTheFirstPassGoesByTheCounter",
+                 ReturnToStart(),
+                 {"start 1,2,3", N, "start 5,1,2,3"},
+                 {1, 2, 1}}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelSelectionTest, TheFirstStartOpensTheFirstLevelAndStoresTheOrder) {
@@ -195,7 +209,8 @@ TEST_F(LevelSelectionTest, AnUnchangedOrderDropsThePendingLevels) {
   StartGame("4,1,2,3");
   EXPECT_EQ(opened.back(), 3);
   EXPECT_TRUE(saved().newOrOrderChangedLevels.empty());
-  EXPECT_TRUE(SaveManager::ReadStored(engine::Prefs::GetString(SaveManager::kSaveKey))->newOrOrderChangedLevels.empty());
+  EXPECT_TRUE(
+      SaveManager::ReadStored(engine::Prefs::GetString(SaveManager::kSaveKey))->newOrOrderChangedLevels.empty());
 }
 
 TEST_F(LevelSelectionTest, RandomChoicesAvoidOnlyTheLevelJustCompleted) {
@@ -258,7 +273,8 @@ TEST_F(SelectionHelpers, FirstNonExcludedLevelSearchesOnThenFromTheStart) {
     int32_t expected;
   };
   const Case cases[] = {
-      {{7, 8}, 2, 5}, {{5, 6, 7, 8}, 2, 5}, {{}, 2, 7}, {{7}, 2, 8}, {{5}, 0, 6}, {{5, 6, 7, 8}, 0, 5}, {{5}, -3, 6}, {{6}, 9, 5},
+      {{7, 8}, 2, 5}, {{5, 6, 7, 8}, 2, 5}, {{}, 2, 7},   {{7}, 2, 8},
+      {{5}, 0, 6},    {{5, 6, 7, 8}, 0, 5}, {{5}, -3, 6}, {{6}, 9, 5},
   };
   for (const Case& c : cases) {
     Use("5,6,7,8", c.excluded, 5);

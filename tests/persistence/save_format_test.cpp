@@ -15,7 +15,8 @@ namespace {
 
 const char* const kNewSave =
     "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n"
-    "<SaveState xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<SaveState xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
     "  <isFirstPlay>true</isFirstPlay>\n"
     "  <lastLevelID>0</lastLevelID>\n"
     "  <previousLevelID>0</previousLevelID>\n"
@@ -53,7 +54,8 @@ SaveState FullState() {
 
 const char* const kFullState =
     "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n"
-    "<SaveState xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<SaveState xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
     "  <isFirstPlay>false</isFirstPlay>\n"
     "  <lastLevelID>3</lastLevelID>\n"
     "  <previousLevelID>-7</previousLevelID>\n"
@@ -84,9 +86,7 @@ const char* const kFullState =
     "  <currentCurrencyAmount>1250</currentCurrencyAmount>\n"
     "</SaveState>";
 
-void ExpectSameState(const SaveState& a, const SaveState& b) {
-  EXPECT_EQ(Helper::Serialize(a), Helper::Serialize(b));
-}
+void ExpectSameState(const SaveState& a, const SaveState& b) { EXPECT_EQ(Helper::Serialize(a), Helper::Serialize(b)); }
 
 TEST(SaveFormat, WritesTheStoredLayoutByteForByte) {
   EXPECT_EQ(Helper::Serialize(NewSave()), kNewSave);
@@ -115,8 +115,8 @@ TEST(SaveFormat, EncryptsLikeTwoKeyTripleDesEcbUnderTheMd5OfTheKeyText) {
     std::string stored;
   };
   const Case cases[] = {
-      {"", "wOuMugSUBvI="},                          // one block of padding alone
-      {"12345678", "s11mqBj+pAjA64y6BJQG8g=="},      // 8 bytes: a whole block of padding follows
+      {"", "wOuMugSUBvI="},                      // one block of padding alone
+      {"12345678", "s11mqBj+pAjA64y6BJQG8g=="},  // 8 bytes: a whole block of padding follows
       {"Hello, shark!", "KKWlwodKhg6ZK+fAtDjOgw=="},
   };
   for (const Case& c : cases) {
@@ -126,8 +126,15 @@ TEST(SaveFormat, EncryptsLikeTwoKeyTripleDesEcbUnderTheMd5OfTheKeyText) {
 }
 
 TEST(SaveFormat, DecryptUndoesEncryptForAnyText) {
-  std::vector<std::string> texts = {"", "a", "1234567", "12345678", "123456789", kNewSave, kFullState,
-                                    "K\xC3\xB6pekbal\xC4\xB1\xC4\x9F\xC4\xB1 \xF0\x9F\xA6\x88", std::string("nul\0inside", 10)};
+  std::vector<std::string> texts = {"",
+                                    "a",
+                                    "1234567",
+                                    "12345678",
+                                    "123456789",
+                                    kNewSave,
+                                    kFullState,
+                                    "K\xC3\xB6pekbal\xC4\xB1\xC4\x9F\xC4\xB1 \xF0\x9F\xA6\x88",
+                                    std::string("nul\0inside", 10)};
   for (const std::string& t : texts) {
     const std::string stored = Helper::Encrypt(t);
     EXPECT_EQ(stored.size(), 4 * ((8 * (t.size() / 8 + 1) + 2) / 3)) << t;
@@ -140,7 +147,7 @@ TEST(SaveFormat, DecryptRefusesWhatIsNotASaveOfThisKey) {
   const std::string stored = Helper::Encrypt(kNewSave);
   std::string error;
   for (const std::string& bad : {std::string("not base64!"), std::string("abc"), std::string("wOuMugSUBv=I"),
-                                std::string("AAAA"), std::string("")}) {
+                                 std::string("AAAA"), std::string("")}) {
     EXPECT_FALSE(Helper::Decrypt(bad, &error)) << bad;
   }
   Helper::SetHash("another key text");
@@ -191,39 +198,40 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingFieldsKeepTheRecordDefaults", Doc("<isFirstPlay>true</isFirstPlay>"), true,
                  Canonical([](SaveState& s) { s.isFirstPlay = true; })},
         ReadCase{"AnyOrderUnknownElementsAttributesComments",
-                 Doc("<!-- note --><currentCurrencyAmount a='1'> 42 </currentCurrencyAmount><extra><levelCounter>9</levelCounter></extra>"
+                 Doc("<!-- note --><currentCurrencyAmount a='1'> 42 "
+                     "</currentCurrencyAmount><extra><levelCounter>9</levelCounter></extra>"
                      "<levelCounter>5</levelCounter><isFirstPlay>1</isFirstPlay><isTutorialShown>0</isTutorialShown>"),
-                 true,
-                 Canonical([](SaveState& s) {
+                 true, Canonical([](SaveState& s) {
                    s.currentCurrencyAmount = 42;
                    s.levelCounter = 5;
                    s.isFirstPlay = true;
                  })},
-        ReadCase{"ListsAddTheirEntriesInDocumentOrder",
-                 Doc("<completedLevels><int>3</int><skip>8</skip><int xmlns='urn:x'>9</int><int>1</int></completedLevels>"
-                     "<completedLevels><int>2</int></completedLevels>"
-                     "<levelOrder><LevelOrderIndex><LevelName>A</LevelName><LevelID>5</LevelID></LevelOrderIndex>"
-                     "<LevelOrderIndex/></levelOrder>"),
-                 true,
-                 Canonical([](SaveState& s) {
-                   s.completedLevels = {3, 1, 2};
-                   s.levelOrder = {LevelOrderIndex(5, "A"), LevelOrderIndex()};
-                 })},
-        ReadCase{"TheFirstOfTwoElementsCounts", Doc("<levelCounter>2</levelCounter><levelCounter>3</levelCounter>"), true,
-                 Canonical([](SaveState& s) { s.levelCounter = 2; })},
-        ReadCase{"ElementsOfAnotherNamespaceAreNotFields",
-                 Doc("<x:levelCounter xmlns:x='urn:other'>4</x:levelCounter><lastLevelID xmlns='urn:other'>4</lastLevelID>"),
-                 true, Canonical([](SaveState&) {})},
+        ReadCase{
+            "ListsAddTheirEntriesInDocumentOrder",
+            Doc("<completedLevels><int>3</int><skip>8</skip><int xmlns='urn:x'>9</int><int>1</int></completedLevels>"
+                "<completedLevels><int>2</int></completedLevels>"
+                "<levelOrder><LevelOrderIndex><LevelName>A</LevelName><LevelID>5</LevelID></LevelOrderIndex>"
+                "<LevelOrderIndex/></levelOrder>"),
+            true, Canonical([](SaveState& s) {
+              s.completedLevels = {3, 1, 2};
+              s.levelOrder = {LevelOrderIndex(5, "A"), LevelOrderIndex()};
+            })},
+        ReadCase{"TheFirstOfTwoElementsCounts", Doc("<levelCounter>2</levelCounter><levelCounter>3</levelCounter>"),
+                 true, Canonical([](SaveState& s) { s.levelCounter = 2; })},
+        ReadCase{
+            "ElementsOfAnotherNamespaceAreNotFields",
+            Doc("<x:levelCounter xmlns:x='urn:other'>4</x:levelCounter><lastLevelID xmlns='urn:other'>4</lastLevelID>"),
+            true, Canonical([](SaveState&) {})},
         ReadCase{"TextsKeepTheirBlanksAndCharacterData",
                  Doc("<levelOrderText>  a&amp;b<![CDATA[<c>]]>  </levelOrderText>"), true,
                  Canonical([](SaveState& s) { s.levelOrderText = "  a&b<c>  "; })},
         ReadCase{"NoEntityOfADocumentTypeIsExpanded",
-                 "<!DOCTYPE SaveState [<!ENTITY e \"expanded\">]><SaveState><levelOrderText>&e;</levelOrderText></SaveState>",
+                 "<!DOCTYPE SaveState [<!ENTITY e "
+                 "\"expanded\">]><SaveState><levelOrderText>&e;</levelOrderText></SaveState>",
                  true, Canonical([](SaveState& s) { s.levelOrderText = "&e;"; })},
         ReadCase{"RootWithANamespace", Doc("", "<SaveState xmlns='urn:x'>"), false, ""},
         ReadCase{"RootWithAPrefix", "<s:SaveState xmlns:s='urn:x'></s:SaveState>", false, ""},
-        ReadCase{"AnotherRoot", "<LevelOrderIndex/>", false, ""},
-        ReadCase{"NotXml", "SaveState", false, ""},
+        ReadCase{"AnotherRoot", "<LevelOrderIndex/>", false, ""}, ReadCase{"NotXml", "SaveState", false, ""},
         ReadCase{"UnclosedElement", Doc("<levelCounter>1"), false, ""},
         ReadCase{"NumberBeyond32Bits", Doc("<levelCounter>2147483648</levelCounter>"), false, ""},
         ReadCase{"NotANumber", Doc("<completedLevels><int>one</int></completedLevels>"), false, ""},

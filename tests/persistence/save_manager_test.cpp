@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"IncreaseLevelCounter", [](SaveManager& s) { s.IncreaseLevelCounter(); }, true},
         WriteCase{"SetIsFirstPlay", [](SaveManager& s) { s.SetIsFirstPlay(); }, false},
         WriteCase{"RemoveHeldPendingLevel", [](SaveManager& s) { s.RemoveLevelFromNewOrOrderChangedLevels(4); }, true},
-        WriteCase{"RemoveMissingPendingLevel", [](SaveManager& s) { s.RemoveLevelFromNewOrOrderChangedLevels(9); }, false},
+        WriteCase{"RemoveMissingPendingLevel", [](SaveManager& s) { s.RemoveLevelFromNewOrOrderChangedLevels(9); },
+                  false},
         WriteCase{"AddNoPendingLevels", [](SaveManager& s) { s.AddLevelsToNewOrOrderChangedLevels({}); }, true},
         WriteCase{"AddHeldPendingLevels", [](SaveManager& s) { s.AddLevelsToNewOrOrderChangedLevels({4}); }, true},
         WriteCase{"ClearPendingLevels", [](SaveManager& s) { s.ClearNewOrOrderChangedLevels(); }, true},
@@ -149,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
                     s.ClearNewOrOrderChangedLevels();
                   },
                   false},
-        WriteCase{"SetNewLevelOrder", [](SaveManager& s) { s.SetNewLevelOrder({{1, "A"}}); }, true},
+        WriteCase{"SetNewLevelOrder",
+                  [](SaveManager& s) {
+                    s.SetNewLevelOrder({{1, "A"}});
+                  },
+                  true},
         WriteCase{"SetNewLevelOrderToItsOwnList", [](SaveManager& s) { s.SetNewLevelOrder(s.state.levelOrder); }, true},
         WriteCase{"CompleteANewLevel", [](SaveManager& s) { s.AddLevelToCompletedLevels(2); }, true},
         WriteCase{"CompleteALevelAgain", [](SaveManager& s) { s.AddLevelToCompletedLevels(1); }, false},
@@ -227,7 +232,7 @@ TEST_F(SaveManagerTest, ResetSaveDeletesTheEntryButNotTheRecord) {
 
 TEST_F(SaveManagerTest, AStoredXmlWithoutACounterReadsItAsZero) {
   engine::Prefs::SetString(SaveManager::kSaveKey,
-                                 Helper::Encrypt("<SaveState><isFirstPlay>false</isFirstPlay></SaveState>"));
+                           Helper::Encrypt("<SaveState><isFirstPlay>false</isFirstPlay></SaveState>"));
   SaveManager* store = MakeStore();
   EXPECT_EQ(store->GetLevelCounter(), 0);
   EXPECT_EQ(store->GetLastRandomLevelID(), 0);
@@ -263,19 +268,20 @@ TEST_P(UnreadableSave, IsKeptAsideAndANewSaveStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, UnreadableSave,
-    ::testing::Values(
-        UnreadableCase{"NotBase64", [] { return std::string("this is not a save"); }, "not Base64"},
-        UnreadableCase{"WrongKeyText",
-                       [] {
-                         Helper::SetHash("the key text of another build");
-                         std::string s = Helper::Encrypt("<SaveState><levelCounter>12</levelCounter></SaveState>");
-                         Helper::SetHash(std::nullopt);
-                         return s;
-                       },
-                       "does not decrypt"},
-        UnreadableCase{"NotASavedState", [] { return Helper::Encrypt("<Inventory><coins>5</coins></Inventory>"); },
-                       "not a saved state"},
-        UnreadableCase{"NotXml", [] { return Helper::Encrypt("levelCounter=12"); }, "not a saved state"}),
+    ::testing::Values(UnreadableCase{"NotBase64", [] { return std::string("this is not a save"); }, "not Base64"},
+                      UnreadableCase{"WrongKeyText",
+                                     [] {
+                                       Helper::SetHash("the key text of another build");
+                                       std::string s =
+                                           Helper::Encrypt("<SaveState><levelCounter>12</levelCounter></SaveState>");
+                                       Helper::SetHash(std::nullopt);
+                                       return s;
+                                     },
+                                     "does not decrypt"},
+                      UnreadableCase{"NotASavedState",
+                                     [] { return Helper::Encrypt("<Inventory><coins>5</coins></Inventory>"); },
+                                     "not a saved state"},
+                      UnreadableCase{"NotXml", [] { return Helper::Encrypt("levelCounter=12"); }, "not a saved state"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveManagerTest, AnUnreadableValueStaysAsItIsWhileSavingIsPrevented) {

@@ -22,8 +22,8 @@ TEST(TripleDesMemoTest, MatchesThePlainCipherAcrossEdits) {
       case 0: text[rng() % text.size()] = static_cast<char>(rng()); break;  // one byte
       case 1: text.insert(rng() % text.size(), "12"); break;                // shifts the rest
       case 2: text.erase(rng() % text.size(), 1); break;
-      case 3: text.resize(text.size() + 8, '#'); break;                     // a whole block more
-      case 4: break;                                                        // unchanged
+      case 3: text.resize(text.size() + 8, '#'); break;  // a whole block more
+      case 4: break;                                     // unchanged
     }
     const Md5Digest& k = round % 50 == 49 ? other : key;
     const std::string cipher = memo.Encrypt(k, text);

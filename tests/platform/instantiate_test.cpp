@@ -53,7 +53,8 @@ const ComponentRegistration<Swimmer> kRegisterSwimmer("TestSwimmer", [](FieldVis
   v.Field("fin", s.fin);
   v.Field("home", s.home);
   v.Field("waypoints", s.waypoints);
-  v.Property<int32_t>("level", [&] { return s.level(); }, [&](int32_t level) { s.SetLevel(level); });
+  v.Property<int32_t>(
+      "level", [&] { return s.level(); }, [&](int32_t level) { s.SetLevel(level); });
 });
 
 class InstantiateTest : public testing_support::EngineTest {};

@@ -142,8 +142,7 @@ TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndRefEmptiesThen) {
   EXPECT_FALSE(go);
   // Marked in Update: no LateUpdate for p any more; its child is not marked
   // itself and keeps its hooks until the tree goes.
-  const V expected{"p.Update", "c.Update", "c.LateUpdate",
-                   "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"};
+  const V expected{"p.Update", "c.Update", "c.LateUpdate", "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"};
   EXPECT_EQ(Take(), expected);
   Step();
   EXPECT_EQ(Take(), V{});
@@ -309,9 +308,7 @@ const ReentryCase kReentryCases[] = {
     // Outside the life-cycle hooks a made object wakes at once, so its maker
     // can set it up right after (a spawner placing what it switched on).
     {"UpdateMakesAnObject",
-     [](GameObject&, Probe& a) {
-       a.inUpdate = [](Probe&) { GameObject::Create("n")->AddComponent<Recorder>("n"); };
-     },
+     [](GameObject&, Probe& a) { a.inUpdate = [](Probe&) { GameObject::Create("n")->AddComponent<Recorder>("n"); }; },
      {"a.Awake>", "a.Awake<", "a.OnEnable>", "a.OnEnable<", "a.Update>", "n.Awake", "n.OnEnable", "a.Update<"}},
 };
 
@@ -483,10 +480,9 @@ TEST_P(SceneLoadTest, WhatTheOldScenesHooksMakeOnTheWayOutDoesNotCarryOver) {
   EXPECT_EQ(Take(), V{});  // it never woke
 }
 
-INSTANTIATE_TEST_SUITE_P(Hooks, SceneLoadTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "MadeInOnDestroy" : "MadeInOnDisable");
-                         });
+INSTANTIATE_TEST_SUITE_P(Hooks, SceneLoadTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "MadeInOnDestroy" : "MadeInOnDisable");
+});
 
 TEST_F(LifecycleTest, AnObjectSurvivesALoadExactlyWhenItSaysItWill) {
   struct Case {
@@ -571,7 +567,6 @@ TEST_F(LifecycleTest, AComponentNotOnAnObjectRefusesWhatNeedsTheObject) {
   added->SetEnabled(false);
   EXPECT_EQ(Take(), (V{"loose.Awake", "loose.OnEnable", "loose.OnDisable"}));
 }
-
 
 // --- what hooks cannot undo ---------------------------------------------------------
 

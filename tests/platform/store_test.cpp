@@ -88,7 +88,8 @@ struct KeptCase {
 class UnreadableStoreIsKept : public ::testing::TestWithParam<KeptCase> {};
 
 TEST_P(UnreadableStoreIsKept, NothingIsWrittenOverIt) {
-  if (GetParam().needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads every file; run as a user to see this case";
+  if (GetParam().needsNonRoot && ::geteuid() == 0)
+    GTEST_SKIP() << "root reads every file; run as a user to see this case";
   TempDir dir;
   const std::string path = dir.path() + "/prefs.json";
   GetParam().make(path);
@@ -118,27 +119,27 @@ TEST_P(UnreadableStoreIsKept, NothingIsWrittenOverIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UnreadableStoreIsKept,
-    ::testing::Values(
-        KeptCase{"AFolder", [](const std::string& p) { fs::create_directory(p); }, "is a folder", false},
-        KeptCase{"AFifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO", false},
-        KeptCase{"LargerThanAnySave",
-                 [](const std::string& p) {
-                   WriteFile(p, "{}");
-                   fs::resize_file(p, kMaxStoreFileBytes + 1);
-                 },
-                 "more than the limit", false},
-        KeptCase{"ASymbolicLink",
-                 [](const std::string& p) {
-                   WriteFile(p + ".real", R"({"save": "kept"})");
-                   fs::create_symlink(p + ".real", p);
-                 },
-                 "symbolic link", false},
-        KeptCase{"PermissionDenied",
-                 [](const std::string& p) {
-                   WriteFile(p, R"({"save": "kept"})");
-                   ::chmod(p.c_str(), 0);
-                 },
-                 "Permission denied", true}),
+    ::testing::Values(KeptCase{"AFolder", [](const std::string& p) { fs::create_directory(p); }, "is a folder", false},
+                      KeptCase{"AFifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                               "is a FIFO", false},
+                      KeptCase{"LargerThanAnySave",
+                               [](const std::string& p) {
+                                 WriteFile(p, "{}");
+                                 fs::resize_file(p, kMaxStoreFileBytes + 1);
+                               },
+                               "more than the limit", false},
+                      KeptCase{"ASymbolicLink",
+                               [](const std::string& p) {
+                                 WriteFile(p + ".real", R"({"save": "kept"})");
+                                 fs::create_symlink(p + ".real", p);
+                               },
+                               "symbolic link", false},
+                      KeptCase{"PermissionDenied",
+                               [](const std::string& p) {
+                                 WriteFile(p, R"({"save": "kept"})");
+                                 ::chmod(p.c_str(), 0);
+                               },
+                               "Permission denied", true}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyValueStoreTest, ASymbolicLinkStoreIsReadButNeitherItNorItsTargetIsReplaced) {
@@ -208,7 +209,9 @@ struct ShapeCase {
 };
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
-std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string Nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 class StoreShape : public ::testing::TestWithParam<ShapeCase> {};
 

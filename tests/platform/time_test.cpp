@@ -137,8 +137,10 @@ TEST_F(TimeTest, EndingTheRoutinesOfManyObjectsLooksAtEachRoutineOnce) {
   const uint64_t before = engine().routineEntriesVisited();
   // Half are switched off, half destroyed, in one frame.
   for (int i = 0; i < kObjects; ++i) {
-    if (i % 2) objects[static_cast<size_t>(i)]->SetActive(false);
-    else Object::Destroy(objects[static_cast<size_t>(i)]);
+    if (i % 2)
+      objects[static_cast<size_t>(i)]->SetActive(false);
+    else
+      Object::Destroy(objects[static_cast<size_t>(i)]);
   }
   Step(30);
   EXPECT_EQ(ran, 0);

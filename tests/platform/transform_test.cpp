@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "platform/engine.h"
+#include "vector_near.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -18,12 +18,9 @@ struct EulerCase {
 
 TEST(EulerTest, RotationsTurnForwardAsTheGameExpects) {
   const EulerCase cases[] = {
-      {{0, 90, 0}, {1, 0, 0}},    // positive yaw turns right
-      {{0, -90, 0}, {-1, 0, 0}},
-      {{0, 180, 0}, {0, 0, -1}},
-      {{90, 0, 0}, {0, -1, 0}},   // positive pitch looks down
-      {{-90, 0, 0}, {0, 1, 0}},
-      {{0, 0, 90}, {0, 0, 1}},    // roll keeps forward
+      {{0, 90, 0}, {1, 0, 0}},                                                         // positive yaw turns right
+      {{0, -90, 0}, {-1, 0, 0}}, {{0, 180, 0}, {0, 0, -1}}, {{90, 0, 0}, {0, -1, 0}},  // positive pitch looks down
+      {{-90, 0, 0}, {0, 1, 0}},  {{0, 0, 90}, {0, 0, 1}},                              // roll keeps forward
   };
   for (const auto& c : cases) EXPECT_THAT(math::Euler(c.euler) * math::kForward, VectorNear(c.forwardBecomes, 1e-4f));
   // z is applied first, then x, then y: a roll of 90 turns right into up.
@@ -69,7 +66,8 @@ TEST_F(TransformTest, WorldPoseComposesThroughParents) {
   EXPECT_THAT(child->transform().lossyScale(), VectorNear({2, 2, 2}, 1e-4f));
   child->transform().SetPosition({10, 0, 4});
   EXPECT_THAT(child->transform().localPosition(), VectorNear({-2, 0, 0}, 1e-4f));
-  EXPECT_THAT(parent->transform().InverseTransformPoint(parent->transform().TransformPoint({1, 2, 3})), VectorNear({1, 2, 3}, 1e-4f));
+  EXPECT_THAT(parent->transform().InverseTransformPoint(parent->transform().TransformPoint({1, 2, 3})),
+              VectorNear({1, 2, 3}, 1e-4f));
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose) {

@@ -85,7 +85,7 @@ TEST_F(PoolManagerTest, PassiveMapReusesTheSlotFreedLast) {
   auto take = [&] { return map.TakeFirst().get(); };
   EXPECT_EQ(take(), objects[0]);
   EXPECT_EQ(take(), objects[1]);
-  EXPECT_EQ(take(), objects[2]);  // free slots, newest first: 2, 1, 0
+  EXPECT_EQ(take(), objects[2]);                     // free slots, newest first: 2, 1, 0
   map.Add(objects[0]->GetInstanceID(), objects[0]);  // slot 2
   map.Add(objects[1]->GetInstanceID(), objects[1]);  // slot 1
   EXPECT_FALSE(map.Add(objects[1]->GetInstanceID(), objects[1])) << "one entry per object";
@@ -145,7 +145,8 @@ TEST_F(PoolManagerTest, BoxSpawnStaysInsideTheBox) {
 }
 
 TEST_F(PoolManagerTest, FirstPoolOfATypeServesAndTheSecondStillBuilds) {
-  PoolManager* m = Manager({Pool(Pools::Types::Boat, Template("Red"), 1), Pool(Pools::Types::Boat, Template("Blue"), 2)});
+  PoolManager* m =
+      Manager({Pool(Pools::Types::Boat, Template("Red"), 1), Pool(Pools::Types::Boat, Template("Blue"), 2)});
   EXPECT_EQ(m->GetObjectPool(Pools::Types::Boat), &m->pools[0]);
   EXPECT_EQ(m->pools[1].pool->transform().childCount(), 2);
   GameObject* boat = m->Spawn(Pools::Types::Boat, nullptr);

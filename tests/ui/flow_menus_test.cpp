@@ -87,7 +87,7 @@ class FlowMenusTest : public testing_support::EngineTest {
 
 struct PressCase {
   const char* name;
-  float x, y;   // screen pixels of a 1080 x 1920 screen
+  float x, y;  // screen pixels of a 1080 x 1920 screen
   bool starts;
 };
 void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
@@ -189,10 +189,11 @@ TEST(FinishingPlaceText, SaysThePlaceAsPlayersReadIt) {
   const struct {
     int place, of;
     const char* text;
-  } cases[] = {{1, 5, "1ST PLACE OF 5"}, {2, 5, "2ND PLACE OF 5"},   {3, 3, "3RD PLACE OF 3"},
-               {4, 5, "4TH PLACE OF 5"}, {11, 20, "11TH PLACE OF 20"}, {12, 20, "12TH PLACE OF 20"},
-               {13, 20, "13TH PLACE OF 20"}, {21, 30, "21ST PLACE OF 30"}, {112, 200, "112TH PLACE OF 200"},
-               {0, 5, ""}};
+  } cases[] = {{1, 5, "1ST PLACE OF 5"},         {2, 5, "2ND PLACE OF 5"},
+               {3, 3, "3RD PLACE OF 3"},         {4, 5, "4TH PLACE OF 5"},
+               {11, 20, "11TH PLACE OF 20"},     {12, 20, "12TH PLACE OF 20"},
+               {13, 20, "13TH PLACE OF 20"},     {21, 30, "21ST PLACE OF 30"},
+               {112, 200, "112TH PLACE OF 200"}, {0, 5, ""}};
   for (const auto& c : cases) EXPECT_EQ(game::FinishingPlaceText::PlaceText(c.place, c.of), c.text) << c.place;
 }
 

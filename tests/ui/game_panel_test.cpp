@@ -54,7 +54,8 @@ class GamePanelTest : public testing_support::EngineTest {
     iconTemplate->SetActive(false);
     holder->currencyIconTemplate = engine::Prefab::FromObject(*iconTemplate);
     hud->currencyAmountHolders = {holder};
-    hud->flyingMoneyParent = GameObject::Create("FlyStart", &hudObject->transform())->AddComponent<engine::RectTransform>();
+    hud->flyingMoneyParent =
+        GameObject::Create("FlyStart", &hudObject->transform())->AddComponent<engine::RectTransform>();
     hud->moneyAmountText = GameObject::Create("MoneyText", &hudObject->transform())->AddComponent<engine::Text>();
     hud->levelText = GameObject::Create("LevelText", &hudObject->transform())->AddComponent<engine::Text>();
     GameObject* timesUp = GameObject::Create("TimesUp", &hudObject->transform());

@@ -95,7 +95,8 @@ TEST_F(CurrencyPanelTest, CounterCountsTruncatedValuesAndEndsExactly) {
     const char* shown;
     int32_t target;
   };
-  const Case cases[] = {{"small", "0", 7}, {"too large for a float", "0", std::numeric_limits<int32_t>::max()},
+  const Case cases[] = {{"small", "0", 7},
+                        {"too large for a float", "0", std::numeric_limits<int32_t>::max()},
                         {"down to the lowest", "5", std::numeric_limits<int32_t>::min()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,8 +175,9 @@ namespace {
 
 TEST_F(CurrencyPanelTest, SettingsAssetHoldsTheDesignersValues) {
   std::string error;
-  auto loaded = std::static_pointer_cast<game::PanelWithCurrencyAmountsSettings>(engine::scene_files::Assets().LoadAsset(
-      "data/currency_animation_settings.json", typeid(game::PanelWithCurrencyAmountsSettings), error));
+  auto loaded =
+      std::static_pointer_cast<game::PanelWithCurrencyAmountsSettings>(engine::scene_files::Assets().LoadAsset(
+          "data/currency_animation_settings.json", typeid(game::PanelWithCurrencyAmountsSettings), error));
   ASSERT_TRUE(loaded) << error;
   EXPECT_FLOAT_EQ(loaded->countDuration, 1.0f);
   EXPECT_EQ(loaded->textDecreaseColor, (engine::Color{1, 0, 0, 1}));

@@ -18,8 +18,8 @@
 namespace {
 
 using engine::GameObject;
-using game::UpgradeType;
 using game::Upgrader;
+using game::UpgradeType;
 
 class UpgraderTest : public testing_support::EngineTest {
  protected:
@@ -199,8 +199,11 @@ TEST_F(UpgraderTest, NextAreaButtonShowsTheMoneyAgainstThePrice) {
     int32_t saved;
     const char* text;
     float fill;
-  } cases[] = {{0, "0 / 350", 0.0f}, {175, "175 / 350", 0.5f}, {350, "350 / 350", 1.0f},
-               {900, "350 / 350", 1.0f}, {-40, "0 / 350", 0.0f}};
+  } cases[] = {{0, "0 / 350", 0.0f},
+               {175, "175 / 350", 0.5f},
+               {350, "350 / 350", 1.0f},
+               {900, "350 / 350", 1.0f},
+               {-40, "0 / 350", 0.0f}};
   go->SetActive(true);
   for (const auto& c : cases) {
     SetMoney(c.saved);

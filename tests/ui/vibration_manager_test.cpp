@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "core/game_settings.h"
 #include "engine_fixture.h"
 #include "platform/packages/haptics.h"
-#include "core/game_settings.h"
 #include "platform/store.h"
 #include "ui/vibration_manager.h"
 

@@ -7,13 +7,13 @@
 // blank or '+', no hexadecimal). Forced into every file of the page's build;
 // the desktop build never sees it.
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
-#include <string>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace std {
@@ -22,8 +22,10 @@ namespace page_float_chars {
 
 template <class T>
 T ReadBack(const char* text) {
-  if constexpr (sizeof(T) == sizeof(float)) return strtof(text, nullptr);
-  else return strtod(text, nullptr);
+  if constexpr (sizeof(T) == sizeof(float))
+    return strtof(text, nullptr);
+  else
+    return strtod(text, nullptr);
 }
 
 template <class T>
@@ -58,7 +60,8 @@ from_chars_result Read(const char* first, const char* last, T& value) {
     return {first, errc::invalid_argument};
   char* end = nullptr;
   errno = 0;
-  const T read = sizeof(T) == sizeof(float) ? static_cast<T>(strtof(text.c_str(), &end)) : static_cast<T>(strtod(text.c_str(), &end));
+  const T read = sizeof(T) == sizeof(float) ? static_cast<T>(strtof(text.c_str(), &end))
+                                            : static_cast<T>(strtod(text.c_str(), &end));
   if (end == text.c_str()) return {first, errc::invalid_argument};
   const char* ptr = first + (end - text.c_str());
   if (errno == ERANGE) return {ptr, errc::result_out_of_range};

@@ -19,13 +19,20 @@ inline engine::KeyCode KeyFor(std::string_view code) {
     KeyCode key;
   };
   static constexpr Named kNamed[] = {
-      {"Space", KeyCode::Space},           {"Enter", KeyCode::Return},
-      {"Escape", KeyCode::Escape},         {"Tab", KeyCode::Tab},
-      {"Backspace", KeyCode::Backspace},   {"AltLeft", KeyCode::LeftAlt},
-      {"AltRight", KeyCode::RightAlt},     {"ShiftLeft", KeyCode::LeftShift},
-      {"ShiftRight", KeyCode::RightShift}, {"ControlLeft", KeyCode::LeftControl},
-      {"ControlRight", KeyCode::RightControl}, {"ArrowUp", KeyCode::UpArrow},
-      {"ArrowDown", KeyCode::DownArrow},   {"ArrowLeft", KeyCode::LeftArrow},
+      {"Space", KeyCode::Space},
+      {"Enter", KeyCode::Return},
+      {"Escape", KeyCode::Escape},
+      {"Tab", KeyCode::Tab},
+      {"Backspace", KeyCode::Backspace},
+      {"AltLeft", KeyCode::LeftAlt},
+      {"AltRight", KeyCode::RightAlt},
+      {"ShiftLeft", KeyCode::LeftShift},
+      {"ShiftRight", KeyCode::RightShift},
+      {"ControlLeft", KeyCode::LeftControl},
+      {"ControlRight", KeyCode::RightControl},
+      {"ArrowUp", KeyCode::UpArrow},
+      {"ArrowDown", KeyCode::DownArrow},
+      {"ArrowLeft", KeyCode::LeftArrow},
       {"ArrowRight", KeyCode::RightArrow},
   };
   for (const Named& n : kNamed)

@@ -5,11 +5,11 @@
 // The page's frame is the browser's animation frame; a hidden page, or one
 // whose settings are open, stands still.
 
+#include <GLES3/gl3.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include <GLES3/gl3.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -99,9 +99,12 @@ EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void*) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
     const auto x = static_cast<float>(t.targetX), y = static_cast<float>(t.targetY);
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) pointers.Press(t.identifier, x, y);
-    else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) pointers.Move(t.identifier, x, y);
-    else pointers.Release(t.identifier);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+      pointers.Press(t.identifier, x, y);
+    else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+      pointers.Move(t.identifier, x, y);
+    else
+      pointers.Release(t.identifier);
   }
   // Taken: no page scroll and no mouse made from the fingers.
   return EM_TRUE;
@@ -110,9 +113,12 @@ EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void*) {
 EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void*) {
   Pointers& pointers = g_page->pointers;
   const auto x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0) pointers.Press(Pointers::kMouse, x, y);
-  else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) pointers.Move(Pointers::kMouse, x, y);
-  else if (type == EMSCRIPTEN_EVENT_MOUSEUP || type == EMSCRIPTEN_EVENT_MOUSELEAVE) pointers.Release(Pointers::kMouse);
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0)
+    pointers.Press(Pointers::kMouse, x, y);
+  else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
+    pointers.Move(Pointers::kMouse, x, y);
+  else if (type == EMSCRIPTEN_EVENT_MOUSEUP || type == EMSCRIPTEN_EVENT_MOUSELEAVE)
+    pointers.Release(Pointers::kMouse);
   return EM_TRUE;
 }
 
@@ -227,7 +233,7 @@ void Frame() {
   p.recorder.AfterFrame(p.frame, e.input());
   Draw(p, dt);
   if (p.storeWatch.Changed(e.store().path())) KeepStorage();
-  if (p.frame == 1) EM_ASM({ Module.firstFrame && Module.firstFrame(); });
+  if (p.frame == 1) EM_ASM({ Module.firstFrame&& Module.firstFrame(); });
 }
 
 }  // namespace
@@ -248,7 +254,7 @@ void Start() {
   std::string why;
   if (!StartGl(why) || !p.world.Init(why)) {
     std::cerr << "sharkgame: " << why << std::endl;
-    EM_ASM({ Module.failed && Module.failed(UTF8ToString($0)); }, why.c_str());
+    EM_ASM({ Module.failed&& Module.failed(UTF8ToString($0)); }, why.c_str());
     return;
   }
   StartImGui();

@@ -25,7 +25,7 @@ constexpr int kMinuteFrames = 3600;
 int MeasureRequested() {
   return EM_ASM_INT({
     const level = new URLSearchParams(location.search).get('measure');
-    return level && /^[0-9]+$/.test(level) ? Number(level) : -1;
+    return level && / ^[0 - 9] + $ /.test(level) ? Number(level) : -1;
   });
 }
 

@@ -30,10 +30,11 @@ void MountStorage(const char* dir) {
         const dir = UTF8ToString($0);
         FS.mkdir(dir);
         FS.mount(IDBFS, {}, dir);
-        FS.syncfs(true, function(err) {
-          if (err) console.error('sharkgame: the browser storage cannot be read: ' + err);
-          Module.ccall('sharkgame_start', null, [], []);
-        });
+        FS.syncfs(
+            true, function(err) {
+              if (err) console.error('sharkgame: the browser storage cannot be read: ' + err);
+              Module.ccall('sharkgame_start', null, [], []);
+            });
       },
       dir);
 }

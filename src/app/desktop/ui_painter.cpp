@@ -38,8 +38,8 @@ ImU32 Colour(const engine::Color& c, float alpha) {
 
 // Where a widget lands on the draw list: its box (y down) and its text's pixel height.
 struct Placement {
-  ImVec2 a, b;            // top-left, bottom-right
-  float fontPixels = 0;   // glyph height
+  ImVec2 a, b;           // top-left, bottom-right
+  float fontPixels = 0;  // glyph height
 };
 
 // Engine screen pixels (y up) to draw-list units (y down).
@@ -107,7 +107,8 @@ void PaintText(ImDrawList& draw, const engine::Text& text, const Placement& at, 
   // The font material's outline keeps light texts readable over the sea.
   float outline = 0.0f;
   ImU32 outlineColour = 0;
-  if (const auto& m = text.fontSharedMaterial; m && m->HasProperty("_OutlineWidth") && m->HasProperty("_OutlineColor")) {
+  if (const auto& m = text.fontSharedMaterial;
+      m && m->HasProperty("_OutlineWidth") && m->HasProperty("_OutlineColor")) {
     outline = std::clamp(m->GetFloat("_OutlineWidth"), 0.0f, 1.0f) * at.fontPixels * 0.12f;
     outlineColour = Colour(m->GetColor("_OutlineColor"), alpha * m->GetColor("_OutlineColor").a);
   }
@@ -140,8 +141,9 @@ void PaintImage(ImDrawList& draw, const engine::Graphic& g, const Placement& at,
   const ImU32 colour = Colour(g.color(), alpha);
   const engine::GameObject& go = g.gameObject();
   // The stick's ring and knob are round, whatever their sprites' boxes.
-  const bool round = go.GetComponent<engine::Joystick>() ||
-                     (go.transform().parent() && go.transform().parent()->gameObject().GetComponent<engine::Joystick>());
+  const bool round =
+      go.GetComponent<engine::Joystick>() ||
+      (go.transform().parent() && go.transform().parent()->gameObject().GetComponent<engine::Joystick>());
   if (round) {
     const ImVec2 centre((at.a.x + at.b.x) * 0.5f, (at.a.y + at.b.y) * 0.5f);
     const float radius = std::min(at.b.x - at.a.x, at.b.y - at.a.y) * 0.5f;

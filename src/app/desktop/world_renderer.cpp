@@ -304,7 +304,8 @@ const WorldRenderer::GpuMesh& WorldRenderer::MeshFor(const std::shared_ptr<const
   };
   if (pose.IsRest()) {
     auto it = _meshes.find(mesh.get());
-    if (it == _meshes.end()) it = _meshes.emplace(mesh.get(), std::make_pair(mesh, build(mesh->positions, mesh->normals))).first;
+    if (it == _meshes.end())
+      it = _meshes.emplace(mesh.get(), std::make_pair(mesh, build(mesh->positions, mesh->normals))).first;
     return it->second.second;
   }
   auto step = [](float value) { return static_cast<int>(std::lround(std::clamp(value, -1.0f, 1.0f) * kPoseSteps)); };
@@ -450,7 +451,8 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
 
 void WorldRenderer::AddParticles(const engine::Camera& camera, RenderStats& stats) {
   ++_frame;
-  const Vector3 right = camera.transform().right(), up = camera.transform().up(), forward = camera.transform().forward();
+  const Vector3 right = camera.transform().right(), up = camera.transform().up(),
+                forward = camera.transform().forward();
   engine::FindObjectsOfType(_particleSystems);
   for (engine::ParticleSystem* ps : _particleSystems) {
     if (!ps->isActiveAndEnabled()) continue;
@@ -481,13 +483,14 @@ void WorldRenderer::AddParticles(const engine::Camera& camera, RenderStats& stat
       const Vector3 origin = from == trail.points.end() ? trail.points.back().second : from->second;
       const uint32_t h = Mix(seed ^ static_cast<uint32_t>(index * 2654435761ll));
       const float yaw = Unit(h) * 2.0f * engine::math::kPi, rise = Unit(Mix(h + 1));
-      const Vector3 dir = glm::normalize(Vector3(std::cos(yaw) * (1.0f - rise), 0.3f + rise, std::sin(yaw) * (1.0f - rise)));
+      const Vector3 dir =
+          glm::normalize(Vector3(std::cos(yaw) * (1.0f - rise), 0.3f + rise, std::sin(yaw) * (1.0f - rise)));
       const float fade = age / life;
       const Vector3 at = origin + dir * (m.startSpeed * age * (1.0f - 0.5f * fade));
       const float size = std::max(m.startSize * (1.0f - 0.5f * fade), 0.01f);
       Instance inst;
-      inst.model = Matrix4x4(Vector4(right * size, 0.0f), Vector4(up * size, 0.0f), Vector4(forward, 0.0f),
-                             Vector4(at, 1.0f));
+      inst.model =
+          Matrix4x4(Vector4(right * size, 0.0f), Vector4(up * size, 0.0f), Vector4(forward, 0.0f), Vector4(at, 1.0f));
       inst.colour = ToVector(m.startColor) * Vector4(1.0f, 1.0f, 1.0f, 0.6f * (1.0f - fade) * (1.0f - fade));
       _particles.instances.push_back(inst);
       ++stats.particles;

@@ -71,7 +71,7 @@ class WorldRenderer {
   struct Instance {
     engine::Matrix4x4 model{1.0f};
     engine::Vector4 colour{1.0f};
-    engine::Vector4 outline{0.0f};       // rgb, width in world units
+    engine::Vector4 outline{0.0f};                        // rgb, width in world units
     engine::Vector4 uvTransform{1.0f, 1.0f, 0.0f, 0.0f};  // scale, offset
   };
   struct Batch {
@@ -98,8 +98,8 @@ class WorldRenderer {
   void Release(GpuMesh& mesh);
 
   GLuint _program = 0;
-  GLint _uViewProjection = -1, _uOutlinePass = -1, _uLit = -1, _uUseTexture = -1, _uLightDir = -1,
-        _uAmbient = -1, _uTexture = -1, _uCentre = -1, _uRound = -1;
+  GLint _uViewProjection = -1, _uOutlinePass = -1, _uLit = -1, _uUseTexture = -1, _uLightDir = -1, _uAmbient = -1,
+        _uTexture = -1, _uCentre = -1, _uRound = -1;
   GLuint _instanceBuffer = 0;
   GpuMesh _box, _quad, _plane;
   std::map<const engine::Mesh*, std::pair<std::shared_ptr<const engine::Mesh>, GpuMesh>> _meshes;

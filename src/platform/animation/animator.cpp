@@ -138,9 +138,9 @@ Animator::Param* Animator::Find(int id, const std::string* name, const char* wan
     if (!_bound) {
       Debug::LogWarning("Animator has no controller; parameter " + what + " is ignored", &gameObject());
     } else {
-      Debug::LogWarning(std::string(wanted) + " parameter " + what + " does not exist in controller '" +
-                            _bound->name + "'",
-                        &gameObject());
+      Debug::LogWarning(
+          std::string(wanted) + " parameter " + what + " does not exist in controller '" + _bound->name + "'",
+          &gameObject());
     }
   }
   return nullptr;
@@ -281,10 +281,8 @@ bool Animator::Holds(const AnimatorCondition& c) const {
     if (q.hash == id) p = &q;
   if (!p) return false;
   switch (c.mode) {
-    case AnimatorConditionMode::If:
-      return IsBoolLike(p->type) && p->b;
-    case AnimatorConditionMode::IfNot:
-      return IsBoolLike(p->type) && !p->b;
+    case AnimatorConditionMode::If: return IsBoolLike(p->type) && p->b;
+    case AnimatorConditionMode::IfNot: return IsBoolLike(p->type) && !p->b;
     case AnimatorConditionMode::Greater:
       return p->type == PT::Float ? p->f > c.threshold : (p->type == PT::Int && p->i > c.threshold);
     case AnimatorConditionMode::Less:

@@ -157,7 +157,7 @@ class Animator final : public Behaviour {
 
    private:
     static constexpr size_t kInline = 2;
-    std::array<LayerState, kInline> _inline{};
+    std::array<LayerState, kInline> _inline {};
     std::vector<LayerState> _more;
     size_t _count = 0;
   };

@@ -16,7 +16,8 @@ std::vector<std::string> AnimatorController::Validate() const {
     for (const auto& s : layer.states) {
       if (!states.insert(s.name).second)
         problems.push_back("layer \"" + layer.name + "\": state \"" + s.name + "\" is declared twice");
-      if (!(s.length > 0.0f)) problems.push_back("layer \"" + layer.name + "\": state \"" + s.name + "\" has no length");
+      if (!(s.length > 0.0f))
+        problems.push_back("layer \"" + layer.name + "\": state \"" + s.name + "\" has no length");
     }
     if (!layer.defaultState.empty() && !states.count(layer.defaultState))
       problems.push_back("layer \"" + layer.name + "\": default state \"" + layer.defaultState + "\" does not exist");
@@ -29,7 +30,8 @@ std::vector<std::string> AnimatorController::Validate() const {
         if (!params.count(c.parameter))
           problems.push_back("layer \"" + layer.name + "\": condition on unknown parameter \"" + c.parameter + "\"");
       if (t.conditions.empty() && !t.hasExitTime)
-        problems.push_back("layer \"" + layer.name + "\": transition to \"" + t.to + "\" has neither conditions nor exit time");
+        problems.push_back("layer \"" + layer.name + "\": transition to \"" + t.to +
+                           "\" has neither conditions nor exit time");
     }
   }
   return problems;

@@ -19,7 +19,8 @@ constexpr size_t kMaxSoundFileBytes = 32u * 1024u * 1024u;
 constexpr int kMaxSampleRate = 192000;
 
 uint32_t Le32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
          static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
@@ -74,7 +75,8 @@ std::shared_ptr<Sound> DecodeWav(const std::string& b, std::string& error) {
   const size_t bytesPerFrame = static_cast<size_t>(channels) * static_cast<size_t>(bits / 8);
   const size_t frames = dataBytes / bytesPerFrame;
   if (frames == 0 || TooLong(frames, static_cast<int>(rate))) {
-    error = frames == 0 ? "no samples" : "longer than " + std::to_string(static_cast<int>(kMaxSoundSeconds)) + " seconds";
+    error =
+        frames == 0 ? "no samples" : "longer than " + std::to_string(static_cast<int>(kMaxSoundSeconds)) + " seconds";
     return nullptr;
   }
   auto sound = std::make_shared<Sound>();
@@ -95,8 +97,8 @@ std::shared_ptr<Sound> DecodeWav(const std::string& b, std::string& error) {
 std::shared_ptr<Sound> DecodeOgg(const std::string& b, std::string& error) {
   int channels = 0, rate = 0;
   short* out = nullptr;
-  const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()),
-                                              &channels, &rate, &out);
+  const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(b.data()),
+                                              static_cast<int>(b.size()), &channels, &rate, &out);
   if (frames <= 0 || !out) {
     std::free(out);
     error = "not a readable Ogg Vorbis stream";
@@ -139,9 +141,12 @@ const SystemRegistration<SoundCache> kRegisterSoundCache(931);
 
 std::shared_ptr<Sound> DecodeSound(const std::string& bytes, const std::string& name, std::string& error) {
   std::shared_ptr<Sound> sound;
-  if (bytes.compare(0, 4, "RIFF") == 0) sound = DecodeWav(bytes, error);
-  else if (bytes.compare(0, 4, "OggS") == 0) sound = DecodeOgg(bytes, error);
-  else error = "neither a WAV nor an Ogg Vorbis file";
+  if (bytes.compare(0, 4, "RIFF") == 0)
+    sound = DecodeWav(bytes, error);
+  else if (bytes.compare(0, 4, "OggS") == 0)
+    sound = DecodeOgg(bytes, error);
+  else
+    error = "neither a WAV nor an Ogg Vorbis file";
   if (sound) sound->name = name;
   return sound;
 }

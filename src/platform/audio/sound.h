@@ -16,9 +16,9 @@ namespace engine {
 class Object;
 
 struct Sound {
-  std::string name;           // the file's name without folder and extension: "bite_small"
-  int sampleRate = 0;         // samples a second, per channel
-  int channels = 0;           // 1 or 2
+  std::string name;              // the file's name without folder and extension: "bite_small"
+  int sampleRate = 0;            // samples a second, per channel
+  int channels = 0;              // 1 or 2
   std::vector<int16_t> samples;  // interleaved when stereo
 
   // Seconds it lasts at its own pitch.

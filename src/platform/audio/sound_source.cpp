@@ -67,23 +67,27 @@ void SoundSource::LateUpdate() {
 
 namespace {
 const EnumRegistration<SoundSource::PlayOn> kRegisterPlayOn("SoundSource.PlayOn",
-                                                           {{"Never", 0}, {"Enable", 1}, {"Reenable", 2}});
-const ComponentRegistration<SoundSource> kRegisterSoundSource(
-    "SoundSource",
-    [](FieldVisitor& v, SoundSource& s) {
-      v.Property<std::string>("sound", [&] { return s.sound; }, [&](const std::string& path) {
-        const std::string why = s.SetSound(path);
-        if (!why.empty()) v.Unusable("sound", "sound " + path + " is refused: " + why);
-      });
-      v.Field("volume", s.volume, Range{0, 1});
-      v.Field("pitch", s.pitch, Range{0.1, 4});
-      v.Field("spatial", s.spatial);
-      v.Field("loop", s.loop);
-      v.Field("music", s.music);
-      v.Field("playOn", s.playOn);
-      v.Field("playWithParticles", s.playWithParticles);
-    },
-    {{"Play", &SoundSource::Play}, {"Stop", &SoundSource::Stop}});
+                                                            {{"Never", 0}, {"Enable", 1}, {"Reenable", 2}});
+const ComponentRegistration<SoundSource> kRegisterSoundSource("SoundSource",
+                                                              [](FieldVisitor& v, SoundSource& s) {
+                                                                v.Property<std::string>(
+                                                                    "sound", [&] { return s.sound; },
+                                                                    [&](const std::string& path) {
+                                                                      const std::string why = s.SetSound(path);
+                                                                      if (!why.empty())
+                                                                        v.Unusable("sound", "sound " + path +
+                                                                                                " is refused: " + why);
+                                                                    });
+                                                                v.Field("volume", s.volume, Range{0, 1});
+                                                                v.Field("pitch", s.pitch, Range{0.1, 4});
+                                                                v.Field("spatial", s.spatial);
+                                                                v.Field("loop", s.loop);
+                                                                v.Field("music", s.music);
+                                                                v.Field("playOn", s.playOn);
+                                                                v.Field("playWithParticles", s.playWithParticles);
+                                                              },
+                                                              {{"Play", &SoundSource::Play},
+                                                               {"Stop", &SoundSource::Stop}});
 }  // namespace
 
 }  // namespace engine

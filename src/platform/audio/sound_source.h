@@ -28,12 +28,12 @@ class SoundSource final : public Behaviour {
     Reenable = 2,  // each time it comes back after being switched off, not at the start
   };
 
-  std::string sound;                      // file under assets/, "sounds/bite_small.wav"
-  float volume = 1.0f;                    // 0..1, before the player's settings
-  float pitch = 1.0f;                     // speed factor, 0.1..4
-  bool spatial = false;                   // at this object's place in the world, else flat
-  bool loop = false;                      // plays until stopped or disabled
-  bool music = false;                     // on the music volume, and ducks under effects
+  std::string sound;     // file under assets/, "sounds/bite_small.wav"
+  float volume = 1.0f;   // 0..1, before the player's settings
+  float pitch = 1.0f;    // speed factor, 0.1..4
+  bool spatial = false;  // at this object's place in the world, else flat
+  bool loop = false;     // plays until stopped or disabled
+  bool music = false;    // on the music volume, and ducks under effects
   PlayOn playOn = PlayOn::Never;
   Ref<ParticleSystem> playWithParticles;  // plays each time that system is played
 

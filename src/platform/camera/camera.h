@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/bounds.h"
 #include "platform/component.h"
 #include "platform/math.h"
-#include "platform/bounds.h"
 #include "platform/ref.h"
 
 namespace engine {

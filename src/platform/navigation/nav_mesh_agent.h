@@ -30,16 +30,16 @@ class NavMeshAgent : public Behaviour {
   ~NavMeshAgent() override;
   const char* TypeName() const override { return "NavMeshAgent"; }
 
-  float speed = 3.5f;              // top speed, world units per second
-  float angularSpeed = 120.0f;     // turn rate, degrees per second
-  float acceleration = 8.0f;       // world units per second squared, speeding up and braking
-  float stoppingDistance = 0.0f;   // world units short of the destination where it stops
-  bool autoBraking = true;         // slows down so as to stop at the end rather than overshoot
-  float radius = 0.5f;             // world units; how far off the walkable area it may start
-  float baseOffset = 0.0f;         // height of the object above the walkable surface, world units
-  bool updatePosition = true;      // the agent moves its transform
-  bool updateRotation = true;      // the agent turns its transform
-  bool isStopped = false;          // holds the agent where it is; the path is kept
+  float speed = 3.5f;             // top speed, world units per second
+  float angularSpeed = 120.0f;    // turn rate, degrees per second
+  float acceleration = 8.0f;      // world units per second squared, speeding up and braking
+  float stoppingDistance = 0.0f;  // world units short of the destination where it stops
+  bool autoBraking = true;        // slows down so as to stop at the end rather than overshoot
+  float radius = 0.5f;            // world units; how far off the walkable area it may start
+  float baseOffset = 0.0f;        // height of the object above the walkable surface, world units
+  bool updatePosition = true;     // the agent moves its transform
+  bool updateRotation = true;     // the agent turns its transform
+  bool isStopped = false;         // holds the agent where it is; the path is kept
 
   // Plans a path to `target`; false (logged) on a disabled agent. An agent not
   // on the walkable area gets no path now (false) and waits with `target`,
@@ -86,7 +86,7 @@ class NavMeshAgent : public Behaviour {
   float _remaining = 0.0f;
   float _speedNow = 0.0f;
   Vector3 _velocity{0.0f};
-  bool _waiting = false;         // holds a destination until it stands on the area
+  bool _waiting = false;          // holds a destination until it stands on the area
   bool _reportedWaiting = false;  // this stay off the area has been logged
 };
 

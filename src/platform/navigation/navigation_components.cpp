@@ -20,11 +20,11 @@ const ComponentRegistration<NavMeshAgent> kRegisterNavMeshAgent("NavMeshAgent", 
   v.Field("isStopped", a.isStopped);
 });
 
-const ComponentRegistration<NavMeshRegion> kRegisterNavMeshRegion("NavMeshRegion", [](FieldVisitor& v,
-                                                                                      NavMeshRegion& r) {
-  v.Field("corners", r.corners);
-  v.Field("size", r.size);
-});
+const ComponentRegistration<NavMeshRegion> kRegisterNavMeshRegion("NavMeshRegion",
+                                                                  [](FieldVisitor& v, NavMeshRegion& r) {
+                                                                    v.Field("corners", r.corners);
+                                                                    v.Field("size", r.size);
+                                                                  });
 
 }  // namespace
 }  // namespace engine

@@ -41,7 +41,7 @@ class NavigationWorld final : public EngineSystem {
     Vector2 lo, hi;
   };
   struct Portal {
-    int to;             // region index on the other side
+    int to;               // region index on the other side
     Vector2 left, right;  // seen when walking out of this region
   };
   struct Nearest {

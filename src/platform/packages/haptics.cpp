@@ -30,9 +30,7 @@ void Haptics::SetBackend(std::unique_ptr<HapticsBackend> backend) {
   if (backend) Engine::Get().System<HapticsSystem>().backend = std::move(backend);
 }
 
-void Haptics::PlayPreset(HapticTypes type, HapticFallbacks fallbacks) {
-  backend().PlayPreset(type, fallbacks);
-}
+void Haptics::PlayPreset(HapticTypes type, HapticFallbacks fallbacks) { backend().PlayPreset(type, fallbacks); }
 
 void Haptics::PlayTransient(float intensity, float sharpness, HapticFallbacks fallbacks) {
   backend().PlayTransient(math::Clamp01(intensity), math::Clamp01(sharpness), fallbacks);

@@ -12,8 +12,6 @@
 
 namespace engine {
 
-
-
 class Joystick final : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
  public:
   enum class AxisOptions { Both = 0, Horizontal = 1, Vertical = 2 };

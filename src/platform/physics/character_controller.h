@@ -19,11 +19,11 @@ class CharacterController : public Collider {
  public:
   const char* TypeName() const override { return "CharacterController"; }
 
-  float radius = 0.5f;         // local units
-  float height = 2.0f;         // end to end, local units
-  float slopeLimit = 45.0f;    // degrees; steeper ground counts as a wall
-  float stepOffset = 0.3f;     // world units; kept for scenes, steps are climbed by sliding
-  float skinWidth = 0.08f;     // world units of room kept from what it touches
+  float radius = 0.5f;             // local units
+  float height = 2.0f;             // end to end, local units
+  float slopeLimit = 45.0f;        // degrees; steeper ground counts as a wall
+  float stepOffset = 0.3f;         // world units; kept for scenes, steps are climbed by sliding
+  float skinWidth = 0.08f;         // world units of room kept from what it touches
   float minMoveDistance = 0.001f;  // world units; shorter moves are skipped
 
   // Moves by `motion` (world units), stopping at and sliding along solid

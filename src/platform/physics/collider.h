@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
 #include "platform/bounds.h"
+#include "platform/component.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/shapes.h"
 #include "platform/transform.h"
@@ -22,8 +22,8 @@ class Collider : public Behaviour {
   Collider() = default;
   ~Collider() override;
 
-  bool isTrigger = false;   // reports overlaps through OnTrigger* and blocks nothing
-  Vector3 center{0.0f};     // centre of the shape in the object's local space, local units
+  bool isTrigger = false;  // reports overlaps through OnTrigger* and blocks nothing
+  Vector3 center{0.0f};    // centre of the shape in the object's local space, local units
 
   // The body this collider moves with: on its own object or the nearest
   // parent; null for a static collider.
@@ -49,8 +49,8 @@ class Collider : public Behaviour {
 
  private:
   friend class PhysicsWorld;
-  int32_t _slot = -1;       // index in the world while registered
-  int32_t _pairCount = 0;   // contacts the world keeps for this collider
+  int32_t _slot = -1;      // index in the world while registered
+  int32_t _pairCount = 0;  // contacts the world keeps for this collider
 };
 
 }  // namespace engine

@@ -70,12 +70,13 @@ void Physics::OverlapSphere(const Vector3& position, float radius, int layerMask
   if (!SaneSphere("OverlapSphere", position, radius)) return;
   PhysicsWorld* world = WorldFor("OverlapSphere");
   if (!world) return;
-  world->QuerySphere(position, radius, layerMask, query,
-                     [](void* p, Collider& c) {
-                       static_cast<std::vector<Ref<Collider>>*>(p)->emplace_back(&c);
-                       return true;
-                     },
-                     &out);
+  world->QuerySphere(
+      position, radius, layerMask, query,
+      [](void* p, Collider& c) {
+        static_cast<std::vector<Ref<Collider>>*>(p)->emplace_back(&c);
+        return true;
+      },
+      &out);
 }
 
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Ref<Collider>> results,
@@ -93,8 +94,8 @@ int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::s
   return n;
 }
 
-int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,
-                                   int layerMask, QueryTriggerInteraction query) {
+int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results, int layerMask,
+                                   QueryTriggerInteraction query) {
   return Fill(position, radius, results, layerMask, query);
 }
 

@@ -31,9 +31,9 @@ struct Ray {
 };
 
 struct RaycastHit {
-  Vector3 point{0.0f};    // where the ray met the surface, world units
-  Vector3 normal{0.0f};   // surface normal there, unit
-  float distance = 0.0f;  // from the ray's origin, world units
+  Vector3 point{0.0f};     // where the ray met the surface, world units
+  Vector3 normal{0.0f};    // surface normal there, unit
+  float distance = 0.0f;   // from the ray's origin, world units
   Ref<Collider> collider;  // what was hit
 
   Rigidbody* rigidbody() const;
@@ -56,8 +56,7 @@ class Physics {
 
   // Every enabled collider touching the sphere, in an order that is stable for
   // a given scene.
-  static std::vector<Ref<Collider>> OverlapSphere(const Vector3& position, float radius,
-                                                  int layerMask = AllLayers,
+  static std::vector<Ref<Collider>> OverlapSphere(const Vector3& position, float radius, int layerMask = AllLayers,
                                                   QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
   // As OverlapSphere, into `out` (emptied first): a caller asking every frame
   // keeps one list and allocates nothing once it is big enough.

@@ -18,24 +18,24 @@ void VisitCollider(FieldVisitor& v, Collider& c) {
 
 const ComponentRegistration<Collider> kRegisterCollider("Collider", VisitCollider);
 
-const ComponentRegistration<SphereCollider> kRegisterSphereCollider("SphereCollider", [](FieldVisitor& v,
-                                                                                         SphereCollider& c) {
-  VisitCollider(v, c);
-  v.Field("radius", c.radius);
-});
+const ComponentRegistration<SphereCollider> kRegisterSphereCollider("SphereCollider",
+                                                                    [](FieldVisitor& v, SphereCollider& c) {
+                                                                      VisitCollider(v, c);
+                                                                      v.Field("radius", c.radius);
+                                                                    });
 
 const ComponentRegistration<BoxCollider> kRegisterBoxCollider("BoxCollider", [](FieldVisitor& v, BoxCollider& c) {
   VisitCollider(v, c);
   v.Field("size", c.size);
 });
 
-const ComponentRegistration<CapsuleCollider> kRegisterCapsuleCollider("CapsuleCollider", [](FieldVisitor& v,
-                                                                                            CapsuleCollider& c) {
-  VisitCollider(v, c);
-  v.Field("radius", c.radius);
-  v.Field("height", c.height);
-  v.Field("direction", c.direction);
-});
+const ComponentRegistration<CapsuleCollider> kRegisterCapsuleCollider("CapsuleCollider",
+                                                                      [](FieldVisitor& v, CapsuleCollider& c) {
+                                                                        VisitCollider(v, c);
+                                                                        v.Field("radius", c.radius);
+                                                                        v.Field("height", c.height);
+                                                                        v.Field("direction", c.direction);
+                                                                      });
 
 const ComponentRegistration<CharacterController> kRegisterCharacterController(
     "CharacterController", [](FieldVisitor& v, CharacterController& c) {

@@ -39,7 +39,6 @@ uint64_t PairKey(int idA, int idB) {
 
 uint32_t LayerBit(int layer) { return (layer >= 0 && layer < 32) ? (1u << layer) : 0u; }
 
-
 // Cells this many times the mean collider width: small enough that a
 // collider meets few others in its neighbourhood, big enough for few rows per query.
 constexpr float kCellOverWidth = 2.0f;
@@ -64,7 +63,8 @@ bool PhysicsWorld::PairTable::Contains(uint64_t key) const {
 }
 
 bool PhysicsWorld::PairTable::Touch(uint64_t key, Collider* a, Collider* b, bool trigger, uint32_t step) {
-  if ((_live + _removed + 1) * 2 > _slots.size()) Rehash(std::max<size_t>(64, _slots.size() * (_live * 4 > _slots.size() ? 2 : 1)));
+  if ((_live + _removed + 1) * 2 > _slots.size())
+    Rehash(std::max<size_t>(64, _slots.size() * (_live * 4 > _slots.size() ? 2 : 1)));
   size_t firstFree = static_cast<size_t>(-1);
   size_t i = Index(key);
   for (;; i = (i + 1) & (_slots.size() - 1)) {
@@ -575,8 +575,8 @@ void PhysicsWorld::ConsiderPair(uint32_t i, uint32_t j, bool overlapKnown) {
     b->_pairCount++;
   }
   // Whose body sits on another object, so that the callbacks need not look.
-  const uint8_t elsewhere = static_cast<uint8_t>(((first.flags & kBodyElsewhere) ? 1 : 0) |
-                                                 ((second.flags & kBodyElsewhere) ? 2 : 0));
+  const uint8_t elsewhere =
+      static_cast<uint8_t>(((first.flags & kBodyElsewhere) ? 1 : 0) | ((second.flags & kBodyElsewhere) ? 2 : 0));
   if (trigger) {
     _events.push_back({fresh ? EventKind::Enter : EventKind::Stay, a, b, key, {}, Vector3(0.0f), elsewhere});
     return;

@@ -60,7 +60,7 @@ class PhysicsWorld final : public EngineSystem {
 
   Vector3 gravity{0.0f, -9.81f, 0.0f};  // world units per second squared
   bool queriesHitTriggers = true;
-  uint32_t ignoredLayers[32] = {};       // bit j of entry i: layers i and j pass through each other
+  uint32_t ignoredLayers[32] = {};  // bit j of entry i: layers i and j pass through each other
 
   // Figures for tools and benchmarks.
   size_t colliderCount() const { return _proxies.size(); }
@@ -104,7 +104,7 @@ class PhysicsWorld final : public EngineSystem {
     Collider* a;
     Collider* b;
     uint64_t key;
-    ContactPoint contact;  // normal from b towards a
+    ContactPoint contact;      // normal from b towards a
     Vector3 relativeVelocity;  // a's body velocity minus b's
     uint8_t bodyElsewhere;     // bit 0: a's body is on another object; bit 1: b's
   };
@@ -213,14 +213,14 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<uint32_t> _cellStart;
   std::vector<GridEntry> _entries;
   std::vector<uint32_t> _cellOfProxy;
-  std::vector<GridEntry> _placements;  // in proxy order
-  std::vector<detail::WorldShape> _shapes;  // shapes other than spheres, by proxy
-  std::vector<detail::Aabb> _boxes;         // and their boxes
+  std::vector<GridEntry> _placements;        // in proxy order
+  std::vector<detail::WorldShape> _shapes;   // shapes other than spheres, by proxy
+  std::vector<detail::Aabb> _boxes;          // and their boxes
   Vector2 _cornerLo{0.0f}, _cornerHi{0.0f};  // range of the boxes' lowest corners on the sea plane
-  float _widest = 0.0f;                       // widest box in the grid, at most one cell
+  float _widest = 0.0f;                      // widest box in the grid, at most one cell
   std::vector<uint32_t> _deferred;
   double _widthSum = 0.0;
-  std::vector<uint32_t> _big;  // proxies too wide for a cell, checked against everything
+  std::vector<uint32_t> _big;      // proxies too wide for a cell, checked against everything
   std::vector<uint32_t> _bigNear;  // scratch: what one wide shape may touch, in proxy order
 
   PairTable _pairs;

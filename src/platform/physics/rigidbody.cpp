@@ -27,8 +27,14 @@ Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (isKinematic) return;
   switch (mode) {
-    case ForceMode::Force: _force += force; _pending = true; break;
-    case ForceMode::Acceleration: _acceleration += force; _pending = true; break;
+    case ForceMode::Force:
+      _force += force;
+      _pending = true;
+      break;
+    case ForceMode::Acceleration:
+      _acceleration += force;
+      _pending = true;
+      break;
     case ForceMode::Impulse: velocity += force * inverseMass(); break;
     case ForceMode::VelocityChange: velocity += force; break;
   }
@@ -37,8 +43,14 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (isKinematic) return;
   switch (mode) {
-    case ForceMode::Force: _torque += torque; _pending = true; break;
-    case ForceMode::Acceleration: _angularAcceleration += torque; _pending = true; break;
+    case ForceMode::Force:
+      _torque += torque;
+      _pending = true;
+      break;
+    case ForceMode::Acceleration:
+      _angularAcceleration += torque;
+      _pending = true;
+      break;
     case ForceMode::Impulse: angularVelocity += torque * inverseMass(); break;
     case ForceMode::VelocityChange: angularVelocity += torque; break;
   }
@@ -90,8 +102,10 @@ void Rigidbody::Integrate(float dt, const Vector3& gravity, Transform& t) {
   }
   // A body moved by MovePosition this step does not also drift on its velocity.
   if (!moved && velocity != Vector3(0.0f)) {
-    if (t.parent()) t.SetPosition(t.position() + velocity * dt);
-    else t.SetLocalPosition(t.localPosition() + velocity * dt);
+    if (t.parent())
+      t.SetPosition(t.position() + velocity * dt);
+    else
+      t.SetLocalPosition(t.localPosition() + velocity * dt);
   }
   // A spin worn away by drag can be non-zero with a length that underflows to
   // 0; its axis would be NaN, and it turns nothing anyway.

@@ -41,20 +41,20 @@ class Rigidbody : public Component {
   const char* TypeName() const override { return "Rigidbody"; }
 
   // What every physics step reads comes first, together.
-  Vector3 velocity{0.0f};            // world units per second
-  Vector3 angularVelocity{0.0f};     // radians per second about the world axes
-  float drag = 0.0f;                 // linear damping, per second
+  Vector3 velocity{0.0f};                      // world units per second
+  Vector3 angularVelocity{0.0f};               // radians per second about the world axes
+  float drag = 0.0f;                           // linear damping, per second
   int constraints = RigidbodyConstraintsNone;  // RigidbodyConstraints bits: frozen axes of motion
-  bool useGravity = true;            // Physics::gravity pulls the body
-  bool isKinematic = false;          // moved by MovePosition / MoveRotation only, pushed by nothing
+  bool useGravity = true;                      // Physics::gravity pulls the body
+  bool isKinematic = false;                    // moved by MovePosition / MoveRotation only, pushed by nothing
  private:
-  bool _pending = false;             // a force, torque or move waits for the next step
-  int32_t _slot = -1;                // index in the world while registered
+  bool _pending = false;  // a force, torque or move waits for the next step
+  int32_t _slot = -1;     // index in the world while registered
 
  public:
-  float mass = 1.0f;                 // kilograms; at least 1e-7
-  float angularDrag = 0.05f;         // angular damping, per second
-  float maxAngularVelocity = 7.0f;   // radians per second; faster spins are cut to it
+  float mass = 1.0f;                // kilograms; at least 1e-7
+  float angularDrag = 0.05f;        // angular damping, per second
+  float maxAngularVelocity = 7.0f;  // radians per second; faster spins are cut to it
 
   Vector3 position() const;
   Quaternion rotation() const;
@@ -78,8 +78,8 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
-  Vector3 _force{0.0f};           // newtons for the next step
-  Vector3 _acceleration{0.0f};    // world units per second squared for the next step
+  Vector3 _force{0.0f};         // newtons for the next step
+  Vector3 _acceleration{0.0f};  // world units per second squared for the next step
   Vector3 _torque{0.0f};
   Vector3 _angularAcceleration{0.0f};
   bool _hasMovePosition = false;

@@ -199,8 +199,7 @@ Aabb BoundsOf(const WorldShape& s) {
 bool ShapesContact(const WorldShape& first, const WorldShape& second, ShapeContact& out) {
   const bool boxA = first.kind == ShapeKind::Box, boxB = second.kind == ShapeKind::Box;
   if (boxA && boxB) return BoxBoxContact(first, second, out);
-  if (!boxA && !boxB)
-    return RoundedContact(first.a, first.b, first.radius, second.a, second.b, second.radius, out);
+  if (!boxA && !boxB) return RoundedContact(first.a, first.b, first.radius, second.a, second.b, second.radius, out);
   if (boxB) return RoundedBoxContact(first.a, first.b, first.radius, second, out);
   if (!RoundedBoxContact(second.a, second.b, second.radius, first, out)) return false;
   // Seen from the box's side: flip, and put the point on the rounded shape.

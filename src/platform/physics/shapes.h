@@ -13,11 +13,11 @@ enum class ShapeKind : uint8_t { Sphere, Capsule, Box };
 
 struct WorldShape {
   ShapeKind kind = ShapeKind::Sphere;
-  Vector3 a{0.0f}, b{0.0f};  // sphere: both the centre; capsule: the ends of its core segment
-  float radius = 0.0f;       // sphere and capsule
-  Vector3 center{0.0f};      // box centre
+  Vector3 a{0.0f}, b{0.0f};                     // sphere: both the centre; capsule: the ends of its core segment
+  float radius = 0.0f;                          // sphere and capsule
+  Vector3 center{0.0f};                         // box centre
   Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};  // box orientation
-  Vector3 half{0.0f};        // box half sizes along its own axes
+  Vector3 half{0.0f};                           // box half sizes along its own axes
 };
 
 struct Aabb {
@@ -34,8 +34,8 @@ struct ShapeContact {
 
 Aabb BoundsOf(const WorldShape& s);
 inline bool AabbOverlap(const Aabb& x, const Aabb& y) {
-  return x.min.x <= y.max.x && y.min.x <= x.max.x && x.min.z <= y.max.z && y.min.z <= x.max.z &&
-         x.min.y <= y.max.y && y.min.y <= x.max.y;
+  return x.min.x <= y.max.x && y.min.x <= x.max.x && x.min.z <= y.max.z && y.min.z <= x.max.z && x.min.y <= y.max.y &&
+         y.min.y <= x.max.y;
 }
 // True when the shapes share some volume (touching counts).
 bool ShapesOverlap(const WorldShape& first, const WorldShape& second);

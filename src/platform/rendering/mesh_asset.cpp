@@ -11,8 +11,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "platform/engine.h"
 #include "platform/component.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -162,11 +162,16 @@ class ObjCensus {
 
   void Line(std::string_view line) {
     const std::string_view head = Word(line);
-    if (head == "v") Count(0, kMaxObjVertices, "positions");
-    else if (head == "vt") Count(1, kMaxObjVertices, "texture coordinates");
-    else if (head == "vn") Count(2, kMaxObjVertices, "normals");
-    else if (head == "g" || head == "o" || head == "usemtl") Bound(++_groups, kMaxObjGroups, "groups");
-    else if (head == "f" || head == "l" || head == "p") Element(line);
+    if (head == "v")
+      Count(0, kMaxObjVertices, "positions");
+    else if (head == "vt")
+      Count(1, kMaxObjVertices, "texture coordinates");
+    else if (head == "vn")
+      Count(2, kMaxObjVertices, "normals");
+    else if (head == "g" || head == "o" || head == "usemtl")
+      Bound(++_groups, kMaxObjGroups, "groups");
+    else if (head == "f" || head == "l" || head == "p")
+      Element(line);
   }
 
   void Count(int kind, size_t limit, const char* what) { Bound(++_count[kind], limit, what); }
@@ -220,9 +225,12 @@ class ObjCensus {
 
 std::shared_ptr<Mesh> MakeBuiltinMesh(const std::string& name) {
   std::shared_ptr<Mesh> m;
-  if (name == "builtin/box") m = Box(1.0f);
-  else if (name == "builtin/plane") m = Plane(1.0f);
-  else if (name == "builtin/sphere") m = Sphere(0.5f, 16, 8);
+  if (name == "builtin/box")
+    m = Box(1.0f);
+  else if (name == "builtin/plane")
+    m = Plane(1.0f);
+  else if (name == "builtin/sphere")
+    m = Sphere(0.5f, 16, 8);
   if (!m) return nullptr;
   m->name = name;
   m->bounds = BoundsOf(m->positions);
@@ -274,8 +282,8 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
       for (size_t c = 0; c < corners; ++c) {
         const tinyobj::index_t& idx = shape.mesh.indices[offset + c];
         if (idx.vertex_index < 0 || idx.vertex_index >= positionCount) {
-          error = "a face of '" + shape.name + "' names position " + std::to_string(idx.vertex_index + 1) +
-                  " of " + std::to_string(positionCount);
+          error = "a face of '" + shape.name + "' names position " + std::to_string(idx.vertex_index + 1) + " of " +
+                  std::to_string(positionCount);
           return nullptr;
         }
         if (idx.normal_index >= normalCount || idx.texcoord_index >= uvCount || idx.normal_index < -1 ||
@@ -308,7 +316,8 @@ std::shared_ptr<Mesh> ParseObjMesh(const std::string& text, const std::string& n
       }
       offset += corners;
       // The reader splits polygons already; a fan covers whatever it left whole.
-      for (size_t c = 2; c < face.size(); ++c) mesh->indices.insert(mesh->indices.end(), {face[0], face[c - 1], face[c]});
+      for (size_t c = 2; c < face.size(); ++c)
+        mesh->indices.insert(mesh->indices.end(), {face[0], face[c - 1], face[c]});
     }
     part.indexCount = static_cast<uint32_t>(mesh->indices.size()) - part.firstIndex;
     if (part.indexCount > 0) mesh->parts.push_back(std::move(part));
@@ -347,7 +356,8 @@ std::shared_ptr<const Mesh> LoadMesh(const std::string& name, std::string& error
   MeshCache::Entry entry;
   if (name.starts_with(kBuiltinMeshPrefix)) {
     entry.mesh = MakeBuiltinMesh(name);
-    if (!entry.mesh) entry.error = "no built-in mesh '" + name + "' (there are builtin/box, builtin/plane, builtin/sphere)";
+    if (!entry.mesh)
+      entry.error = "no built-in mesh '" + name + "' (there are builtin/box, builtin/plane, builtin/sphere)";
   } else {
     std::string path;
     try {

@@ -88,8 +88,10 @@ MeshPose PoseOf(const GameObject& object) {
   // The amount, where the game sets one, says how hard: its sign where no
   // direction is given, its size where one is.
   const float amount = std::clamp(read.Float("TurningAmount"), -1.0f, 1.0f);
-  if (turn != 0.0f && amount != 0.0f) turn *= std::fabs(amount);
-  else if (turn == 0.0f) turn = amount;
+  if (turn != 0.0f && amount != 0.0f)
+    turn *= std::fabs(amount);
+  else if (turn == 0.0f)
+    turn = amount;
 
   float wave = 0.0f, wobble = 0.0f, jaw = 0.0f;
   if (state.IsName("Eat")) {
@@ -115,8 +117,7 @@ MeshPose PoseOf(const GameObject& object) {
   return pose;
 }
 
-void ApplyPose(const Mesh& mesh, const MeshPose& pose, std::vector<Vector3>& positions,
-               std::vector<Vector3>& normals) {
+void ApplyPose(const Mesh& mesh, const MeshPose& pose, std::vector<Vector3>& positions, std::vector<Vector3>& normals) {
   positions = mesh.positions;
   normals = mesh.normals;
   normals.resize(positions.size(), Vector3{0.0f, 1.0f, 0.0f});

@@ -26,7 +26,6 @@ MeshPose PoseOf(const GameObject& object);
 
 // `mesh`'s positions and normals moved by `pose`, into `positions` and
 // `normals` (resized to the mesh's vertex count).
-void ApplyPose(const Mesh& mesh, const MeshPose& pose, std::vector<Vector3>& positions,
-               std::vector<Vector3>& normals);
+void ApplyPose(const Mesh& mesh, const MeshPose& pose, std::vector<Vector3>& positions, std::vector<Vector3>& normals);
 
 }  // namespace engine

@@ -106,8 +106,8 @@ void ParticleSystem::FixedUpdate() {
   // One call per object hit, even when several of its colliders are in reach;
   // the system's own object is never hit by its particles.
   std::vector<Ref<GameObject>> hit;
-  for (const Ref<Collider>& ref : Physics::OverlapSphere(transform().position(), reach, collision.collidesWith,
-                                                         QueryTriggerInteraction::Ignore)) {
+  for (const Ref<Collider>& ref :
+       Physics::OverlapSphere(transform().position(), reach, collision.collidesWith, QueryTriggerInteraction::Ignore)) {
     Collider* collider = ref.get();
     if (!collider || &collider->gameObject() == &gameObject()) continue;
     GameObject* other = &collider->gameObject();

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/component.h"
 #include "platform/bounds.h"
+#include "platform/component.h"
 
 namespace engine {
 

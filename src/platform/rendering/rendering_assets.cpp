@@ -27,7 +27,9 @@ using json = nlohmann::json;
 struct Refusal {
   std::string text;
 };
-[[noreturn]] void Refuse(const std::string& pointer, const std::string& reason) { throw Refusal{pointer + ": " + reason}; }
+[[noreturn]] void Refuse(const std::string& pointer, const std::string& reason) {
+  throw Refusal{pointer + ": " + reason};
+}
 
 void OnlyKeys(const json& j, const std::string& ptr, std::initializer_list<const char*> allowed, const char* what) {
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -48,7 +50,9 @@ float Number(const json& v, const std::string& ptr) {
 // A colour or vector: 3 or 4 numbers for a colour (alpha 1), 4 for a vector.
 Vector4 Numbers(const json& v, const std::string& ptr, bool colour) {
   const bool ok = v.is_array() && (v.size() == 4 || (colour && v.size() == 3));
-  if (!ok) Refuse(ptr, colour ? "wrong kind: expected a colour [r, g, b] or [r, g, b, a]" : "wrong kind: expected a list of 4 numbers");
+  if (!ok)
+    Refuse(ptr, colour ? "wrong kind: expected a colour [r, g, b] or [r, g, b, a]"
+                       : "wrong kind: expected a list of 4 numbers");
   Vector4 out{0.0f, 0.0f, 0.0f, 1.0f};
   for (size_t i = 0; i < v.size(); ++i) out[static_cast<int>(i)] = Number(v[i], ptr + "/" + std::to_string(i));
   return out;
@@ -95,12 +99,13 @@ std::shared_ptr<void> LoadShader(const json& doc, const std::string& file, std::
             known = true;
           }
         }
-        if (!known) Refuse(ptr + "/type", "unknown member '" + p["type"].get<std::string>() + "' of Shader.PropertyType");
+        if (!known)
+          Refuse(ptr + "/type", "unknown member '" + p["type"].get<std::string>() + "' of Shader.PropertyType");
         if (auto d = p.find("default"); d != p.end()) {
           if (prop.type == Shader::PropertyType::Texture) Refuse(ptr + "/default", "a texture property has no default");
-          prop.defaultValue = prop.type == Shader::PropertyType::Float ? Vector4{Number(*d, ptr + "/default"), 0, 0, 0}
-                                                                       : Numbers(*d, ptr + "/default",
-                                                                                 prop.type == Shader::PropertyType::Color);
+          prop.defaultValue = prop.type == Shader::PropertyType::Float
+                                  ? Vector4{Number(*d, ptr + "/default"), 0, 0, 0}
+                                  : Numbers(*d, ptr + "/default", prop.type == Shader::PropertyType::Color);
         }
         properties.push_back(std::move(prop));
       }

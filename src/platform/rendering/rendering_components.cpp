@@ -28,10 +28,12 @@ const ComponentRegistration<Renderer> kRegisterRenderer("Renderer", VisitRendere
 // After the renderer's fields: the mesh sets `localBounds` to its own box.
 template <class R>
 void VisitMesh(FieldVisitor& v, R& r) {
-  v.Property<std::string>("mesh", [&] { return r.mesh; }, [&](const std::string& name) {
-    const std::string why = SetMesh(r, name);
-    if (!why.empty()) v.Unusable("mesh", "mesh " + name + " is refused: " + why);
-  });
+  v.Property<std::string>(
+      "mesh", [&] { return r.mesh; },
+      [&](const std::string& name) {
+        const std::string why = SetMesh(r, name);
+        if (!why.empty()) v.Unusable("mesh", "mesh " + name + " is refused: " + why);
+      });
 }
 
 const ComponentRegistration<MeshRenderer> kRegisterMeshRenderer("MeshRenderer", [](FieldVisitor& v, MeshRenderer& r) {
@@ -39,18 +41,20 @@ const ComponentRegistration<MeshRenderer> kRegisterMeshRenderer("MeshRenderer", 
   VisitMesh(v, r);
 });
 
-const ComponentRegistration<SkinnedMeshRenderer> kRegisterSkinnedMeshRenderer(
-    "SkinnedMeshRenderer", [](FieldVisitor& v, SkinnedMeshRenderer& r) {
-      VisitRenderer(v, r);
-      VisitMesh(v, r);
-      v.Field("rootBone", r.rootBone);
-    });
+const ComponentRegistration<SkinnedMeshRenderer> kRegisterSkinnedMeshRenderer("SkinnedMeshRenderer",
+                                                                              [](FieldVisitor& v,
+                                                                                 SkinnedMeshRenderer& r) {
+                                                                                VisitRenderer(v, r);
+                                                                                VisitMesh(v, r);
+                                                                                v.Field("rootBone", r.rootBone);
+                                                                              });
 
 const ComponentRegistration<SpriteRenderer> kRegisterSpriteRenderer("SpriteRenderer", [](FieldVisitor& v,
                                                                                          SpriteRenderer& r) {
   VisitRenderer(v, r);
   v.Field("sprite", r.sprite);
-  v.Property<Color>("color", [&] { return r.color(); }, [&](const Color& c) { r.SetColor(c); });
+  v.Property<Color>(
+      "color", [&] { return r.color(); }, [&](const Color& c) { r.SetColor(c); });
   v.Field("flipX", r.flipX);
   v.Field("flipY", r.flipY);
 });

@@ -19,7 +19,9 @@ std::map<std::string, std::shared_ptr<const Shader>>& Library() {
       m[name] = s;
     };
     const Vector4 white{1, 1, 1, 1};
-    add("Standard", {{"_Color", T::Color, white}, {"_MainTex", T::Texture, {}}, {"_Glossiness", T::Float, {0.5f, 0, 0, 0}},
+    add("Standard", {{"_Color", T::Color, white},
+                     {"_MainTex", T::Texture, {}},
+                     {"_Glossiness", T::Float, {0.5f, 0, 0, 0}},
                      {"_EmissionColor", T::Color, {0, 0, 0, 1}}});
     add("Unlit/Color", {{"_Color", T::Color, white}});
     // Prey bodies: the outline is hidden by width 0, never by switching it off.
@@ -31,9 +33,9 @@ std::map<std::string, std::shared_ptr<const Shader>>& Library() {
     add("Sprites/Default", {{"_Color", T::Color, white}, {"_MainTex", T::Texture, {}}});
     add("UI/Default", {{"_Color", T::Color, white}, {"_MainTex", T::Texture, {}}});
     add("Text/Outlined", {{"_FaceColor", T::Color, white},
-                                       {"_OutlineColor", T::Color, {0, 0, 0, 1}},
-                                       {"_OutlineWidth", T::Float, {0, 0, 0, 0}},
-                                       {"_MainTex", T::Texture, {}}});
+                          {"_OutlineColor", T::Color, {0, 0, 0, 1}},
+                          {"_OutlineWidth", T::Float, {0, 0, 0, 0}},
+                          {"_MainTex", T::Texture, {}}});
     return m;
   }();
   return library;

@@ -11,8 +11,6 @@
 
 namespace engine {
 
-
-
 class SkinnedMeshRenderer final : public Renderer {
  public:
   const char* TypeName() const override { return "SkinnedMeshRenderer"; }
@@ -23,7 +21,6 @@ class SkinnedMeshRenderer final : public Renderer {
   std::shared_ptr<const Mesh> sharedMesh;
   // The skeleton's top bone; may be empty.
   Ref<Transform> rootBone;
-
 };
 
 }  // namespace engine

@@ -2,10 +2,10 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/serialization/placed_templates.h"
 #include "platform/serialization/registry.h"
 #include "platform/serialization/scene_file.h"
 #include "platform/serialization/scene_loader.h"
-#include "platform/serialization/placed_templates.h"
 
 namespace engine {
 namespace scene_files {
@@ -58,8 +58,10 @@ std::shared_ptr<const TemplateData> AssetCache::LoadTemplate(const std::string& 
 
 std::shared_ptr<void> AssetCache::View(AssetEntry& entry, std::type_index type) {
   std::shared_ptr<void> view;
-  if (entry.custom) view = entry.custom->view(entry.asset, type);
-  else if (entry.record && entry.record->type == type) view = entry.asset;
+  if (entry.custom)
+    view = entry.custom->view(entry.asset, type);
+  else if (entry.record && entry.record->type == type)
+    view = entry.asset;
   if (view && view != entry.asset) entry.views.push_back(view);
   return view;
 }
@@ -142,7 +144,8 @@ void ForgetLoadedAssets() { scene_files::Assets().Forget(); }
 
 std::shared_ptr<void> LoadAsset(const std::string& assetPath, std::type_index type, std::string& error) {
   try {
-    return scene_files::Assets().LoadAsset(scene_files::AssetRelativePath(scene_files::json(assetPath), ""), type, error);
+    return scene_files::Assets().LoadAsset(scene_files::AssetRelativePath(scene_files::json(assetPath), ""), type,
+                                           error);
   } catch (const scene_files::LoadError& e) {
     error = e.reason;
     return nullptr;

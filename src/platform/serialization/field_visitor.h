@@ -36,7 +36,7 @@ using AnyComponent = Component;
 
 enum class FieldKind {
   Bool,
-  Int,         // 32-bit signed
+  Int,  // 32-bit signed
   Float,
   String,
   Vector2,
@@ -44,14 +44,14 @@ enum class FieldKind {
   Vector4,
   Quaternion,  // Euler degrees in files
   Color,
-  Enum,        // a registered enumeration, by member name or value
-  LayerMask,   // an int32 mask given as a list of layer names
-  Reference,   // Ref<GameObject>, Ref<Transform>, Ref<SomeComponent>
-  List,        // std::vector of any kind
-  Record,      // a registered plain record
-  Template,    // a Prefab: a template file (or an object) that Instantiate copies
-  Asset,       // std::shared_ptr to a shared asset loaded once per path
-  Binding,     // {object, component, operation}
+  Enum,       // a registered enumeration, by member name or value
+  LayerMask,  // an int32 mask given as a list of layer names
+  Reference,  // Ref<GameObject>, Ref<Transform>, Ref<SomeComponent>
+  List,       // std::vector of any kind
+  Record,     // a registered plain record
+  Template,   // a Prefab: a template file (or an object) that Instantiate copies
+  Asset,      // std::shared_ptr to a shared asset loaded once per path
+  Binding,    // {object, component, operation}
 };
 
 // What a field holds; one static instance per C++ type.
@@ -232,9 +232,12 @@ class EnumTypeOf final : public EnumType {
 
 template <class T>
 constexpr RefTarget RefTargetOf() {
-  if constexpr (std::is_same_v<T, GameObject>) return RefTarget::GameObject;
-  else if constexpr (std::is_same_v<T, Transform>) return RefTarget::Transform;
-  else return RefTarget::Component;
+  if constexpr (std::is_same_v<T, GameObject>)
+    return RefTarget::GameObject;
+  else if constexpr (std::is_same_v<T, Transform>)
+    return RefTarget::Transform;
+  else
+    return RefTarget::Component;
 }
 
 template <class T>

@@ -169,8 +169,7 @@ class Expander {
 
  private:
   json Placed(const json& entry, const std::string& ptr, const std::string& parentPath) {
-    OnlyKeys(entry, ptr,
-             {"template", "name", "tag", "layer", "active", "transform", "links", "overrides", "children"},
+    OnlyKeys(entry, ptr, {"template", "name", "tag", "layer", "active", "transform", "links", "overrides", "children"},
              "a placed template");
     const std::string file = AssetRelativePath(entry["template"], Key(ptr, "template"));
     std::string error;

@@ -126,14 +126,14 @@ class ScalarFieldType final : public FieldType {
 
 const FieldType& ScalarType(FieldKind kind) {
   static const ScalarFieldType types[] = {
-      ScalarFieldType(FieldKind::Bool),       ScalarFieldType(FieldKind::Int),
-      ScalarFieldType(FieldKind::Float),      ScalarFieldType(FieldKind::String),
-      ScalarFieldType(FieldKind::Vector2),    ScalarFieldType(FieldKind::Vector3),
-      ScalarFieldType(FieldKind::Vector4),    ScalarFieldType(FieldKind::Quaternion),
-      ScalarFieldType(FieldKind::Color),      ScalarFieldType(FieldKind::Enum),
-      ScalarFieldType(FieldKind::LayerMask),  ScalarFieldType(FieldKind::Reference),
-      ScalarFieldType(FieldKind::List),       ScalarFieldType(FieldKind::Record),
-      ScalarFieldType(FieldKind::Template),   ScalarFieldType(FieldKind::Asset),
+      ScalarFieldType(FieldKind::Bool),      ScalarFieldType(FieldKind::Int),
+      ScalarFieldType(FieldKind::Float),     ScalarFieldType(FieldKind::String),
+      ScalarFieldType(FieldKind::Vector2),   ScalarFieldType(FieldKind::Vector3),
+      ScalarFieldType(FieldKind::Vector4),   ScalarFieldType(FieldKind::Quaternion),
+      ScalarFieldType(FieldKind::Color),     ScalarFieldType(FieldKind::Enum),
+      ScalarFieldType(FieldKind::LayerMask), ScalarFieldType(FieldKind::Reference),
+      ScalarFieldType(FieldKind::List),      ScalarFieldType(FieldKind::Record),
+      ScalarFieldType(FieldKind::Template),  ScalarFieldType(FieldKind::Asset),
       ScalarFieldType(FieldKind::Binding),
   };
   return types[static_cast<size_t>(kind)];
@@ -252,8 +252,7 @@ class RemapVisitor final : public FieldVisitor {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   const CloneMap& _map;

@@ -78,8 +78,8 @@ struct ComponentInfo {
 // Reads a shared asset of a type that is not a plain record (materials,
 // shaders, animator controllers). `file` is the asset's path for messages. On
 // bad content it returns null and sets `error` to "JSON pointer: reason".
-using AssetLoader = std::function<std::shared_ptr<void>(const nlohmann::json& doc, const std::string& file,
-                                                        std::string& error)>;
+using AssetLoader =
+    std::function<std::shared_ptr<void>(const nlohmann::json& doc, const std::string& file, std::string& error)>;
 
 struct AssetInfo {
   std::string name;
@@ -237,8 +237,8 @@ template <class T>
 class ComponentRegistration {
  public:
   using Visit = void (*)(FieldVisitor&, T&);
-  ComponentRegistration(const char* name, Visit visit = nullptr, std::initializer_list<OperationSpec<T>> operations = {},
-                        Visit state = nullptr) {
+  ComponentRegistration(const char* name, Visit visit = nullptr,
+                        std::initializer_list<OperationSpec<T>> operations = {}, Visit state = nullptr) {
     auto info = std::make_unique<ComponentInfo>(ComponentInfo{name, typeid(T), {}, {}, {}, {}, {}});
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info->make = [] { return std::unique_ptr<Component>(Component::Create<T>()); };

@@ -95,7 +95,8 @@ ordered_json ArgumentJson(const Binding& b) {
       if (const GameObject* go = a.object.get()) return {{"ref", PathOf(*go)}};
       return nullptr;
     case ParameterKind::Component:
-      if (const Component* c = a.component.get()) return {{"ref", PathOf(c->gameObject())}, {"component", TypeNameOf(*c)}};
+      if (const Component* c = a.component.get())
+        return {{"ref", PathOf(c->gameObject())}, {"component", TypeNameOf(*c)}};
       return nullptr;
   }
   return nullptr;
@@ -171,7 +172,8 @@ ordered_json ValueJson(const FieldType& type, void* value) {
       const auto& b = *static_cast<Binding*>(value);
       Component* c = b.target.get();
       if (!c) return nullptr;
-      ordered_json out = {{"object", PathOf(c->gameObject())}, {"component", TypeNameOf(*c)}, {"operation", b.operation}};
+      ordered_json out = {
+          {"object", PathOf(c->gameObject())}, {"component", TypeNameOf(*c)}, {"operation", b.operation}};
       if (b.argument.kind != ParameterKind::None) out["argument"] = ArgumentJson(b);
       return out;
     }

@@ -274,34 +274,20 @@ class FileBuild {
         if (!v.is_boolean()) WrongKind(ptr, "true or false", v);
         *static_cast<bool*>(out) = v.get<bool>();
         return;
-      case FieldKind::Int:
-        *static_cast<int32_t*>(out) = ReadInt(v, ptr);
-        return;
-      case FieldKind::Float:
-        *static_cast<float*>(out) = ReadFloat(v, ptr);
-        return;
+      case FieldKind::Int: *static_cast<int32_t*>(out) = ReadInt(v, ptr); return;
+      case FieldKind::Float: *static_cast<float*>(out) = ReadFloat(v, ptr); return;
       case FieldKind::String:
         if (!v.is_string()) WrongKind(ptr, "a string", v);
         *static_cast<std::string*>(out) = v.get<std::string>();
         return;
-      case FieldKind::Vector2:
-        *static_cast<Vector2*>(out) = ReadVector<2>(v, ptr, type.Describe());
-        return;
-      case FieldKind::Vector3:
-        *static_cast<Vector3*>(out) = ReadVector<3>(v, ptr, type.Describe());
-        return;
-      case FieldKind::Vector4:
-        *static_cast<Vector4*>(out) = ReadVector<4>(v, ptr, type.Describe());
-        return;
+      case FieldKind::Vector2: *static_cast<Vector2*>(out) = ReadVector<2>(v, ptr, type.Describe()); return;
+      case FieldKind::Vector3: *static_cast<Vector3*>(out) = ReadVector<3>(v, ptr, type.Describe()); return;
+      case FieldKind::Vector4: *static_cast<Vector4*>(out) = ReadVector<4>(v, ptr, type.Describe()); return;
       case FieldKind::Quaternion:
         *static_cast<Quaternion*>(out) = math::Euler(ReadVector<3>(v, ptr, type.Describe()));
         return;
-      case FieldKind::Color:
-        *static_cast<Color*>(out) = ReadColor(v, ptr);
-        return;
-      case FieldKind::Enum:
-        ReadEnum(v, static_cast<const EnumType&>(type), out, ptr);
-        return;
+      case FieldKind::Color: *static_cast<Color*>(out) = ReadColor(v, ptr); return;
+      case FieldKind::Enum: ReadEnum(v, static_cast<const EnumType&>(type), out, ptr); return;
       case FieldKind::LayerMask: {
         if (!v.is_array()) WrongKind(ptr, "a list of layer names", v);
         CheckLength(v, ptr);
@@ -310,9 +296,7 @@ class FileBuild {
         *static_cast<int32_t*>(out) = static_cast<int32_t>(mask);
         return;
       }
-      case FieldKind::Reference:
-        ReadReference(v, static_cast<const ReferenceType&>(type), out, ptr);
-        return;
+      case FieldKind::Reference: ReadReference(v, static_cast<const ReferenceType&>(type), out, ptr); return;
       case FieldKind::List: {
         const auto& list = static_cast<const ListType&>(type);
         if (!v.is_array()) WrongKind(ptr, type.Describe(), v);
@@ -333,15 +317,9 @@ class FileBuild {
         reader.CheckAllSeen(info->name);
         return;
       }
-      case FieldKind::Template:
-        ReadTemplate(v, *static_cast<Prefab*>(out), ptr);
-        return;
-      case FieldKind::Asset:
-        ReadAsset(v, static_cast<const AssetType&>(type), out, ptr);
-        return;
-      case FieldKind::Binding:
-        ReadBinding(v, *static_cast<Binding*>(out), ptr);
-        return;
+      case FieldKind::Template: ReadTemplate(v, *static_cast<Prefab*>(out), ptr); return;
+      case FieldKind::Asset: ReadAsset(v, static_cast<const AssetType&>(type), out, ptr); return;
+      case FieldKind::Binding: ReadBinding(v, *static_cast<Binding*>(out), ptr); return;
     }
   }
 
@@ -471,8 +449,7 @@ class FileBuild {
       out = Binding(target, opName);
       return;
     }
-    if (argument == v.end())
-      Fail(ptr, opName + " needs an \"argument\": " + DescribeParameter(parameter));
+    if (argument == v.end()) Fail(ptr, opName + " needs an \"argument\": " + DescribeParameter(parameter));
     out = Binding(target, opName, ReadArgument(*argument, parameter, Key(ptr, "argument")));
   }
 
@@ -531,7 +508,8 @@ class FileBuild {
             Fail(ptr, "unknown member '" + v.get<std::string>() + "' of " + info->name);
         } else if (v.is_number_integer()) {
           a.integer = ReadInt(v, ptr);
-          if (!info->HasValue(a.integer)) Fail(ptr, "unknown member " + std::to_string(a.integer) + " of " + info->name);
+          if (!info->HasValue(a.integer))
+            Fail(ptr, "unknown member " + std::to_string(a.integer) + " of " + info->name);
         } else {
           WrongKind(ptr, DescribeParameter(p), v);
         }
@@ -561,7 +539,8 @@ class FileBuild {
     if (comp != v.end()) {
       target = FindOn(node, comp->get<std::string>(), path, Key(ptr, "component"));
       if (!p.accepts(*target))
-        Fail(Key(ptr, "component"), "wrong kind: expected " + DescribeParameter(p) + ", found " + comp->get<std::string>());
+        Fail(Key(ptr, "component"),
+             "wrong kind: expected " + DescribeParameter(p) + ", found " + comp->get<std::string>());
     } else if (p.type == typeid(Transform)) {
       target = &node.go->transform();
     } else {
@@ -585,7 +564,8 @@ class FileBuild {
     const TemplateData* file = PrefabAccess::File(prefab);
     const size_t perCopy = file ? std::max<size_t>(file->makes, 1) : ObjectsUnder(prefab.object()->transform());
     const size_t limit = kMaxObjectsPerLoad;
-    const size_t adds = static_cast<size_t>(copies) > (limit + 1) / perCopy ? limit + 1 : static_cast<size_t>(copies) * perCopy;
+    const size_t adds =
+        static_cast<size_t>(copies) > (limit + 1) / perCopy ? limit + 1 : static_cast<size_t>(copies) * perCopy;
     _makes = std::min(_makes + adds, limit + 1);
     if (_makes > limit)
       Fail(ptr, "too many objects: with the copies its pools make (" + std::to_string(copies) + " of " +

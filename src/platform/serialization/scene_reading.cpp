@@ -20,9 +20,12 @@ std::string Message(const std::string& file, const LoadError& e) {
 std::string Key(const std::string& pointer, const std::string& key) {
   std::string out = pointer + "/";
   for (char ch : key) {
-    if (ch == '~') out += "~0";
-    else if (ch == '/') out += "~1";
-    else out += ch;
+    if (ch == '~')
+      out += "~0";
+    else if (ch == '/')
+      out += "~1";
+    else
+      out += ch;
   }
   return out;
 }
@@ -117,8 +120,8 @@ int ReadLayer(const json& v, const std::string& pointer) {
 }
 
 bool KnownTag(const std::string& tag) {
-  static const char* const kBuiltIn[] = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player",
-                                         "GameController"};
+  static const char* const kBuiltIn[] = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+                                         "MainCamera", "Player",  "GameController"};
   for (const char* t : kBuiltIn)
     if (tag == t) return true;
   for (const auto& t : Engine::Get().buildSettings().tags)

@@ -33,8 +33,8 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.0f, 0.0f}); }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
-  auto it = std::upper_bound(_keys.begin(), _keys.end(), key.time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
+  auto it =
+      std::upper_bound(_keys.begin(), _keys.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
   it = _keys.insert(it, key);
   return static_cast<int>(it - _keys.begin());
 }
@@ -45,8 +45,7 @@ float AnimationCurve::Evaluate(float time) const {
   if (time >= _keys.back().time) return _keys.back().value;
 
   // First key strictly after `time`; the segment runs from the key before it.
-  auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+  auto next = std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   const Keyframe& k1 = *next;
   const Keyframe& k0 = *(next - 1);
   const float span = k1.time - k0.time;

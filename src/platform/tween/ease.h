@@ -94,24 +94,17 @@ inline float EvaluateEase(Ease ease, float t, float overshoot) {
   using namespace ease_detail;
   const float s = overshoot;
   switch (ease) {
-    case Ease::Linear:
-      return t;
-    case Ease::InSine:
-      return 1.0f - std::cos(t * kPi * 0.5f);
-    case Ease::OutSine:
-      return std::sin(t * kPi * 0.5f);
-    case Ease::InOutSine:
-      return -0.5f * (std::cos(kPi * t) - 1.0f);
-    case Ease::InQuad:
-      return t * t;
+    case Ease::Linear: return t;
+    case Ease::InSine: return 1.0f - std::cos(t * kPi * 0.5f);
+    case Ease::OutSine: return std::sin(t * kPi * 0.5f);
+    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
+    case Ease::InQuad: return t * t;
     case Ease::Unset:
-    case Ease::OutQuad:
-      return 1.0f - (1.0f - t) * (1.0f - t);
+    case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
     case Ease::InOutQuad:
       if (t < 0.5f) return 2.0f * t * t;
       return 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-    case Ease::InCubic:
-      return t * t * t;
+    case Ease::InCubic: return t * t * t;
     case Ease::OutCubic: {
       const float u = 1.0f - t;
       return 1.0f - u * u * u;
@@ -121,8 +114,7 @@ inline float EvaluateEase(Ease ease, float t, float overshoot) {
       const float u = 1.0f - t;
       return 1.0f - 4.0f * u * u * u;
     }
-    case Ease::InQuart:
-      return t * t * t * t;
+    case Ease::InQuart: return t * t * t * t;
     case Ease::OutQuart: {
       const float u = 1.0f - t;
       return 1.0f - u * u * u * u;
@@ -132,8 +124,7 @@ inline float EvaluateEase(Ease ease, float t, float overshoot) {
       const float u = 1.0f - t;
       return 1.0f - 8.0f * u * u * u * u;
     }
-    case Ease::InQuint:
-      return t * t * t * t * t;
+    case Ease::InQuint: return t * t * t * t * t;
     case Ease::OutQuint: {
       const float u = 1.0f - t;
       return 1.0f - u * u * u * u * u;
@@ -157,8 +148,7 @@ inline float EvaluateEase(Ease ease, float t, float overshoot) {
       if (t >= 1.0f) return 1.0f;
       if (t < 0.5f) return 0.5f * std::pow(2.0f, 20.0f * t - 10.0f);
       return 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
-    case Ease::InCirc:
-      return 1.0f - std::sqrt(std::max(0.0f, 1.0f - t * t));
+    case Ease::InCirc: return 1.0f - std::sqrt(std::max(0.0f, 1.0f - t * t));
     case Ease::OutCirc: {
       const float u = t - 1.0f;
       return std::sqrt(std::max(0.0f, 1.0f - u * u));
@@ -168,15 +158,12 @@ inline float EvaluateEase(Ease ease, float t, float overshoot) {
       const float u = 2.0f * t - 2.0f;
       return 0.5f * (std::sqrt(std::max(0.0f, 1.0f - u * u)) + 1.0f);
     }
-    case Ease::InElastic:
-      return 1.0f - OutElastic(1.0f - t);
-    case Ease::OutElastic:
-      return OutElastic(t);
+    case Ease::InElastic: return 1.0f - OutElastic(1.0f - t);
+    case Ease::OutElastic: return OutElastic(t);
     case Ease::InOutElastic:
       if (t < 0.5f) return 0.5f * (1.0f - OutElastic(1.0f - 2.0f * t));
       return 0.5f * OutElastic(2.0f * t - 1.0f) + 0.5f;
-    case Ease::InBack:
-      return t * t * ((s + 1.0f) * t - s);
+    case Ease::InBack: return t * t * ((s + 1.0f) * t - s);
     case Ease::OutBack: {
       const float u = t - 1.0f;
       return u * u * ((s + 1.0f) * u + s) + 1.0f;
@@ -190,10 +177,8 @@ inline float EvaluateEase(Ease ease, float t, float overshoot) {
       const float u = 2.0f * t - 2.0f;
       return 0.5f * (u * u * ((k + 1.0f) * u + k) + 2.0f);
     }
-    case Ease::InBounce:
-      return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce:
-      return OutBounce(t);
+    case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
+    case Ease::OutBounce: return OutBounce(t);
     case Ease::InOutBounce:
       if (t < 0.5f) return 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t));
       return 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;

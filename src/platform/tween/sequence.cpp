@@ -96,7 +96,8 @@ void TweenManager::ChildGoto(uint32_t index, double local) {
   const double span = ChildSpan(c);
   if (local >= span - kTimeEpsilon) local = span;
   // Within its delay it holds still, leaving the value to the tweens before it.
-  else if (local < c.delay) local = 0.0;
+  else if (local < c.delay)
+    local = 0.0;
   // Where it was applied last (a part that is over stays at its end): nothing
   // of it is ahead of the timeline, so not even its target matters now.
   if (local == c.childTime) return;

@@ -88,8 +88,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
       return *this;
     }
     if (loops == 0 || loops < -1) {
-      Debug::LogWarning("Tween: loops must be at least 1, or -1 for ever, not " + std::to_string(loops) +
-                        "; using 1");
+      Debug::LogWarning("Tween: loops must be at least 1, or -1 for ever, not " + std::to_string(loops) + "; using 1");
       loops = 1;
     }
     s->loops = loops;

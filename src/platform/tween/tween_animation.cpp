@@ -14,9 +14,15 @@ namespace engine {
 namespace {
 
 const EnumRegistration<LoopType> kRegisterLoopType("LoopType", {{"Restart", 0}, {"Yoyo", 1}});
-const EnumRegistration<TweenAnimation::Type> kRegisterType(
-    "TweenAnimation.Type", {{"None", 0}, {"Move", 1}, {"LocalMove", 2}, {"LocalRotate", 3}, {"Scale", 4},
-                            {"PunchScale", 5}, {"Fade", 6}, {"Color", 7}, {"AnchorPos", 8}});
+const EnumRegistration<TweenAnimation::Type> kRegisterType("TweenAnimation.Type", {{"None", 0},
+                                                                                   {"Move", 1},
+                                                                                   {"LocalMove", 2},
+                                                                                   {"LocalRotate", 3},
+                                                                                   {"Scale", 4},
+                                                                                   {"PunchScale", 5},
+                                                                                   {"Fade", 6},
+                                                                                   {"Color", 7},
+                                                                                   {"AnchorPos", 8}});
 
 const ComponentRegistration<TweenAnimation> kRegisterTweenAnimation(
     "TweenAnimation",
@@ -80,33 +86,29 @@ void TweenAnimation::RestoreStart() {
   if (!_recorded) return;
   Transform& t = transform();
   switch (animationType) {
-    case Type::Move:
-      t.SetPosition(_startPosition);
-      break;
-    case Type::LocalMove:
-      t.SetLocalPosition(_startLocalPosition);
-      break;
-    case Type::LocalRotate:
-      t.SetLocalRotation(_startLocalRotation);
-      break;
+    case Type::Move: t.SetPosition(_startPosition); break;
+    case Type::LocalMove: t.SetLocalPosition(_startLocalPosition); break;
+    case Type::LocalRotate: t.SetLocalRotation(_startLocalRotation); break;
     case Type::Scale:
-    case Type::PunchScale:
-      t.SetLocalScale(_startLocalScale);
-      break;
+    case Type::PunchScale: t.SetLocalScale(_startLocalScale); break;
     case Type::Fade:
-      if (auto* group = GetComponent<CanvasGroup>()) group->SetAlpha(_startAlpha);
-      else if (auto* graphic = GetComponent<Graphic>()) graphic->SetColor(WithAlpha(graphic->color(), _startAlpha));
-      else if (auto* sprite = GetComponent<SpriteRenderer>()) sprite->SetColor(WithAlpha(sprite->color(), _startAlpha));
+      if (auto* group = GetComponent<CanvasGroup>())
+        group->SetAlpha(_startAlpha);
+      else if (auto* graphic = GetComponent<Graphic>())
+        graphic->SetColor(WithAlpha(graphic->color(), _startAlpha));
+      else if (auto* sprite = GetComponent<SpriteRenderer>())
+        sprite->SetColor(WithAlpha(sprite->color(), _startAlpha));
       break;
     case Type::Color:
-      if (auto* graphic = GetComponent<Graphic>()) graphic->SetColor(_startColor);
-      else if (auto* sprite = GetComponent<SpriteRenderer>()) sprite->SetColor(_startColor);
+      if (auto* graphic = GetComponent<Graphic>())
+        graphic->SetColor(_startColor);
+      else if (auto* sprite = GetComponent<SpriteRenderer>())
+        sprite->SetColor(_startColor);
       break;
     case Type::AnchorPos:
       if (auto* rect = GetComponent<RectTransform>()) rect->SetAnchoredPosition(_startAnchoredPosition);
       break;
-    case Type::None:
-      break;
+    case Type::None: break;
   }
 }
 
@@ -138,9 +140,7 @@ Tween TweenAnimation::Create() {
       tw = isFrom ? Tweens::Scale(t, start, duration).From(end) : Tweens::Scale(t, end, duration);
       break;
     }
-    case Type::PunchScale:
-      tw = Tweens::PunchScale(t, endValue, duration, vibrato, elasticity);
-      break;
+    case Type::PunchScale: tw = Tweens::PunchScale(t, endValue, duration, vibrato, elasticity); break;
     case Type::Fade: {
       const float end = isRelative ? _startAlpha + endValue.x : endValue.x;
       if (auto* group = GetComponent<CanvasGroup>()) {
@@ -171,15 +171,16 @@ Tween TweenAnimation::Create() {
         tw = isFrom ? Tweens::AnchorPos(*rect, start, duration).From(end) : Tweens::AnchorPos(*rect, end, duration);
       }
       break;
-    case Type::None:
-      return Tween();
+    case Type::None: return Tween();
   }
   if (!tw.IsActive()) {
     Debug::LogWarning("TweenAnimation: nothing on " + gameObject().name() + " to animate for this type", this);
     return tw;
   }
-  if (useEaseCurve) tw.SetEase(easeCurve);
-  else tw.SetEase(ease);
+  if (useEaseCurve)
+    tw.SetEase(easeCurve);
+  else
+    tw.SetEase(ease);
   tw.SetDelay(delay).SetLoops(loops, loopType).SetIgnoreTimeScale(ignoreTimeScale);
   return tw;
 }

@@ -20,14 +20,14 @@ class TweenAnimation final : public Behaviour {
   // What the animation drives.
   enum class Type {
     None = 0,
-    Move = 1,        // world position, to endValue
-    LocalMove = 2,   // local position, to endValue
-    LocalRotate = 3, // local rotation, to endValue in Euler degrees, the shortest way
-    Scale = 4,       // local scale, to endValue
-    PunchScale = 5,  // a punch of the local scale by endValue (vibrato, elasticity)
-    Fade = 6,        // alpha of the object's canvas group, image, text or sprite, to endValue.x
-    Color = 7,       // colour of the object's image, text or sprite, to endColor
-    AnchorPos = 8,   // anchored position of the object's rect transform, to (endValue.x, endValue.y)
+    Move = 1,         // world position, to endValue
+    LocalMove = 2,    // local position, to endValue
+    LocalRotate = 3,  // local rotation, to endValue in Euler degrees, the shortest way
+    Scale = 4,        // local scale, to endValue
+    PunchScale = 5,   // a punch of the local scale by endValue (vibrato, elasticity)
+    Fade = 6,         // alpha of the object's canvas group, image, text or sprite, to endValue.x
+    Color = 7,        // colour of the object's image, text or sprite, to endColor
+    AnchorPos = 8,    // anchored position of the object's rect transform, to (endValue.x, endValue.y)
   };
 
   const char* TypeName() const override { return "TweenAnimation"; }
@@ -35,19 +35,19 @@ class TweenAnimation final : public Behaviour {
   Type animationType = Type::Scale;
   Vector3 endValue{1.0f, 1.0f, 1.0f};  // world units, degrees, scale or alpha, by type
   engine::Color endColor = engine::Color::White();
-  bool isRelative = false;      // endValue is added to the start value
-  bool isFrom = false;          // runs from the end value back to the start value
-  float duration = 1.0f;        // seconds
-  float delay = 0.0f;           // seconds before it starts
+  bool isRelative = false;  // endValue is added to the start value
+  bool isFrom = false;      // runs from the end value back to the start value
+  float duration = 1.0f;    // seconds
+  float delay = 0.0f;       // seconds before it starts
   Ease ease = Ease::OutQuad;
-  bool useEaseCurve = false;    // ease with easeCurve instead of ease
+  bool useEaseCurve = false;  // ease with easeCurve instead of ease
   AnimationCurve easeCurve;
-  int32_t loops = 1;            // -1 loops forever
+  int32_t loops = 1;  // -1 loops forever
   LoopType loopType = LoopType::Restart;
-  bool ignoreTimeScale = false; // runs on real time
-  bool autoPlay = true;         // plays on the first frame
-  int32_t vibrato = 10;         // punch: swings per second
-  float elasticity = 1.0f;      // punch: 0..1, how far a swing goes back past the start
+  bool ignoreTimeScale = false;  // runs on real time
+  bool autoPlay = true;          // plays on the first frame
+  int32_t vibrato = 10;          // punch: swings per second
+  float elasticity = 1.0f;       // punch: 0..1, how far a swing goes back past the start
 
   // Plays the animation: resumes it when paused, starts it when it is not running.
   void Play();

@@ -53,8 +53,9 @@ Vector4 FromVec3(const Vector3& v) { return Vector4(v, 0.0f); }
 // caller has already turned `b` to the near side of `a`.
 Quaternion SlerpNear(const Quaternion& a, const Quaternion& b, float t) {
   const float c = glm::dot(a, b);
-  if (c > 0.9995f) return glm::normalize(Quaternion(a.w * (1 - t) + b.w * t, a.x * (1 - t) + b.x * t,
-                                                    a.y * (1 - t) + b.y * t, a.z * (1 - t) + b.z * t));
+  if (c > 0.9995f)
+    return glm::normalize(
+        Quaternion(a.w * (1 - t) + b.w * t, a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t, a.z * (1 - t) + b.z * t));
   const float theta = std::acos(std::min(c, 1.0f));
   const float s = std::sin(theta);
   const float wa = std::sin((1.0f - t) * theta) / s;
@@ -99,8 +100,8 @@ TweenManager* TweenManager::Current() {
 void TweenManager::SetCapacity(int tweens, int sequences) {
   if (tweens < 0 || sequences < 0) {
     Debug::LogWarning("Tween capacity cannot be negative (" + std::to_string(tweens) + " tweens, " +
-                      std::to_string(sequences) + " sequences); keeping " + std::to_string(_tweenCapacity) +
-                      " and " + std::to_string(_sequenceCapacity));
+                      std::to_string(sequences) + " sequences); keeping " + std::to_string(_tweenCapacity) + " and " +
+                      std::to_string(_sequenceCapacity));
     return;
   }
   _tweenCapacity = tweens;
@@ -244,8 +245,8 @@ Tween TweenManager::NewPunchScale(Transform& target, const Vector3& punch, float
     vibrato = 0;
   }
   if (!(elasticity >= 0.0f && elasticity <= 1.0f)) {
-    Debug::LogWarning("Tween: punch elasticity must be within 0..1, not " + std::to_string(elasticity) +
-                          "; clamping", &target);
+    Debug::LogWarning("Tween: punch elasticity must be within 0..1, not " + std::to_string(elasticity) + "; clamping",
+                      &target);
     elasticity = std::isnan(elasticity) ? 0.0f : std::clamp(elasticity, 0.0f, 1.0f);
   }
   e.vibrato = vibrato;
@@ -450,22 +451,15 @@ Vector4 TweenManager::ReadStart(Slot& s) {
   // Only the transform kinds are tied to a Transform; cast for those alone.
   auto transform = [object] { return static_cast<Transform*>(object); };
   switch (s.kind) {
-    case TweenKind::Float:
-      return Vector4(s.getFloat ? s.getFloat() : 0.0f, 0.0f, 0.0f, 0.0f);
-    case TweenKind::Vector:
-      return s.extra->getVector ? s.extra->getVector() : Vector4(0.0f);
+    case TweenKind::Float: return Vector4(s.getFloat ? s.getFloat() : 0.0f, 0.0f, 0.0f, 0.0f);
+    case TweenKind::Vector: return s.extra->getVector ? s.extra->getVector() : Vector4(0.0f);
     case TweenKind::Position:
-    case TweenKind::Path:
-      return FromVec3(transform()->position());
-    case TweenKind::LocalPosition:
-      return FromVec3(transform()->localPosition());
-    case TweenKind::Rotation:
-      return FromQuat(transform()->rotation());
-    case TweenKind::LocalRotation:
-      return FromQuat(transform()->localRotation());
+    case TweenKind::Path: return FromVec3(transform()->position());
+    case TweenKind::LocalPosition: return FromVec3(transform()->localPosition());
+    case TweenKind::Rotation: return FromQuat(transform()->rotation());
+    case TweenKind::LocalRotation: return FromQuat(transform()->localRotation());
     case TweenKind::LocalScale:
-    case TweenKind::PunchScale:
-      return FromVec3(transform()->localScale());
+    case TweenKind::PunchScale: return FromVec3(transform()->localScale());
     case TweenKind::Property: {
       const Extra& e = *s.extra;
       if (e.hasAsset) {
@@ -475,8 +469,7 @@ Vector4 TweenManager::ReadStart(Slot& s) {
       return e.getProperty(static_cast<void*>(object), e.property);
     }
     case TweenKind::Callback:
-    case TweenKind::Sequence:
-      break;
+    case TweenKind::Sequence: break;
   }
   return Vector4(0.0f);
 }
@@ -488,9 +481,7 @@ void TweenManager::ResolveSpeed(Slot& s) {
   const Vector4 start = s.hasFrom || s.started ? s.from : ReadStart(s);
   switch (s.kind) {
     case TweenKind::Rotation:
-    case TweenKind::LocalRotation:
-      distance = math::Angle(ToQuat(start), ToQuat(s.to));
-      break;
+    case TweenKind::LocalRotation: distance = math::Angle(ToQuat(start), ToQuat(s.to)); break;
     case TweenKind::Path:
       if (!s.extra->pathBuilt) {
         s.from = start;
@@ -503,9 +494,7 @@ void TweenManager::ResolveSpeed(Slot& s) {
     case TweenKind::PunchScale:
       Debug::LogWarning("Tween: only value, move, turn and path tweens can be speed-based; keeping the duration");
       return;
-    default:
-      distance = glm::length(s.to - start);
-      break;
+    default: distance = glm::length(s.to - start); break;
   }
   if (!(speed > 0.0f)) {
     Debug::LogWarning("Tween: a speed-based tween needs a speed above 0, not " + std::to_string(speed) +
@@ -551,8 +540,8 @@ namespace {
 // The point `distance` along a built path: the sample table turns distance into
 // a curve parameter, and the curve itself gives the point, so the path passes
 // exactly through its waypoints.
-Vector3 PathPoint(const std::vector<Vector3>& p, const std::vector<float>& distances, int resolution,
-                  float length, float distance) {
+Vector3 PathPoint(const std::vector<Vector3>& p, const std::vector<float>& distances, int resolution, float length,
+                  float distance) {
   const size_t n = p.size();
   if (n == 0) return Vector3(0.0f);
   if (n < 2 || !(length > 0.0f)) return p.back();
@@ -604,15 +593,14 @@ void TweenManager::ApplyValue(Slot& s, float eased, bool backward) {
       if (s.extra->setVector) s.extra->setVector(Mix(s.from, s.to, eased));
       return;
     case TweenKind::Callback:
-    case TweenKind::Sequence:
-      return;
-    default:
-      break;
+    case TweenKind::Sequence: return;
+    default: break;
   }
   if (s.kind == TweenKind::Property) {
     const Extra& e = *s.extra;
     if (e.hasAsset) {
-      if (const std::shared_ptr<void> asset = e.asset.lock()) e.setProperty(asset.get(), e.property, Mix(s.from, s.to, eased));
+      if (const std::shared_ptr<void> asset = e.asset.lock())
+        e.setProperty(asset.get(), e.property, Mix(s.from, s.to, eased));
     } else if (Object* target = s.target.get()) {
       e.setProperty(static_cast<void*>(target), e.property, Mix(s.from, s.to, eased));
     }
@@ -623,21 +611,11 @@ void TweenManager::ApplyValue(Slot& s, float eased, bool backward) {
   // Every kind left is tied to a Transform.
   auto* transform = static_cast<Transform*>(object);
   switch (s.kind) {
-    case TweenKind::Position:
-      transform->SetPosition(Vector3(Mix(s.from, s.to, eased)));
-      return;
-    case TweenKind::LocalPosition:
-      transform->SetLocalPosition(Vector3(Mix(s.from, s.to, eased)));
-      return;
-    case TweenKind::LocalScale:
-      transform->SetLocalScale(Vector3(Mix(s.from, s.to, eased)));
-      return;
-    case TweenKind::Rotation:
-      transform->SetRotation(SlerpNear(ToQuat(s.from), ToQuat(s.to), eased));
-      return;
-    case TweenKind::LocalRotation:
-      transform->SetLocalRotation(SlerpNear(ToQuat(s.from), ToQuat(s.to), eased));
-      return;
+    case TweenKind::Position: transform->SetPosition(Vector3(Mix(s.from, s.to, eased))); return;
+    case TweenKind::LocalPosition: transform->SetLocalPosition(Vector3(Mix(s.from, s.to, eased))); return;
+    case TweenKind::LocalScale: transform->SetLocalScale(Vector3(Mix(s.from, s.to, eased))); return;
+    case TweenKind::Rotation: transform->SetRotation(SlerpNear(ToQuat(s.from), ToQuat(s.to), eased)); return;
+    case TweenKind::LocalRotation: transform->SetLocalRotation(SlerpNear(ToQuat(s.from), ToQuat(s.to), eased)); return;
     case TweenKind::PunchScale: {
       const Vector3 start(s.from);
       if (!(eased > 0.0f && eased < 1.0f)) {
@@ -670,8 +648,7 @@ void TweenManager::ApplyValue(Slot& s, float eased, bool backward) {
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -749,9 +726,8 @@ void TweenManager::NoteOwner(uint32_t index, Component& owner) {
   OwnerTweens& o = _owners[it->second];
   o.tweens.emplace_back(index, SlotAt(index).generation);
   if (o.tweens.size() < o.tidyAt) return;
-  std::erase_if(o.tweens, [this](const std::pair<uint32_t, uint32_t>& t) {
-    return SlotAt(t.first).generation != t.second;
-  });
+  std::erase_if(o.tweens,
+                [this](const std::pair<uint32_t, uint32_t>& t) { return SlotAt(t.first).generation != t.second; });
   o.tidyAt = std::max(kOwnerTidyMin, 2 * o.tweens.size());
 }
 
@@ -779,8 +755,10 @@ void TweenManager::EndOrphans() {
 void TweenManager::End(uint32_t index, bool complete) {
   // Whatever OnComplete does, this slot stays put until the call is over.
   ++_callbackDepth;
-  if (complete) CompleteSlot(index);
-  else MarkDead(index);
+  if (complete)
+    CompleteSlot(index);
+  else
+    MarkDead(index);
   --_callbackDepth;
   ReleaseIfIdle();
 }
@@ -813,8 +791,10 @@ int TweenManager::KillWhere(bool complete, Pick&& pick) {
     Slot& s = SlotAt(entry.index);
     if (s.generation != entry.generation || s.parent >= 0 || !pick(s)) continue;
     ++count;
-    if (complete) CompleteSlot(entry.index);
-    else MarkDead(entry.index);
+    if (complete)
+      CompleteSlot(entry.index);
+    else
+      MarkDead(entry.index);
   }
   --_callbackDepth;
   ReleaseIfIdle();

@@ -93,8 +93,8 @@ class TweenManager final : public EngineSystem {
 
   // --- creation, for the Tweens shortcuts --------------------------------
   Tween NewFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-  Tween NewVector(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
-                  const Vector4& end, float duration);
+  Tween NewVector(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter, const Vector4& end,
+                  float duration);
   Tween NewTransform(TweenKind kind, Transform& target, const Vector4& end, float duration);
   Tween NewPunchScale(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity);
   Tween NewPath(Transform& target, std::vector<Vector3> waypoints, float duration, int resolution);
@@ -102,8 +102,8 @@ class TweenManager final : public EngineSystem {
   Tween NewProperty(Object& target, PropertyGetter getter, PropertySetter setter, std::string property,
                     const Vector4& end, float duration);
   // On a shared asset, held weakly: the tween ends silently once the last owner lets go.
-  Tween NewAssetProperty(std::weak_ptr<void> asset, PropertyGetter getter, PropertySetter setter,
-                         std::string property, const Vector4& end, float duration);
+  Tween NewAssetProperty(std::weak_ptr<void> asset, PropertyGetter getter, PropertySetter setter, std::string property,
+                         const Vector4& end, float duration);
   Tween NewDelayedCall(float delay, std::function<void()> action, bool ignoreTimeScale);
   Sequence NewSequence();
 
@@ -186,15 +186,15 @@ class TweenManager final : public EngineSystem {
   void AddInterval(const Sequence& sequence, double seconds);
 
   std::vector<std::unique_ptr<Slot[]>> _chunks;
-  std::vector<uint32_t> _free;         // slots ready for reuse, next one at the back
-  std::vector<uint32_t> _dead;         // ended slots waiting to be recycled
-  std::vector<ActiveEntry> _active;    // top-level tweens in creation order
+  std::vector<uint32_t> _free;       // slots ready for reuse, next one at the back
+  std::vector<uint32_t> _dead;       // ended slots waiting to be recycled
+  std::vector<ActiveEntry> _active;  // top-level tweens in creation order
   std::vector<std::unique_ptr<Extra>> _spareExtras;
   std::vector<OwnerTweens> _owners;
   std::unordered_map<const detail::LifeToken*, size_t> _ownerIndex;  // into _owners
   bool _activeDirty = false;
-  int _creationFrame = -1;                // the frame in which the latest tween was made
-  size_t _firstMadeInCreationFrame = 0;   // where that frame's tweens begin in _active
+  int _creationFrame = -1;               // the frame in which the latest tween was made
+  size_t _firstMadeInCreationFrame = 0;  // where that frame's tweens begin in _active
   bool _updating = false;
   int _callbackDepth = 0;
   int _tweenCapacity = 200;

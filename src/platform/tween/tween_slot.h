@@ -115,9 +115,9 @@ struct Slot {
   bool completeFired : 1 = false;  // nested tweens: OnComplete sent in this loop of the sequence
   bool nested : 1 = false;         // owned by a sequence (see parent)
   bool plainFloat : 1 = false;     // a started float tween that the frame may step the short way
-  float duration = 0.0f;  // seconds of one loop; the speed until a speed-based tween resolves it
-  double position = 0.0;  // seconds into the current loop
-  float floatFrom = 0.0f;  // float tweens: from.x and to.x, copied here when the tween starts
+  float duration = 0.0f;           // seconds of one loop; the speed until a speed-based tween resolves it
+  double position = 0.0;           // seconds into the current loop
+  float floatFrom = 0.0f;          // float tweens: from.x and to.x, copied here when the tween starts
   float floatTo = 0.0f;
   std::function<void(float)> setFloat;
 

@@ -128,7 +128,9 @@ struct AnchoredYOf {
 // The manager hands engine objects over as Object* and assets as the T* they were made from.
 template <class T, template <class> class Access>
 struct OnObject {
-  static Vector4 Get(void* p, const std::string& n) { return Access<T>::Get(*static_cast<T*>(static_cast<Object*>(p)), n); }
+  static Vector4 Get(void* p, const std::string& n) {
+    return Access<T>::Get(*static_cast<T*>(static_cast<Object*>(p)), n);
+  }
   static void Set(void* p, const std::string& n, const Vector4& v) {
     Access<T>::Set(*static_cast<T*>(static_cast<Object*>(p)), n, v);
   }
@@ -179,25 +181,26 @@ class Tweens {
   // --- colours, alpha and UI placement -------------------------------------
   // The colour of an image, text or sprite renderer.
   template <class T>
-    requires EngineObject<T> && HasColor<T>
+  requires EngineObject<T> && HasColor<T>
   static Tween ToColor(T& target, const Color& end, float duration) {
     return OnObject<T, tween_access::ColorOf>(target, {}, tween_access::FromColor(end), duration);
   }
   // The alpha of a canvas group, or the colour's alpha of an image, text or sprite.
   template <class T>
-    requires EngineObject<T> && (HasAlpha<T> || HasColor<T>)
-  static Tween Fade(T& target, float endAlpha, float duration) {
-    if constexpr (HasAlpha<T>) return OnObject<T, tween_access::AlphaOf>(target, {}, {endAlpha, 0, 0, 0}, duration);
-    else return OnObject<T, tween_access::AlphaOfColor>(target, {}, {endAlpha, 0, 0, 0}, duration);
+  requires EngineObject<T> &&(HasAlpha<T> || HasColor<T>)static Tween Fade(T& target, float endAlpha, float duration) {
+    if constexpr (HasAlpha<T>)
+      return OnObject<T, tween_access::AlphaOf>(target, {}, {endAlpha, 0, 0, 0}, duration);
+    else
+      return OnObject<T, tween_access::AlphaOfColor>(target, {}, {endAlpha, 0, 0, 0}, duration);
   }
   // A rect transform's anchored position (pixels), or its y alone.
   template <class T>
-    requires EngineObject<T> && HasAnchoredPosition<T>
+  requires EngineObject<T> && HasAnchoredPosition<T>
   static Tween AnchorPos(T& target, const Vector2& end, float duration) {
     return OnObject<T, tween_access::AnchoredPositionOf>(target, {}, {end.x, end.y, 0, 0}, duration);
   }
   template <class T>
-    requires EngineObject<T> && HasAnchoredPosition<T>
+  requires EngineObject<T> && HasAnchoredPosition<T>
   static Tween AnchorPosY(T& target, float endY, float duration) {
     return OnObject<T, tween_access::AnchoredYOf>(target, {}, {endY, 0, 0, 0}, duration);
   }
@@ -206,33 +209,31 @@ class Tweens {
   // weakly and end silently once the last renderer or field lets go.
   // The main colour ("_Color"), or a named colour property.
   template <class T>
-    requires HasColor<T>
+  requires HasColor<T>
   static Tween ToColor(const std::shared_ptr<T>& material, const Color& end, float duration) {
     return OnAsset<T, tween_access::ColorOf>(material, {}, tween_access::FromColor(end), duration);
   }
   template <class T>
-    requires HasNamedColors<T>
+  requires HasNamedColors<T>
   static Tween ToColor(const std::shared_ptr<T>& material, const std::string& property, const Color& end,
                        float duration) {
     return OnAsset<T, tween_access::NamedColorOf>(material, property, tween_access::FromColor(end), duration);
   }
   // The alpha of the main colour, or of a named colour property.
   template <class T>
-    requires HasColor<T>
+  requires HasColor<T>
   static Tween Fade(const std::shared_ptr<T>& material, float endAlpha, float duration) {
     return OnAsset<T, tween_access::AlphaOfColor>(material, {}, {endAlpha, 0, 0, 0}, duration);
   }
   template <class T>
-    requires HasNamedColors<T>
-  static Tween Fade(const std::shared_ptr<T>& material, const std::string& property, float endAlpha,
-                    float duration) {
+  requires HasNamedColors<T>
+  static Tween Fade(const std::shared_ptr<T>& material, const std::string& property, float endAlpha, float duration) {
     return OnAsset<T, tween_access::NamedAlphaOf>(material, property, {endAlpha, 0, 0, 0}, duration);
   }
   // A named float property ("_OutlineWidth").
   template <class T>
-    requires HasNamedFloats<T>
-  static Tween ToFloat(const std::shared_ptr<T>& material, const std::string& property, float end,
-                       float duration) {
+  requires HasNamedFloats<T>
+  static Tween ToFloat(const std::shared_ptr<T>& material, const std::string& property, float end, float duration) {
     return OnAsset<T, tween_access::NamedFloatOf>(material, property, {end, 0, 0, 0}, duration);
   }
 

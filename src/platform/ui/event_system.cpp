@@ -175,9 +175,7 @@ void EventSystem::AfterUpdate() {
   const auto& touches = in.touches();
   for (const Touch& t : touches) {
     switch (t.phase) {
-      case TouchPhase::Began:
-        Press(t.fingerId, t.position);
-        break;
+      case TouchPhase::Began: Press(t.fingerId, t.position); break;
       case TouchPhase::Moved:
       case TouchPhase::Stationary:
         if (Find(t.fingerId)) {
@@ -191,9 +189,7 @@ void EventSystem::AfterUpdate() {
         if (Pointer* p = Find(t.fingerId)) p->seen = true;
         Release(t.fingerId, t.position, true);
         break;
-      case TouchPhase::Canceled:
-        Release(t.fingerId, t.position, false);
-        break;
+      case TouchPhase::Canceled: Release(t.fingerId, t.position, false); break;
     }
   }
 

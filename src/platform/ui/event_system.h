@@ -37,11 +37,11 @@ class EventSystem final : public EngineSystem {
     int id = -1;
     Vector2 position{0.0f};
     Vector2 pressPosition{0.0f};
-    Ref<GameObject> hit;        // top widget at the press
-    Ref<GameObject> press;      // object that took the press (down or click handler)
-    Ref<GameObject> click;      // click handler found at the press
-    Ref<GameObject> drag;       // drag handler found at the press
-    bool seen = false;          // reported this frame
+    Ref<GameObject> hit;    // top widget at the press
+    Ref<GameObject> press;  // object that took the press (down or click handler)
+    Ref<GameObject> click;  // click handler found at the press
+    Ref<GameObject> drag;   // drag handler found at the press
+    bool seen = false;      // reported this frame
   };
 
   Pointer* Find(int id);

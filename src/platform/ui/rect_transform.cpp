@@ -146,7 +146,8 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   if (axis != 0 && axis != 1) return;
   Rect parent;
   const bool hasParent = ParentRect(parent);
-  const float span = hasParent ? (anchorMax[axis] - anchorMin[axis]) * (axis == 0 ? parent.width : parent.height) : 0.0f;
+  const float span =
+      hasParent ? (anchorMax[axis] - anchorMin[axis]) * (axis == 0 ? parent.width : parent.height) : 0.0f;
   sizeDelta[axis] = size - span;
 }
 

@@ -35,7 +35,8 @@ const ComponentRegistration<Canvas> kRegisterCanvas("Canvas", [](FieldVisitor& v
 });
 
 const ComponentRegistration<CanvasGroup> kRegisterCanvasGroup("CanvasGroup", [](FieldVisitor& v, CanvasGroup& g) {
-  v.Property<float>("alpha", [&] { return g.alpha(); }, [&](float a) { g.SetAlpha(a); });
+  v.Property<float>(
+      "alpha", [&] { return g.alpha(); }, [&](float a) { g.SetAlpha(a); });
   v.Field("interactable", g.interactable);
   v.Field("blocksRaycasts", g.blocksRaycasts);
   v.Field("ignoreParentGroups", g.ignoreParentGroups);
@@ -52,7 +53,8 @@ const ComponentRegistration<RectTransform> kRegisterRectTransform("RectTransform
 });
 
 void VisitGraphic(FieldVisitor& v, Graphic& g) {
-  v.Property<Color>("color", [&] { return g.color(); }, [&](const Color& c) { g.SetColor(c); });
+  v.Property<Color>(
+      "color", [&] { return g.color(); }, [&](const Color& c) { g.SetColor(c); });
   v.Field("raycastTarget", g.raycastTarget);
 }
 
@@ -65,13 +67,16 @@ const ComponentRegistration<Image> kRegisterImage("Image", [](FieldVisitor& v, I
   v.Field("sprite", i.sprite);
   v.Field("type", i.type);
   v.Field("preserveAspect", i.preserveAspect);
-  v.Property<float>("fillAmount", [&] { return i.fillAmount(); }, [&](float f) { i.SetFillAmount(f); });
+  v.Property<float>(
+      "fillAmount", [&] { return i.fillAmount(); }, [&](float f) { i.SetFillAmount(f); });
 });
 
-const EnumRegistration<Text::Alignment> kRegisterAlignment("Text.Alignment", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
+const EnumRegistration<Text::Alignment> kRegisterAlignment("Text.Alignment",
+                                                           {{"Left", 0}, {"Center", 1}, {"Right", 2}});
 const ComponentRegistration<Text> kRegisterText("Text", [](FieldVisitor& v, Text& t) {
   VisitGraphic(v, t);
-  v.Property<std::string>("text", [&] { return t.text(); }, [&](const std::string& s) { t.SetText(s); });
+  v.Property<std::string>(
+      "text", [&] { return t.text(); }, [&](const std::string& s) { t.SetText(s); });
   v.Field("fontSize", t.fontSize, Range{0, kMaxFontSize});
   v.Field("alignment", t.alignment);
   v.Field("fontSharedMaterial", t.fontSharedMaterial);

@@ -19,11 +19,17 @@ using CM = AnimatorConditionMode;
 std::shared_ptr<AnimatorController> SharkController() {
   auto c = std::make_shared<AnimatorController>();
   c->name = "Shark";
-  c->parameters = {{"TurnLeft", PT::Bool}, {"SwimFast", PT::Bool}, {"EatNoJump", PT::Trigger},
-                   {"Swim", PT::Trigger},  {"TurningAmount", PT::Float}};
+  c->parameters = {{"TurnLeft", PT::Bool},
+                   {"SwimFast", PT::Bool},
+                   {"EatNoJump", PT::Trigger},
+                   {"Swim", PT::Trigger},
+                   {"TurningAmount", PT::Float}};
   AnimatorControllerLayer layer;
-  layer.states = {{"Swim", 1.0f, 1.0f, true}, {"TurnLeft", 1.0f, 1.0f, true}, {"Bite", 0.5f, 1.0f, false},
-                  {"FastSwim", 1.0f, 1.0f, true}, {"EndGameCam", 1.0f, 1.0f, true}};
+  layer.states = {{"Swim", 1.0f, 1.0f, true},
+                  {"TurnLeft", 1.0f, 1.0f, true},
+                  {"Bite", 0.5f, 1.0f, false},
+                  {"FastSwim", 1.0f, 1.0f, true},
+                  {"EndGameCam", 1.0f, 1.0f, true}};
   layer.transitions = {
       {"", "Bite", {{CM::If, "EatNoJump", 0}}, false, 1.0f},
       {"Swim", "TurnLeft", {{CM::If, "TurnLeft", 0}}, false, 1.0f},

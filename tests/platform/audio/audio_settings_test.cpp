@@ -15,12 +15,14 @@ TEST_F(AudioSettingsTest, StoredTextReadsAsAVolumeOrItsDefault) {
     const char* text;  // null: no such key
     float volume;
   };
-  const Case cases[] = {{nullptr, 1.0f}, {"0.25", 0.25f}, {"0", 0.0f},   {"2", 1.0f},  {"-1", 0.0f},
+  const Case cases[] = {{nullptr, 1.0f}, {"0.25", 0.25f}, {"0", 0.0f},   {"2", 1.0f}, {"-1", 0.0f},
                         {"abc", 1.0f},   {"0.5x", 1.0f},  {"nan", 1.0f}, {"", 1.0f}};
   engine::KeyValueStore& store = engine().store();
   for (const Case& c : cases) {
-    if (c.text) store.Set(engine::kEffectsVolumeKey, c.text);
-    else store.Delete(engine::kEffectsVolumeKey);
+    if (c.text)
+      store.Set(engine::kEffectsVolumeKey, c.text);
+    else
+      store.Delete(engine::kEffectsVolumeKey);
     EXPECT_EQ(engine::ReadVolumeSettings(store).effects, c.volume) << (c.text ? c.text : "(none)");
   }
   for (const char* muted : {"1", "0", "yes", ""}) {

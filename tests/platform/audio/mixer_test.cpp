@@ -51,7 +51,10 @@ TEST(MixerTest, AFullMixerGivesTheOldestQuietVoiceToANewSoundOrDropsTheNewOne) {
       {"the oldest is louder: the next oldest quiet one", {{1.0f}, {0.3f}, {0.2f}}, {0.5f}, 1},
       {"every voice louder: dropped", {{1.0f}, {0.8f}, {0.9f}}, {0.5f}, -1},
       {"music never gives way to an effect", {{1.0f, -1, SoundBus::Music}, {0.5f}, {0.5f}}, {1.0f}, 1},
-      {"new music may take an effect's voice", {{0.5f}, {1.0f, -1, SoundBus::Music}, {0.5f}}, {1.0f, -1, SoundBus::Music}, 0},
+      {"new music may take an effect's voice",
+       {{0.5f}, {1.0f, -1, SoundBus::Music}, {0.5f}},
+       {1.0f, -1, SoundBus::Music},
+       0},
       {"far away is quiet", {{1.0f, 0.0f}, {1.0f, 180.0f}, {1.0f, 10.0f}}, {0.5f}, 1},
   };
   for (const Case& c : cases) {

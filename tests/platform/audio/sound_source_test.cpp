@@ -92,10 +92,10 @@ TEST_F(SoundSourceTest, ABadSoundFileIsRefusedByTheCheckAtItsFieldAndStaysSilent
     if (!c.bytes.empty()) Write(c.file, c.bytes);
     Write("scenes/Check.json", SceneNaming(c.file));
     const std::string error = CheckSceneFile(PathOf("scenes/Check.json"), "Check.json");
-    EXPECT_EQ(error.rfind("Check.json: /objects/0/components/0/fields/sound: sound " + std::string(c.file) +
-                              " is refused: ",
-                          0),
-              0u)
+    EXPECT_EQ(
+        error.rfind("Check.json: /objects/0/components/0/fields/sound: sound " + std::string(c.file) + " is refused: ",
+                    0),
+        0u)
         << error;
     EXPECT_NE(error.find(c.why), std::string::npos) << c.file << ": " << error;
 

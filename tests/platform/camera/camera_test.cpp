@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "platform/camera/camera.h"
 #include "platform/physics/physics.h"
 #include "platform/rendering/material.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/texture.h"
+#include "vector_near.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -42,8 +42,8 @@ TEST_F(CameraTest, WorldToScreenPointMatchesHandComputedValues) {
     Vector3 screen;
   } cases[] = {
       {"centre", {0, 0, 0}, {0, 0, 0}, 90, {0, 0, 10}, {500, 250, 10}},
-      {"right", {0, 0, 0}, {0, 0, 0}, 90, {5, 0, 10}, {625, 250, 10}},   // 500 + 500 * 5 / 20
-      {"up", {0, 0, 0}, {0, 0, 0}, 90, {0, 5, 10}, {500, 375, 10}},      // 250 + 250 * 5 / 10
+      {"right", {0, 0, 0}, {0, 0, 0}, 90, {5, 0, 10}, {625, 250, 10}},  // 500 + 500 * 5 / 20
+      {"up", {0, 0, 0}, {0, 0, 0}, 90, {0, 5, 10}, {500, 375, 10}},     // 250 + 250 * 5 / 10
       {"corner", {0, 0, 0}, {0, 0, 0}, 90, {-20, -10, 10}, {0, 0, 10}},
       {"narrower view", {0, 0, 0}, {0, 0, 0}, 60, {0, 1, 10}, {500, 250 + 250 / (10 * 0.577350269f), 10}},
       // Turned right by 90 degrees at (10, 2, -5): forward is +x, right is -z.

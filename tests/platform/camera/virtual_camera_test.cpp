@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/state_driven_camera.h"
 #include "platform/camera/virtual_camera.h"
+#include "vector_near.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -43,7 +43,8 @@ class VirtualCameraTest : public EngineTest {
 TEST_F(VirtualCameraTest, MainCameraTakesTheLiveVirtualCamerasPose) {
   Step();
   EXPECT_THAT(camera->transform().position(), VectorNear({10, 8.5f, 10}));
-  EXPECT_THAT(camera->transform().forward(), VectorNear(math::Normalized(Vector3(0, -8.5f, 10)))) << "looks at the shark";
+  EXPECT_THAT(camera->transform().forward(), VectorNear(math::Normalized(Vector3(0, -8.5f, 10))))
+      << "looks at the shark";
 
   // The offset turns with the shark's heading: facing +x, the camera is behind it on -x.
   shark->SetEulerAngles({0, 90, 0});

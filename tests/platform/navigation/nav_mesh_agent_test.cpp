@@ -234,9 +234,10 @@ TEST_F(NavigationGridTest, NearestWalkablePointOverManyRegionsMatchesTheNearestS
       if ((x * 7 + z * 3) % 5 == 0) continue;  // gaps
       const Square s{x * 10.0f, z * 10.0f, (x + z) % 3 == 0 ? 6.0f : 10.0f};
       squares.push_back(s);
-      ASSERT_GE(NavMesh::AddRegion({{s.x0, 0, s.z0}, {s.x0 + s.size, 0, s.z0}, {s.x0 + s.size, 0, s.z0 + s.size},
-                                    {s.x0, 0, s.z0 + s.size}}),
-                0);
+      ASSERT_GE(
+          NavMesh::AddRegion(
+              {{s.x0, 0, s.z0}, {s.x0 + s.size, 0, s.z0}, {s.x0 + s.size, 0, s.z0 + s.size}, {s.x0, 0, s.z0 + s.size}}),
+          0);
     }
   for (int i = 0; i < 2000; ++i) {
     const Vector3 p(Random::Range(-40.0f, 160.0f), 0.0f, Random::Range(-40.0f, 130.0f));

@@ -167,7 +167,6 @@ TEST_P(PublisherSdkPlantedPathTest, IsRefusedWithOneLineAndLeftAlone) {
 INSTANTIATE_TEST_SUITE_P(Packages, PublisherSdkPlantedPathTest, testing::ValuesIn(kPlantedPaths),
                          [](const testing::TestParamInfo<PlantedPath>& info) { return std::string(info.param.name); });
 
-
 // The lines go only where the store would go: a folder that is a link or
 // belongs to another user gets none, and the refusal is said once.
 struct RefusedFolder {
@@ -205,11 +204,13 @@ TEST_P(PublisherSdkRefusedFolderTest, GetsNoLine) {
   sdk.NotifyLevelStarted(1);
   sdk.NotifyLevelCompleted(1);
   EXPECT_FALSE(std::filesystem::exists(real / "analytics.jsonl"));
-  EXPECT_EQ(1, log.Count("Publisher SDK: nothing is written to " + folder + "/analytics.jsonl: the folder is refused (" +
-                         GetParam().reason));
+  EXPECT_EQ(1, log.Count("Publisher SDK: nothing is written to " + folder +
+                         "/analytics.jsonl: the folder is refused (" + GetParam().reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, PublisherSdkRefusedFolderTest, testing::ValuesIn(kRefusedFolders),
-                         [](const testing::TestParamInfo<RefusedFolder>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RefusedFolder>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

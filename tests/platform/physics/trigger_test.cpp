@@ -26,8 +26,7 @@ TEST_F(PhysicsTest, TriggerEnterStaysEveryStepAndExitsWhenApart) {
   StepPhysics();
   EXPECT_THAT(Take(), UnorderedElementsAre("Shark Enter Fish", "Fish Enter Shark"));
   StepPhysics(2);
-  EXPECT_THAT(Take(), UnorderedElementsAre("Shark Stay Fish", "Fish Stay Shark", "Shark Stay Fish",
-                                           "Fish Stay Shark"));
+  EXPECT_THAT(Take(), UnorderedElementsAre("Shark Stay Fish", "Fish Stay Shark", "Shark Stay Fish", "Fish Stay Shark"));
 
   // A frame without a fixed step sends nothing.
   Step(1, 0.005f);
@@ -168,8 +167,10 @@ TEST_P(TriggerEndTest, ContactEndingMidOverlapSendsOneExitAndNoMoreStays) {
 
   if (c.how == EndBy::DisableCollider || c.how == EndBy::DeactivateObject) {
     // Back on while still overlapping: a fresh enter.
-    if (c.how == EndBy::DisableCollider) prey->SetEnabled(true);
-    else prey->gameObject().SetActive(true);
+    if (c.how == EndBy::DisableCollider)
+      prey->SetEnabled(true);
+    else
+      prey->gameObject().SetActive(true);
     StepPhysics();
     EXPECT_THAT(Take(), UnorderedElementsAre("Shark Enter Prey", "Prey Enter Shark"));
   }

@@ -199,9 +199,8 @@ TEST_F(MeshAssetTest, AMeshThatCannotBeUsedIsLoggedOnceDrawsTheBoxAndFailsTheChe
 
     Write("scenes/Check.json", SceneNaming(c.mesh));
     const std::string error = CheckSceneFile(PathOf("scenes/Check.json"), "Check.json");
-    EXPECT_EQ(error.rfind("Check.json: /objects/0/components/0/fields/mesh: mesh " + std::string(c.mesh) +
-                              " is refused: ",
-                          0),
+    EXPECT_EQ(error.rfind(
+                  "Check.json: /objects/0/components/0/fields/mesh: mesh " + std::string(c.mesh) + " is refused: ", 0),
               0u)
         << error;
     EXPECT_NE(error.find(c.why), std::string::npos) << error;

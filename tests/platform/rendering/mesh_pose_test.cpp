@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "gameplay/shark_movement_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/game_object.h"
 #include "platform/rendering/mesh_asset.h"
 #include "platform/rendering/mesh_pose.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/serialization/scene_file.h"
-#include "gameplay/shark_movement_controller.h"
 
 using namespace engine;
 

@@ -87,7 +87,7 @@ TEST_F(ParticleSystemTest, LiveParticlesHitCollidersWithinTheirReachOncePerStep)
   spray->main.startLifetime = 1.0f;
   spray->main.startSize = 1.0f;
   spray->collision.enabled = true;
-  spray->collision.collidesWith = ~(1 << 4);  // not the Water layer
+  spray->collision.collidesWith = ~(1 << 4);           // not the Water layer
   spray->gameObject().AddComponent<SphereCollider>();  // its own collider is never hit
   auto* counter = spray->gameObject().AddComponent<HitCounter>();
   auto target = [](const char* name, float x, int layer, bool trigger) {

@@ -52,8 +52,8 @@ TEST_F(ShippedModelsTest, EveryModelIsLowPolyAndUpright) {
 }
 
 TEST_F(ShippedModelsTest, TheBayDrawsEveryModelItNamesAndEachSharkFormIsBigger) {
-  const char* files[] = {"scenes/Bay.json",          "templates/Boat.json",          "templates/Fish.json",
-                         "templates/RivalShark.json", "templates/Skeleton.json",      "templates/StandingHuman.json",
+  const char* files[] = {"scenes/Bay.json",           "templates/Boat.json",         "templates/Fish.json",
+                         "templates/RivalShark.json", "templates/Skeleton.json",     "templates/StandingHuman.json",
                          "templates/Surfer.json",     "templates/SwimmingHuman.json"};
   int named = 0;
   for (const char* file : files) {

@@ -38,18 +38,18 @@ class Receiver : public Behaviour {
   void Count() { ++calls; }
 };
 
-const ComponentRegistration<Receiver> kRegisterReceiver(
-    "TestReceiver", nullptr,
-    {{"SetFlag", &Receiver::SetFlag},
-     {"SetCount", &Receiver::SetCount},
-     {"SetSpeed", &Receiver::SetSpeed},
-     {"SetLabel", &Receiver::SetLabel},
-     {"SetKind", &Receiver::SetKind},
-     {"SetObject", &Receiver::SetObject},
-     {"SetListener", &Receiver::SetListener},
-     {"SetBone", &Receiver::SetBone},
-     {"Count", &Receiver::Count},
-     {"AddTwice", +[](Receiver& r, int32_t n) { r.count += 2 * n; }}});
+const ComponentRegistration<Receiver> kRegisterReceiver("TestReceiver", nullptr,
+                                                        {{"SetFlag", &Receiver::SetFlag},
+                                                         {"SetCount", &Receiver::SetCount},
+                                                         {"SetSpeed", &Receiver::SetSpeed},
+                                                         {"SetLabel", &Receiver::SetLabel},
+                                                         {"SetKind", &Receiver::SetKind},
+                                                         {"SetObject", &Receiver::SetObject},
+                                                         {"SetListener", &Receiver::SetListener},
+                                                         {"SetBone", &Receiver::SetBone},
+                                                         {"Count", &Receiver::Count},
+                                                         {"AddTwice",
+                                                          +[](Receiver& r, int32_t n) { r.count += 2 * n; }}});
 
 // A button whose press sends one constant of every kind to the receiver beside it.
 constexpr const char* kEveryKind = R"({"objects": [{"name": "Rig", "components": [
@@ -127,11 +127,13 @@ TEST_F(SceneFileTest, ABindingsConstantMustFitItsOperationsParameter) {
   const std::pair<std::string, std::string> cases[] = {
       {R"("operation": "SetCount")", at + ": SetCount needs an \"argument\": a whole number"},
       {R"("operation": "Count", "argument": 3)", at + "/argument: Count takes no argument"},
-      {R"("operation": "SetFlag", "argument": 1)", at + "/argument: wrong kind: expected true or false, found a whole number"},
+      {R"("operation": "SetFlag", "argument": 1)",
+       at + "/argument: wrong kind: expected true or false, found a whole number"},
       {R"("operation": "SetCount", "argument": 2.5)", at + "/argument: wrong kind: expected a whole number"},
       {R"("operation": "SetCount", "argument": 3000000000)",
        at + "/argument: out of range: 3000000000 is not between -2147483648 and 2147483647"},
-      {R"("operation": "SetSpeed", "argument": "fast")", at + "/argument: wrong kind: expected a number, found a string"},
+      {R"("operation": "SetSpeed", "argument": "fast")",
+       at + "/argument: wrong kind: expected a number, found a string"},
       {R"("operation": "SetLabel", "argument": false)", at + "/argument: wrong kind: expected a text"},
       {R"("operation": "SetKind", "argument": "Whale")", at + "/argument: unknown member 'Whale' of TestKind"},
       {R"("operation": "SetKind", "argument": 6)", at + "/argument: unknown member 6 of TestKind"},
@@ -141,7 +143,8 @@ TEST_F(SceneFileTest, ABindingsConstantMustFitItsOperationsParameter) {
       {R"("operation": "SetListener", "argument": {"ref": "Rig/Bone"})",
        at + "/argument: dangling reference: 'Rig/Bone' has no TestListener"},
       {R"("operation": "SetListener", "argument": {"ref": "Rig", "component": "TestReceiver"})",
-       at + "/argument/component: wrong kind: expected a reference {\"ref\": path} to a TestListener, found TestReceiver"},
+       at + "/argument/component: wrong kind: expected a reference {\"ref\": path} to a TestListener, found "
+            "TestReceiver"},
   };
   for (const auto& [binding, message] : cases) {
     const SceneFileResult r = Load(file(binding));
@@ -155,11 +158,13 @@ class AnimationEventTest : public SceneFileTest {
  protected:
   Receiver* Play(const std::string& events, bool loop = true) {
     Write("animation/Swim.json", R"({"type": "AnimatorController", "fields": {"name": "Swim", "layers": [
-      {"states": [{"name": "Stroke", "length": 1, "loop": )" + std::string(loop ? "true" : "false") + R"(},
+      {"states": [{"name": "Stroke", "length": 1, "loop": )" +
+                                     std::string(loop ? "true" : "false") + R"(},
                   {"name": "Rest", "length": 1}]}]}})");
     SceneFileResult r = Load(R"({"objects": [{"name": "Fish", "components": [{"type": "TestReceiver"},
       {"type": "Animator", "fields": {"runtimeAnimatorController": {"asset": "animation/Swim.json"},
-        "events": )" + events + "}}]}]}");
+        "events": )" + events +
+                             "}}]}]}");
     EXPECT_TRUE(r.ok) << r.error;
     return r.ok ? r.roots[0]->GetComponent<Receiver>() : nullptr;
   }
@@ -187,8 +192,9 @@ TEST_F(AnimationEventTest, AnEventRunsItsBindingEachTimeTheClipPassesItsTime) {
 }
 
 TEST_F(AnimationEventTest, AClipThatDoesNotLoopRunsItsEventsOnce) {
-  Receiver* fish = Play(R"([{"state": "Stroke", "time": 1, "call": {"object": "Fish", "component": "TestReceiver", "operation": "Count"}}])",
-                        /*loop=*/false);
+  Receiver* fish = Play(
+      R"([{"state": "Stroke", "time": 1, "call": {"object": "Fish", "component": "TestReceiver", "operation": "Count"}}])",
+      /*loop=*/false);
   ASSERT_TRUE(fish);
   Step(9, 0.1f);
   EXPECT_EQ(fish->calls, 0);
@@ -197,12 +203,14 @@ TEST_F(AnimationEventTest, AClipThatDoesNotLoopRunsItsEventsOnce) {
 }
 
 TEST_F(AnimationEventTest, AnEventIsCheckedLikeAnyBinding) {
-  Write("animation/Swim.json", R"({"type": "AnimatorController", "fields": {"name": "Swim", "layers": [{"states": [{"name": "Stroke"}]}]}})");
+  Write("animation/Swim.json",
+        R"({"type": "AnimatorController", "fields": {"name": "Swim", "layers": [{"states": [{"name": "Stroke"}]}]}})");
   const SceneFileResult r = Load(R"({"objects": [{"name": "Fish", "components": [{"type": "TestReceiver"},
     {"type": "Animator", "fields": {"runtimeAnimatorController": {"asset": "animation/Swim.json"}, "events": [
       {"state": "Stroke", "time": 0.5, "call": {"object": "Fish", "component": "TestReceiver", "operation": "SetCount"}}]}}]}]})");
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "test.json: /objects/0/components/1/fields/events/0/call: SetCount needs an \"argument\": a whole number");
+  EXPECT_EQ(r.error,
+            "test.json: /objects/0/components/1/fields/events/0/call: SetCount needs an \"argument\": a whole number");
 }
 
 }  // namespace

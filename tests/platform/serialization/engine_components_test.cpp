@@ -9,12 +9,12 @@
 #include "platform/rendering/material.h"
 #include "platform/rendering/mesh_renderer.h"
 #include "platform/rendering/texture.h"
-#include "platform/ui/event_trigger.h"
 #include "platform/serialization/scene_test_support.h"
 #include "platform/tween/animation_curve.h"
 #include "platform/tween/ease.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
@@ -31,11 +31,11 @@ class TweenSettings : public Behaviour {
   Ease movingEase = Ease::InOutSine;
   AnimationCurve growth;
 };
-const ComponentRegistration<TweenSettings> kRegisterTweenSettings("TestTweenSettings", [](FieldVisitor& v,
-                                                                                         TweenSettings& s) {
-  v.Field("movingEase", s.movingEase);
-  v.Field("growth", s.growth);
-});
+const ComponentRegistration<TweenSettings> kRegisterTweenSettings("TestTweenSettings",
+                                                                  [](FieldVisitor& v, TweenSettings& s) {
+                                                                    v.Field("movingEase", s.movingEase);
+                                                                    v.Field("growth", s.growth);
+                                                                  });
 
 class EngineComponentsTest : public SceneFileTest {
  protected:
@@ -195,7 +195,8 @@ TEST_F(EngineComponentsTest, BadAssetsAreRefusedWithTheirPlace) {
     "fields": {"runtimeAnimatorController": {"asset": "animation/Bad.json"}}}]}]})");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error.rfind("test.json: /objects/0/components/0/fields/runtimeAnimatorController/asset: asset "
-                          "animation/Bad.json is refused: animation/Bad.json: /fields: ", 0),
+                          "animation/Bad.json is refused: animation/Bad.json: /fields: ",
+                          0),
             0u)
       << r.error;
   EXPECT_EQ(engine().objectCount(), 0u);

@@ -33,7 +33,8 @@ class PlacedTemplateTest : public SceneFileTest {
         "panel": {"ref": "Follower"}}}]}]})");
     Write("templates/Rig.json", R"({"objects": [{"name": "Rig", "children": [{"template": "templates/Follower.json",
       "links": {"Anchor": "Rig"}}]}]})");
-    Write("templates/Loop.json", R"({"objects": [{"name": "Loop", "children": [{"template": "templates/Loop.json"}]}]})");
+    Write("templates/Loop.json",
+          R"({"objects": [{"name": "Loop", "children": [{"template": "templates/Loop.json"}]}]})");
   }
   static Everything* PanelAt(GameObject* go) { return go ? go->GetComponent<Everything>() : nullptr; }
 };
@@ -51,7 +52,8 @@ TEST_F(PlacedTemplateTest, ACopyIsRenamedMovedTunedAndItsReferencesFollowIt) {
   Everything* e = PanelAt(hud);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->count, 9) << "the override wins";
-  EXPECT_EQ(e->bone.get(), &GameObject::Find("Canvas/Hud/Button")->transform()) << "the template's own path moved along";
+  EXPECT_EQ(e->bone.get(), &GameObject::Find("Canvas/Hud/Button")->transform())
+      << "the template's own path moved along";
   ASSERT_TRUE(e->onClick.target);
   EXPECT_EQ(&e->onClick.target->gameObject(), GameObject::Find("Canvas/Hud/Button"));
   EXPECT_TRUE(e->target) << "an override's reference is a scene path";
@@ -76,7 +78,8 @@ TEST_F(PlacedTemplateTest, TemplatesPlaceTemplatesAndPoolCopiesCarryThem) {
   ASSERT_EQ(copy->transform().childCount(), 1);
   Everything* inCopy = PanelAt(&copy->transform().GetChild(0)->gameObject());
   ASSERT_TRUE(inCopy);
-  EXPECT_EQ(&inCopy->bone->gameObject().transform().parent()->gameObject(), &copy->transform().GetChild(0)->gameObject());
+  EXPECT_EQ(&inCopy->bone->gameObject().transform().parent()->gameObject(),
+            &copy->transform().GetChild(0)->gameObject());
 }
 
 TEST_F(PlacedTemplateTest, LinksPointTheCopyAtObjectsOfThePlacingFile) {

@@ -121,7 +121,8 @@ TEST_F(AssetPathTest, PathsWhoseRealPlaceIsOutsideOrThatHoldControlCharactersAre
   const UnsafePath cases[] = {
       {"symlinked file", "data/out.json", "'data/out.json' leads outside the assets folder"},
       {"symlinked template", "templates/Out.json", "'templates/Out.json' leads outside the assets folder"},
-      {"file in a symlinked folder", "data/shared/table.json", "'data/shared/table.json' leads outside the assets folder"},
+      {"file in a symlinked folder", "data/shared/table.json",
+       "'data/shared/table.json' leads outside the assets folder"},
       {"NUL byte", R"(data/table.json\u0000.png)",
        R"('data/table.json\u0000.png' holds a control character, which no asset path may hold)"},
       {"line break", R"(data/ta\nble.json)",
@@ -183,8 +184,8 @@ TEST_F(SceneFileLimitsTest, FieldsWithARangeTakeOnlyValuesInsideIt) {
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.fields);
-    SceneFileResult r = Load(R"({"objects": [{"components": [{"type": "TestSized", "fields": )" + std::string(c.fields) +
-                             "}]}]}");
+    SceneFileResult r =
+        Load(R"({"objects": [{"components": [{"type": "TestSized", "fields": )" + std::string(c.fields) + "}]}]}");
     if (*c.error == '\0') {
       EXPECT_TRUE(r.ok) << r.error;
       for (GameObject* go : r.roots) Object::DestroyImmediate(go);
@@ -208,7 +209,8 @@ TEST_F(SceneFileLimitsTest, SceneCheckRefusesCountsAndSizesPastTheirLimits) {
        "main/maxParticles: out of range: must be from 0 to 100000, not 1000000000"},
       {R"({"type": "Canvas", "fields": {"referenceResolution": [1080, 1e9]}})",
        "referenceResolution/1: out of range: must be from 0 to 16384, not 1000000000"},
-      {R"({"type": "Text", "fields": {"fontSize": 1e7}})", "fontSize: out of range: must be from 0 to 1000, not 10000000"},
+      {R"({"type": "Text", "fields": {"fontSize": 1e7}})",
+       "fontSize: out of range: must be from 0 to 1000, not 10000000"},
       {R"({"type": "FluidEmitter", "fields": {"emissionRate": -5}})",
        "emissionRate: out of range: must be from 0 to 100000, not -5"},
   };
@@ -216,8 +218,9 @@ TEST_F(SceneFileLimitsTest, SceneCheckRefusesCountsAndSizesPastTheirLimits) {
   for (int i = 0; i < 1000; ++i) pools += ", {}";
   const std::string tooManyPools = R"({"type": "PoolManager", "fields": {"pools": [)" + pools + "]}}";
   Write("scenes/Pools.json", R"({"objects": [{"components": [)" + tooManyPools + "]}]}");
-  EXPECT_EQ(CheckSceneFile(PathOf("scenes/Pools.json"), "Pools.json"),
-            "Pools.json: /objects/0/components/0/fields/pools: out of range: must hold from 0 to 1000 entries, not 1001");
+  EXPECT_EQ(
+      CheckSceneFile(PathOf("scenes/Pools.json"), "Pools.json"),
+      "Pools.json: /objects/0/components/0/fields/pools: out of range: must hold from 0 to 1000 entries, not 1001");
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.fields);
     Write("scenes/Check.json", R"({"objects": [{"components": [)" + std::string(c.fields) + "]}]}");
@@ -288,7 +291,8 @@ TEST_F(PooledCopiesTest, PooledCopiesCountTowardsWhatAFileMakes) {
     const std::string text = R"({"objects": [{"components": [)" + c.components + "]}]}";
     Write("scenes/Check.json", text);
     const std::string expected = c.error.empty() ? "" : "/objects/0/components/0/fields/pools/" + c.error;
-    EXPECT_EQ(CheckSceneFile(PathOf("scenes/Check.json"), "Check.json"), expected.empty() ? "" : "Check.json: " + expected);
+    EXPECT_EQ(CheckSceneFile(PathOf("scenes/Check.json"), "Check.json"),
+              expected.empty() ? "" : "Check.json: " + expected);
     SceneFileResult loaded = Load(text);
     EXPECT_EQ(loaded.ok, expected.empty());
     EXPECT_EQ(loaded.error, expected.empty() ? "" : "test.json: " + expected);
@@ -307,20 +311,24 @@ TEST_F(SceneFileLimitsTest, FilesThatWouldMakeTooMuchOrNestTooDeeplyAreRefused) 
   };
   const std::string many = std::to_string(kMaxListEntries + 1);
   const Case cases[] = {
-      {"long list", R"({"objects": [{"components": [{"type": "TestEverything", "fields": {"points": [)" +
-                        Repeat("null", kMaxListEntries + 1) + "]}}]}]}",
+      {"long list",
+       R"({"objects": [{"components": [{"type": "TestEverything", "fields": {"points": [)" +
+           Repeat("null", kMaxListEntries + 1) + "]}}]}]}",
        "test.json: /objects/0/components/0/fields/points: too long: a list holds at most 100000 entries, not " + many},
-      {"too many objects", R"({"objects": [{"children": [)" + Repeat("{}", 400) + "]}," +
-                               Repeat(R"({"children": [)" + Repeat("{}", 400) + "]}", 250) + "]}",
+      {"too many objects",
+       R"({"objects": [{"children": [)" + Repeat("{}", 400) + "]}," +
+           Repeat(R"({"children": [)" + Repeat("{}", 400) + "]}", 250) + "]}",
        "test.json: /objects: too many objects: a file makes at most 100000"},
-      {"too many components", R"({"objects": [{"components": [)" + Repeat(R"({"type": "TestTarget"})", 60000) +
-                                  R"(]}, {"components": [)" + Repeat(R"({"type": "TestTarget"})", 60000) + "]}]}",
+      {"too many components",
+       R"({"objects": [{"components": [)" + Repeat(R"({"type": "TestTarget"})", 60000) + R"(]}, {"components": [)" +
+           Repeat(R"({"type": "TestTarget"})", 60000) + "]}]}",
        "test.json: /objects: too many components: a file makes at most 100000"},
       {"deep children", R"({"objects": [)" + Nested(R"({"children": [)", "]}", kDeep) + "]}",
        "test.json: " + Repeat("/objects/0", 1) + Repeat("/children/0", 101, "") +
            ": nested too deeply (more than 100 levels)"},
-      {"deep field value", R"({"objects": [{"components": [{"type": "TestEverything", "fields": {"rows": )" +
-                               Nested("[", "]", kDeep) + "}}]}]}",
+      {"deep field value",
+       R"({"objects": [{"components": [{"type": "TestEverything", "fields": {"rows": )" + Nested("[", "]", kDeep) +
+           "}}]}]}",
        "test.json: /objects/0/components/0/fields/rows/0: wrong kind: expected a TestRow record (an object of field "
        "values), found a list"},
       {"deep unknown value", R"({"objects": [], "extra": )" + Nested("[", "]", kDeep) + "}",

@@ -220,7 +220,8 @@ TEST_F(SceneFileLoadTest, TemplateCopiesPointIntoThemselves) {
     c->onClick.Invoke();
   }
   // Each copy's click reached its own mesh only.
-  for (GameObject* copy : copies) EXPECT_EQ(copy->transform().Find("Mesh")->gameObject().GetComponent<Target>()->clicks, 1);
+  for (GameObject* copy : copies)
+    EXPECT_EQ(copy->transform().Find("Mesh")->gameObject().GetComponent<Target>()->clicks, 1);
   EXPECT_EQ(Target::awakened, 3);
 
   // Placing a copy in the world.
@@ -386,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, SceneFileRefusalTest, ::testing::ValuesIn(k
 TEST_F(SceneFileTest, ScenesLoadByBuildIndexAndARefusedOneMakesNothing) {
   Write("scenes/First.json", R"({"objects": [{"name": "A", "components": [{"type": "TestTarget"}]},
                                              {"name": "B", "components": [{"type": "TestTarget"}]}]})");
-  Write("scenes/Second.json", R"({"objects": [{"name": "C", "components": [{"type": "TestTarget"}, {"type": "Nope"}]}]})");
+  Write("scenes/Second.json",
+        R"({"objects": [{"name": "C", "components": [{"type": "TestTarget"}, {"type": "Nope"}]}]})");
   SceneManager::LoadSceneNow(0);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "First");
   ASSERT_EQ(SceneManager::GetActiveScene().rootObjects().size(), 2u);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "vector_near.h"
 #include "platform/game_object.h"
 #include "platform/tween/tweens.h"
+#include "vector_near.h"
 
 namespace {
 

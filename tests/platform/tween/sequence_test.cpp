@@ -46,7 +46,7 @@ TEST_F(TweenSequenceTest, AppendJoinIntervalAndCallbacksFollowTheTimeline) {
   x = 10.0f;  // the last tween has not started: it will start from here
   Step(15);   // 1.5 s
   EXPECT_EQ(events, std::vector<std::string>{"callback"});
-  Step(30);   // 2.0 s: halfway from 10 to 3
+  Step(30);  // 2.0 s: halfway from 10 to 3
   EXPECT_NEAR(x, 6.5f, 1e-3f);
   Step(30);
   EXPECT_EQ(x, 3.0f);
@@ -188,10 +188,9 @@ TEST_F(TweenSequenceTest, ANestedTweenLosingItsTargetEndsTheWholeSequenceSilentl
   Sequence inner = Tweens::NewSequence();
   inner.Append(Tweens::LocalMove(icon->transform(), {1, 0, 0}, 1.0f));
   Sequence flight = Tweens::NewSequence();
-  flight.Append(FloatTo(a, 1.0f, 0.5f))
-      .Append(inner)
-      .AppendCallback([&] { ++arrivals; })
-      .OnComplete([&] { ++arrivals; });
+  flight.Append(FloatTo(a, 1.0f, 0.5f)).Append(inner).AppendCallback([&] { ++arrivals; }).OnComplete([&] {
+    ++arrivals;
+  });
   Step(40);
   engine::Object::Destroy(icon);  // a new flight clears the icons still on their way
   Step(60);
@@ -263,9 +262,7 @@ TEST_F(TweenSequenceTest, EveryLoopReplaysInstantTweensAndNestedCallbacks) {
     Sequence inner = Tweens::NewSequence();
     inner.AppendInterval(0.5f).AppendCallback([&] { ++calls; }).AppendInterval(0.5f).SetLoops(c.innerLoops);
     Sequence outer = Tweens::NewSequence();
-    outer.Append(inner)
-        .Insert(0.5f, FloatTo(snap, 1.0f, 0.0f).OnComplete([&] { ++snaps; }))
-        .SetLoops(c.outerLoops);
+    outer.Append(inner).Insert(0.5f, FloatTo(snap, 1.0f, 0.0f).OnComplete([&] { ++snaps; })).SetLoops(c.outerLoops);
     Step(20);  // a third of the first second
     EXPECT_EQ(snaps + calls, 0);
     Step(140);  // two thirds into the third second

@@ -58,7 +58,9 @@ TEST_F(TweenTest, AWholeNumberOfFramesEndsInItsLastFrame) {
     int tweenDone = 0, callDone = 0, sequenceDone = 0;
     FloatTo(value, 1.0f, c.seconds).OnComplete([&] { ++tweenDone; });
     Tweens::DelayedCall(c.seconds, [&] { ++callDone; });
-    Tweens::NewSequence().AppendInterval(c.seconds / 2).AppendInterval(c.seconds / 2).OnComplete([&] { ++sequenceDone; });
+    Tweens::NewSequence().AppendInterval(c.seconds / 2).AppendInterval(c.seconds / 2).OnComplete([&] {
+      ++sequenceDone;
+    });
     Step(c.frames - 1, c.step);
     EXPECT_EQ(tweenDone + callDone + sequenceDone, 0);
     Step(1, c.step);
@@ -156,7 +158,8 @@ TEST_F(TweenTest, UnscaledTweensAndDelayedCallsRunWhileTimeIsStopped) {
   FloatTo(scaled, 1.0f, 1.0f);
   FloatTo(unscaled, 1.0f, 1.0f).SetIgnoreTimeScale();
   Tweens::DelayedCall(1.0f, [&] { ++scaledCalls; });
-  Tweens::DelayedCall(1.0f, [&] { ++realCalls; }, true);
+  Tweens::DelayedCall(
+      1.0f, [&] { ++realCalls; }, true);
   Step(59);
   EXPECT_EQ(realCalls, 0);
   EXPECT_NEAR(unscaled, 59.0f / 60.0f, 1e-4f);
@@ -179,8 +182,8 @@ TEST_F(TweenTest, KillingFromInsideCallbacksIsSafe) {
   Tween ta = FloatTo(a, 1.0f, 0.5f);
   ta.OnComplete([&] {
     tb.Kill();
-    ta.Kill();         // already over: nothing
-    ta.Kill(true);     // nor a second completion
+    ta.Kill();                    // already over: nothing
+    ta.Kill(true);                // nor a second completion
     tc = FloatTo(c, 1.0f, 0.5f);  // made inside the pass: first step next frame
   });
   Step(30);
@@ -197,9 +200,11 @@ TEST_F(TweenTest, KillingFromInsideCallbacksIsSafe) {
   float d = 0.0f;
   int completions = 0;
   Tween td;
-  td = FloatTo(d, 1.0f, 1.0f).OnUpdate([&] {
-    if (d >= 0.5f) td.Kill();
-  }).OnComplete([&] { ++completions; });
+  td = FloatTo(d, 1.0f, 1.0f)
+           .OnUpdate([&] {
+             if (d >= 0.5f) td.Kill();
+           })
+           .OnComplete([&] { ++completions; });
   Step(60);
   EXPECT_NEAR(d, 0.5f, 0.02f);
   EXPECT_EQ(completions, 0);
@@ -358,8 +363,8 @@ TEST_F(TweenTest, ATweenEndsSilentlyWithTheComponentThatMadeIt) {
        },
        false, false},
       {"delayed call",
-       [](Diver& d, DiveLog& log) { Tweens::DelayedCall(1.0f, [&d, &log] { d.depth = 1.0f, ++log.callbacks; }); },
-       true, false},
+       [](Diver& d, DiveLog& log) { Tweens::DelayedCall(1.0f, [&d, &log] { d.depth = 1.0f, ++log.callbacks; }); }, true,
+       false},
       {"delayed call made in a tween's callback",
        [](Diver& d, DiveLog& log) {
          Tweens::DelayedCall(0.25f, [&d, &log] {
@@ -369,15 +374,10 @@ TEST_F(TweenTest, ATweenEndsSilentlyWithTheComponentThatMadeIt) {
        },
        true, false},
       {"tween handed to a component that lives on",
-       [](Diver&, DiveLog& log) {
-         Tweens::DelayedCall(1.0f, [&log] { ++log.callbacks; }).SetOwner(*log.keeper);
-       },
-       true, true},
+       [](Diver&, DiveLog& log) { Tweens::DelayedCall(1.0f, [&log] { ++log.callbacks; }).SetOwner(*log.keeper); }, true,
+       true},
       {"tween asked to have no owner",
-       [](Diver&, DiveLog& log) {
-         Tweens::DelayedCall(1.0f, [&log] { ++log.callbacks; }).SetNoOwner();
-       },
-       false, true},
+       [](Diver&, DiveLog& log) { Tweens::DelayedCall(1.0f, [&log] { ++log.callbacks; }).SetNoOwner(); }, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -388,8 +388,10 @@ TEST_F(TweenTest, ATweenEndsSilentlyWithTheComponentThatMadeIt) {
     diver->dive = c.dive;
     diver->record = &record;
     Step(31);  // Start made the tweens; 0.5 s of them has run
-    if (c.destroyWholeObject) engine::Object::Destroy(go);
-    else engine::Object::Destroy(diver);
+    if (c.destroyWholeObject)
+      engine::Object::Destroy(go);
+    else
+      engine::Object::Destroy(diver);
     Step(1);  // the diver is gone at the end of this frame
     const int writesAtDeath = record.writes;
     const int callbacksAtDeath = record.callbacks;

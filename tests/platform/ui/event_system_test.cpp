@@ -179,14 +179,18 @@ TEST_F(EventSystemTest, APressCutShortIsReleasedWhereThatPointerWas) {
          engine().input().SetMousePosition({150, 150});
          engine().input().SetMouseButton(0, true);
        },
-       [&] { engine().input().SetTouches({Touch{5, {350, 150}, Vector2(0.0f), TouchPhase::Began}}); },
+       [&] {
+         engine().input().SetTouches({Touch{5, {350, 150}, Vector2(0.0f), TouchPhase::Began}});
+       },
        "up finger -1 at 150,150"},
       {"a finger vanishes while another stays",
        [&] {
          engine().input().SetTouches({Touch{1, {150, 150}, Vector2(0.0f), TouchPhase::Began},
                                       Touch{2, {350, 150}, Vector2(0.0f), TouchPhase::Began}});
        },
-       [&] { engine().input().SetTouches({Touch{2, {350, 150}, Vector2(0.0f), TouchPhase::Stationary}}); },
+       [&] {
+         engine().input().SetTouches({Touch{2, {350, 150}, Vector2(0.0f), TouchPhase::Stationary}});
+       },
        "up finger 1 at 150,150"},
       {"a finger begins again without ending",
        [&] {
