@@ -144,9 +144,9 @@ def main():
     for name, samples in effects().items():
         write_wav(os.path.join(OUT, name + ".wav"), samples)
     with tempfile.TemporaryDirectory() as tmp:
-        for level, spec in LEVELS.items():
+        for level, tune in LEVELS.items():
             wav = os.path.join(tmp, level + ".wav")
-            write_wav(wav, music(*spec))
+            write_wav(wav, music(*tune))
             ogg = os.path.join(OUT, "music_" + level.lower() + ".ogg")
             # Quality 0 keeps a loop near 50 kB; the lowest rate sox offers for
             # Vorbis at this sample rate.

@@ -82,8 +82,8 @@ TEST_P(EveryShippedLevel, OutlinesAreGreenExactlyOnWhatTheSharkCanEat) {
       dumpFrames.push_back(f);
     }
   }
-  testing_support::ChildLaunch spec;
-  spec.argv = {testing_support::SharkgameBinary(),
+  testing_support::ChildLaunch launch;
+  launch.argv = {testing_support::SharkgameBinary(),
                "--scene",
                testing_support::SourceDir() + "/assets/scenes/" + level + ".json",
                "--seed",
@@ -96,10 +96,10 @@ TEST_P(EveryShippedLevel, OutlinesAreGreenExactlyOnWhatTheSharkCanEat) {
                "--frames",
                std::to_string(dumpFrames.back())};
   for (int f : dumpFrames) {
-    spec.argv.push_back("--dump-at");
-    spec.argv.push_back(std::to_string(f));
+    launch.argv.push_back("--dump-at");
+    launch.argv.push_back(std::to_string(f));
   }
-  const testing_support::ChildResult played = testing_support::RunChild(spec);
+  const testing_support::ChildResult played = testing_support::RunChild(launch);
   ASSERT_EQ(played.status, 0) << played.err;
   const RunDumps run = RunDumps::Parse(played.out);
   ASSERT_EQ(run.dumps.size(), dumpFrames.size());

@@ -53,8 +53,8 @@ TEST_P(EveryShore, TheSharkDrivenAtItStaysInTheWater) {
       input << kDragStart + i << " move " << 540 + (drive.dragPixels < 0 ? -10 : 10) * i << " 960\n";
     input << kDragStart + steps + 1 << " up\n";
   }
-  testing_support::ChildLaunch spec;
-  spec.argv = {testing_support::SharkgameBinary(),
+  testing_support::ChildLaunch launch;
+  launch.argv = {testing_support::SharkgameBinary(),
                "--scene",
                testing_support::SourceDir() + "/assets/scenes/" + drive.level + ".json",
                "--seed",
@@ -66,10 +66,10 @@ TEST_P(EveryShore, TheSharkDrivenAtItStaysInTheWater) {
                "--frames",
                std::to_string(kLastFrame)};
   for (int f = kDumpEvery; f <= kLastFrame; f += kDumpEvery) {
-    spec.argv.push_back("--dump-at");
-    spec.argv.push_back(std::to_string(f));
+    launch.argv.push_back("--dump-at");
+    launch.argv.push_back(std::to_string(f));
   }
-  const testing_support::ChildResult played = testing_support::RunChild(spec);
+  const testing_support::ChildResult played = testing_support::RunChild(launch);
   ASSERT_EQ(played.status, 0) << played.err;
   const RunDumps run = RunDumps::Parse(played.out);
   ASSERT_EQ(run.dumps.size(), static_cast<size_t>(kLastFrame / kDumpEvery));
