@@ -2,9 +2,11 @@
 // work in the same binary: each tween moves its time on by one frame, eases it
 // (out-quad) and writes the value to its own float. Ours are made as game code
 // makes them, in the hooks of 100 components, so each belongs to one of them
-// and the frame checks that its owner still lives. Reports nanoseconds per
-// tween, heap allocations per frame, and the ratio ours / tweeny measured
-// side by side in alternating frames.
+// and the frame checks that its owner still lives. Ours write the float in
+// place, as tweeny's caller does with the value a step returns; the rows
+// marked "Setter" make the same tweens with a getter and a setter instead.
+// Reports nanoseconds per tween, heap allocations per frame, and the ratio
+// ours / tweeny measured side by side in alternating frames.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,8 +35,11 @@ constexpr uint32_t kDurationMs = 1000000000u;
 // A component that starts tweens, as a game component does in its hooks.
 class Swimmer : public engine::Behaviour {};
 
+enum class Made { InPlace, Setter };
+
 // Our side: an engine whose tween manager runs kTweens float tweens, made in
 // turn by kOwners components.
+template <Made kMade>
 struct Ours {
   std::vector<float> values = std::vector<float>(kTweens, 0.0f);
   Ours() {
@@ -50,8 +55,10 @@ struct Ours {
       float* p = &values[i];
       // What the engine does around a hook: the tween made here belongs to it.
       engine::RunningScope running(owners[i % owners.size()]);
-      engine::Tweens::To([p] { return *p; }, [p](float x) { *p = x; }, 1.0f, kDurationSeconds)
-          .SetEase(engine::Ease::OutQuad);
+      engine::Tween t = kMade == Made::InPlace
+                            ? engine::Tweens::To(*p, 1.0f, kDurationSeconds)
+                            : engine::Tweens::To([p] { return *p; }, [p](float x) { *p = x; }, 1.0f, kDurationSeconds);
+      t.SetEase(engine::Ease::OutQuad);
     }
     e.Step(kFrame);  // every tween started; the frame time is one step
   }
@@ -90,14 +97,16 @@ void RunFrames(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_TweenFrame_Ours(benchmark::State& state) { RunFrames<Ours>(state); }
+void BM_TweenFrame_Ours(benchmark::State& state) { RunFrames<Ours<Made::InPlace>>(state); }
+void BM_TweenFrame_OursSetter(benchmark::State& state) { RunFrames<Ours<Made::Setter>>(state); }
 void BM_TweenFrame_Tweeny(benchmark::State& state) { RunFrames<Peer>(state); }
 
 // Both sides in the same iterations, frame about, so that machine noise hits
 // both alike; the ratio below 0.5 means ours is more than twice as fast.
-void BM_TweenFrame_OursOverTweeny(benchmark::State& state) {
+template <Made kMade>
+void OursOverTweeny(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  Ours ours;
+  Ours<kMade> ours;
   Peer peer;
   ours.Frame();
   peer.Frame();
@@ -119,9 +128,14 @@ void BM_TweenFrame_OursOverTweeny(benchmark::State& state) {
   state.counters["ratio_ours_over_tweeny"] = peerNs > 0.0 ? oursNs / peerNs : 0.0;
 }
 
+void BM_TweenFrame_OursOverTweeny(benchmark::State& state) { OursOverTweeny<Made::InPlace>(state); }
+void BM_TweenFrame_OursSetterOverTweeny(benchmark::State& state) { OursOverTweeny<Made::Setter>(state); }
+
 BENCHMARK(BM_TweenFrame_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenFrame_OursSetter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenFrame_Tweeny)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenFrame_OursOverTweeny)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenFrame_OursSetterOverTweeny)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -30,7 +31,7 @@ uint32_t NextGeneration() {
 }
 
 // How many running tweens ahead the frame asks for a slot's cache line.
-constexpr size_t kPrefetchAhead = 8;
+constexpr size_t kPrefetchAhead = 16;
 
 inline void Prefetch(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -168,7 +169,7 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
     _creationFrame = frame;
     _firstMadeInCreationFrame = _active.size();
   }
-  _active.push_back({&s, index, s.generation});
+  _active.push_back({&s, nullptr, index, s.generation});
   // Tied by default to the component whose hook (or routine, or tween
   // callback) is running, so that it can never outlive it.
   if (Component* owner = Component::Running()) {
@@ -219,6 +220,16 @@ Tween TweenManager::NewVector(std::function<Vector4()> getter, std::function<voi
   Extra& e = ExtraOf(s);
   e.getVector = std::move(getter);
   e.setVector = std::move(setter);
+  s.to = end;
+  return Tween(index, s.generation);
+}
+
+Tween TweenManager::NewInPlace(TweenKind kind, float* value, int floats, const Vector4& end, float duration) {
+  const uint32_t index = NewSlot(kind, duration);
+  Slot& s = SlotAt(index);
+  s.inPlace = value;
+  s.inPlaceFloats = static_cast<uint8_t>(floats);
+  _active.back().inPlace = value;
   s.to = end;
   return Tween(index, s.generation);
 }
@@ -347,7 +358,11 @@ void TweenManager::AfterUpdate() {
       if (position < s.duration - kTimeEpsilon) {
         s.position = position;
         const float eased = EvaluateEase(s.ease, static_cast<float>(position) / s.duration);
-        if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
+        const float value = s.floatFrom * (1.0f - eased) + s.floatTo * eased;
+        if (entry.inPlace)
+          *entry.inPlace = value;
+        else if (s.setFloat)
+          s.setFloat(value);
         continue;
       }
     }
@@ -451,8 +466,16 @@ Vector4 TweenManager::ReadStart(Slot& s) {
   // Only the transform kinds are tied to a Transform; cast for those alone.
   auto transform = [object] { return static_cast<Transform*>(object); };
   switch (s.kind) {
-    case TweenKind::Float: return Vector4(s.getFloat ? s.getFloat() : 0.0f, 0.0f, 0.0f, 0.0f);
-    case TweenKind::Vector: return s.extra->getVector ? s.extra->getVector() : Vector4(0.0f);
+    case TweenKind::Float:
+      if (s.inPlace) return Vector4(*s.inPlace, 0.0f, 0.0f, 0.0f);
+      return Vector4(s.getFloat ? s.getFloat() : 0.0f, 0.0f, 0.0f, 0.0f);
+    case TweenKind::Vector:
+      if (s.inPlace) {
+        Vector4 v(0.0f);
+        std::memcpy(&v, s.inPlace, s.inPlaceFloats * sizeof(float));
+        return v;
+      }
+      return s.extra->getVector ? s.extra->getVector() : Vector4(0.0f);
     case TweenKind::Position:
     case TweenKind::Path: return FromVec3(transform()->position());
     case TweenKind::LocalPosition: return FromVec3(transform()->localPosition());
@@ -586,11 +609,21 @@ void TweenManager::ApplyAt(uint32_t index, float progress) {
 
 void TweenManager::ApplyValue(Slot& s, float eased, bool backward) {
   switch (s.kind) {
-    case TweenKind::Float:
-      if (s.setFloat) s.setFloat(s.floatFrom * (1.0f - eased) + s.floatTo * eased);
+    case TweenKind::Float: {
+      const float value = s.floatFrom * (1.0f - eased) + s.floatTo * eased;
+      if (s.inPlace)
+        *s.inPlace = value;
+      else if (s.setFloat)
+        s.setFloat(value);
       return;
+    }
     case TweenKind::Vector:
-      if (s.extra->setVector) s.extra->setVector(Mix(s.from, s.to, eased));
+      if (s.inPlace) {
+        const Vector4 value = Mix(s.from, s.to, eased);
+        std::memcpy(s.inPlace, &value, s.inPlaceFloats * sizeof(float));
+      } else if (s.extra->setVector) {
+        s.extra->setVector(Mix(s.from, s.to, eased));
+      }
       return;
     case TweenKind::Callback:
     case TweenKind::Sequence: return;

@@ -95,6 +95,9 @@ class TweenManager final : public EngineSystem {
   Tween NewFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
   Tween NewVector(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter, const Vector4& end,
                   float duration);
+  // A float (kind Float) or `floats` floats (kind Vector) read and written in
+  // place at `value`, which must outlive the tween.
+  Tween NewInPlace(TweenKind kind, float* value, int floats, const Vector4& end, float duration);
   Tween NewTransform(TweenKind kind, Transform& target, const Vector4& end, float duration);
   Tween NewPunchScale(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity);
   Tween NewPath(Transform& target, std::vector<Vector3> waypoints, float duration, int resolution);
@@ -124,6 +127,9 @@ class TweenManager final : public EngineSystem {
   };
   struct ActiveEntry {
     Slot* slot;  // slots never move, so the frame can skip the chunk look-up
+    // The slot's inPlace, set once: a float tween written in place is
+    // stepped from this entry and the slot's first cache line alone.
+    float* inPlace;
     uint32_t index;
     uint32_t generation;
   };

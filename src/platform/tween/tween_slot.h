@@ -115,6 +115,7 @@ struct Slot {
   bool completeFired : 1 = false;  // nested tweens: OnComplete sent in this loop of the sequence
   bool nested : 1 = false;         // owned by a sequence (see parent)
   bool plainFloat : 1 = false;     // a started float tween that the frame may step the short way
+  uint8_t inPlaceFloats = 0;       // float and vector tweens: the value is this many floats at `inPlace`
   float duration = 0.0f;           // seconds of one loop; the speed until a speed-based tween resolves it
   double position = 0.0;           // seconds into the current loop
   float floatFrom = 0.0f;          // float tweens: from.x and to.x, copied here when the tween starts
@@ -131,6 +132,10 @@ struct Slot {
   double delayLeft = 0.0;
   double childTime = -1.0;  // nested tweens: the sequence-local time last applied
   std::function<float()> getFloat;
+  // The value itself, read when the tween starts and written at each step,
+  // for tweens made without a getter and a setter. The frame's list of
+  // running tweens holds it too, so the short step needs no setter.
+  float* inPlace = nullptr;
   Ref<Object> target;
   Ref<Component> owner;  // see hasOwner: an empty one may be a destroyed owner
   std::function<void()> onUpdate;

@@ -1,5 +1,7 @@
 #include "platform/tween/tweens.h"
 
+#include <type_traits>
+
 namespace engine {
 
 namespace {
@@ -7,6 +9,13 @@ Vector4 Pack(const Vector2& v) { return {v.x, v.y, 0.0f, 0.0f}; }
 Vector4 Pack(const Vector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 Vector4 Pack(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 Vector4 Pack(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+
+// A vector or colour is copied in and out as its floats, so it must be nothing else.
+template <class T, int N>
+float* Floats(T& value) {
+  static_assert(sizeof(T) == N * sizeof(float) && std::is_standard_layout_v<T> && std::is_trivially_copyable_v<T>);
+  return reinterpret_cast<float*>(&value);
+}
 }  // namespace
 
 TweenManager& Tweens::Manager() { return Engine::Get().System<TweenManager>(); }
@@ -40,6 +49,22 @@ Tween Tweens::To(std::function<Color()> getter, std::function<void(const Color&)
                                if (s) s(Color{v.x, v.y, v.z, v.w});
                              },
                              Pack(end), duration);
+}
+
+Tween Tweens::To(float& value, float end, float duration) {
+  return Manager().NewInPlace(TweenKind::Float, &value, 1, Vector4(end, 0.0f, 0.0f, 0.0f), duration);
+}
+
+Tween Tweens::To(Vector2& value, const Vector2& end, float duration) {
+  return Manager().NewInPlace(TweenKind::Vector, Floats<Vector2, 2>(value), 2, Pack(end), duration);
+}
+
+Tween Tweens::To(Vector3& value, const Vector3& end, float duration) {
+  return Manager().NewInPlace(TweenKind::Vector, Floats<Vector3, 3>(value), 3, Pack(end), duration);
+}
+
+Tween Tweens::To(Color& value, const Color& end, float duration) {
+  return Manager().NewInPlace(TweenKind::Vector, Floats<Color, 4>(value), 4, Pack(end), duration);
 }
 
 Tween Tweens::Move(Transform& target, const Vector3& end, float duration) {

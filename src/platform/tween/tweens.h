@@ -154,6 +154,15 @@ class Tweens {
   static Tween To(std::function<Color()> getter, std::function<void(const Color&)> setter, const Color& end,
                   float duration);
 
+  // A value held in place, read when the tween starts and written straight
+  // into `value` at each step, with no getter or setter to call. `value` must
+  // outlive the tween: a field of the component that makes it (the tween ends
+  // with that component) or of the tween's target.
+  static Tween To(float& value, float end, float duration);
+  static Tween To(Vector2& value, const Vector2& end, float duration);
+  static Tween To(Vector3& value, const Vector3& end, float duration);
+  static Tween To(Color& value, const Color& end, float duration);
+
   // --- transforms --------------------------------------------------------
   // World position to `end` (world units) over `duration` seconds.
   static Tween Move(Transform& target, const Vector3& end, float duration);

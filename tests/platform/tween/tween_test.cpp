@@ -119,6 +119,42 @@ TEST_F(TweenTest, FromOverridesTheStartValue) {
   EXPECT_NEAR(value, 2.0f, 1e-4f);
 }
 
+// A value tweened in place moves exactly as the same tween made with a getter
+// and a setter, frame by frame: on the frame's short step, through delays and
+// yoyo loops, from a given start, and inside a sequence.
+TEST_F(TweenTest, AValueTweenedInPlaceMovesAsOneThroughASetter) {
+  struct Case {
+    const char* name;
+    std::function<void(Tween&)> tune;
+  };
+  const Case cases[] = {
+      {"plain", [](Tween&) {}},
+      {"delayed yoyo", [](Tween& t) { t.SetDelay(0.1f).SetLoops(3, LoopType::Yoyo).SetEase(Ease::InOutSine); }},
+      {"from a start", [](Tween& t) { t.From(Vector3(-1.0f, 2.0f, 0.5f)).SetEase(Ease::OutBack); }},
+      {"in a sequence", [](Tween& t) { Tweens::NewSequence().AppendInterval(0.2f).Append(t).SetLoops(2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float inPlace = 2.0f, throughSetter = 2.0f;
+    Vector3 inPlaceVector(1.0f, 0.0f, -3.0f), throughSetterVector = inPlaceVector;
+    Tween tweens[] = {
+        Tweens::To(inPlace, 9.0f, 0.5f),
+        Tweens::To([&] { return throughSetter; }, [&](float v) { throughSetter = v; }, 9.0f, 0.5f),
+        Tweens::To(inPlaceVector, Vector3(4.0f, -2.0f, 8.0f), 0.5f),
+        Tweens::To([&] { return throughSetterVector; }, [&](const Vector3& v) { throughSetterVector = v; },
+                   Vector3(4.0f, -2.0f, 8.0f), 0.5f),
+    };
+    for (Tween& t : tweens) c.tune(t);
+    for (int frame = 0; frame < 120; ++frame) {
+      Step();
+      ASSERT_EQ(inPlace, throughSetter) << "frame " << frame;
+      ASSERT_EQ(inPlaceVector, throughSetterVector) << "frame " << frame;
+    }
+    EXPECT_NE(inPlace, 2.0f);
+    Tweens::KillAll();
+  }
+}
+
 struct LoopCase {
   const char* name;
   int loops;
