@@ -10,7 +10,9 @@
 // engine object tells the lists holding its handlers as it goes, and they make
 // those handlers inert (dropped at the next raise).
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -135,10 +137,13 @@ class HandlerList final : engine::BoundCallables {
       if (h._object) Unbind(*h._object);
   }
 
-  void Add(const Handler<Args...>& handler) {
+  // Inlined, so that the handler a caller builds goes into the list without
+  // a trip through the stack.
+  [[gnu::always_inline]] void Add(const Handler<Args...>& handler) {
     BeforeChange();
     if (handler._object) Bind(*handler._object);
     _items.push_back(handler);
+    Index(_items.size() - 1);
   }
   //   InputManager::OnPointerMove.Add<&SharkMovementController::Turn>(this);
   template <auto Method>
@@ -149,19 +154,25 @@ class HandlerList final : engine::BoundCallables {
   bool Remove(ClassOf<Method>* receiver) { return RemoveLast(Handler<Args...>::template Of<Method>(receiver)); }
 
   // Removes the newest handler equal to `handler`; false when there is none.
-  // Outside a raise the handler is made inert where it stands and the list is
-  // closed up at the next raise (or once half of it is inert), so that taking
-  // out an old handler shifts nothing.
+  // The handler is found through its receiver's handlers alone (see
+  // _byReceiver). The newest handler of the list is simply dropped; any other
+  // is made inert where it stands and the list is closed up at the next raise
+  // (or once half of it is inert), so that taking out an old handler neither
+  // searches nor shifts the rest.
   bool RemoveLast(const Handler<Args...>& handler) {
-    for (size_t i = _items.size(); i-- > 0;) {
-      if (!(_items[i] == handler)) continue;
-      BeforeChange();
-      if (handler._object) Unbind(*handler._object);
-      _items[i].MakeInert();
-      if (++_inert * 2 > _items.size() && _raising == 0) DropInert();
+    if (!handler._receiver) return false;  // inert handlers have none, and no other is without
+    const int32_t place = Unlink(handler);
+    if (place < 0) return false;
+    BeforeChange();
+    if (handler._object) Unbind(*handler._object);
+    if (static_cast<size_t>(place) + 1 == _items.size() && _raising == 0) {
+      _items.pop_back();
+      _olderSame.pop_back();
       return true;
     }
-    return false;
+    _items[static_cast<size_t>(place)].MakeInert();
+    if (++_inert * 2 > _items.size() && _raising == 0) DropInert();
+    return true;
   }
 
   void Invoke(Args... args) {
@@ -215,6 +226,7 @@ class HandlerList final : engine::BoundCallables {
     // passes over them without a copy.
     for (Handler<Args...>& h : _items) {
       if (h._object != &object) continue;
+      Unlink(h);
       h.MakeInert();
       ++_inert;
     }
@@ -224,10 +236,113 @@ class HandlerList final : engine::BoundCallables {
   }
 
   // Out of line: the raise that checks for it stays small enough to inline.
+  // The index follows the handlers to their new places: no inert handler is
+  // in it, so every place it names has one.
   [[gnu::noinline, gnu::cold]] void DropInert() {
     BeforeChange();
-    std::erase_if(_items, [](const Handler<Args...>& h) { return h.inert(); });
+    _newPlace.resize(_items.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < _items.size(); ++i) {
+      if (_items[i].inert()) continue;
+      _newPlace[i] = static_cast<int32_t>(kept);
+      if (kept != i) MoveHandler(_items[kept], _items[i]);
+      _olderSame[kept] = _olderSame[i];
+      ++kept;
+    }
+    _items.resize(kept);
+    _olderSame.resize(kept);
+    for (int32_t& older : _olderSame)
+      if (older >= 0) older = _newPlace[static_cast<size_t>(older)];
+    for (Bucket& bucket : _byReceiver)
+      if (bucket.newest >= 0) bucket.newest = _newPlace[static_cast<size_t>(bucket.newest)];
     _inert = 0;
+  }
+
+  // Word by word: compilers make a plain assignment (the member pointer's
+  // bytes) a string move, whose start-up costs more than the rest of the loop.
+  static void MoveHandler(Handler<Args...>& to, const Handler<Args...>& from) {
+    static_assert(std::is_trivially_copyable_v<Handler<Args...>> && sizeof(Handler<Args...>) % 8 == 0);
+    auto* out = reinterpret_cast<unsigned char*>(&to);
+    const auto* in = reinterpret_cast<const unsigned char*>(&from);
+    for (size_t k = 0; k < sizeof(Handler<Args...>); k += 8) {
+      uint64_t word;
+      std::memcpy(&word, in + k, 8);
+      std::memcpy(out + k, &word, 8);
+    }
+  }
+
+  // The receivers' handlers, found without a search of the list: a table
+  // (open addressing, linear probing) from each receiver to the place of its
+  // newest handler, and from each place to the next older handler of the
+  // same receiver. Inert handlers are never in it. A receiver stays in the
+  // table after its last handler goes, until the table is next built.
+  struct Bucket {
+    const void* receiver = nullptr;  // none: the bucket is free
+    int32_t newest = -1;             // -1: the receiver has no handler now
+  };
+
+  size_t BucketOf(const void* receiver) const {
+    const auto bits = reinterpret_cast<uintptr_t>(receiver);
+    return static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32) & (_byReceiver.size() - 1);
+  }
+
+  Bucket* Find(const void* receiver) {
+    if (_byReceiver.empty()) return nullptr;
+    for (size_t b = BucketOf(receiver);; b = (b + 1) & (_byReceiver.size() - 1)) {
+      Bucket& bucket = _byReceiver[b];
+      if (bucket.receiver == receiver) return &bucket;
+      if (!bucket.receiver) return nullptr;
+    }
+  }
+
+  // Takes the newest handler equal to `handler` out of the index; its place,
+  // or -1 when there is none.
+  int32_t Unlink(const Handler<Args...>& handler) {
+    Bucket* bucket = Find(handler._receiver);
+    if (!bucket) return -1;
+    int32_t newer = -1;
+    for (int32_t i = bucket->newest; i >= 0; newer = i, i = _olderSame[static_cast<size_t>(i)]) {
+      if (!(_items[static_cast<size_t>(i)] == handler)) continue;
+      (newer < 0 ? bucket->newest : _olderSame[static_cast<size_t>(newer)]) = _olderSame[static_cast<size_t>(i)];
+      return i;
+    }
+    return -1;
+  }
+
+  // Files the handler just added at the end as its receiver's newest.
+  void Index(size_t place) {
+    _olderSame.push_back(-1);
+    // The table is kept at most half full.
+    if ((_receivers + 1) * 2 > _byReceiver.size()) {
+      Reindex();
+      return;
+    }
+    Link(place);
+  }
+
+  void Link(size_t place) {
+    const void* receiver = _items[place]._receiver;
+    if (!receiver) return;
+    size_t b = BucketOf(receiver);
+    while (_byReceiver[b].receiver && _byReceiver[b].receiver != receiver) b = (b + 1) & (_byReceiver.size() - 1);
+    Bucket& bucket = _byReceiver[b];
+    if (!bucket.receiver) ++_receivers;
+    bucket.receiver = receiver;
+    _olderSame[place] = bucket.newest;
+    bucket.newest = static_cast<int32_t>(place);
+  }
+
+  // Builds the index afresh for the handlers there are, with room for as
+  // many receivers again before the next build.
+  void Reindex() {
+    size_t buckets = 16;
+    while (buckets < _items.size() * 4) buckets *= 2;
+    _byReceiver.assign(buckets, Bucket{});
+    _receivers = 0;
+    for (size_t place = 0; place < _items.size(); ++place) {
+      _olderSame[place] = -1;
+      if (!_items[place].inert()) Link(place);
+    }
   }
 
   std::vector<Handler<Args...>> _items;
@@ -235,6 +350,10 @@ class HandlerList final : engine::BoundCallables {
   size_t _inert = 0;  // handlers in _items whose receiver was destroyed
   int _raising = 0;
   bool _walked = false;  // the current storage is being walked by a raise
+  std::vector<Bucket> _byReceiver;  // a power of two long, or empty
+  std::vector<int32_t> _olderSame;  // per place in _items; -1 past the oldest
+  std::vector<int32_t> _newPlace;   // DropInert's work space, kept for its room
+  size_t _receivers = 0;            // receivers in _byReceiver
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -117,6 +119,38 @@ TEST_F(EventBusTest, EqualityIsReceiverAndOperation) {
   ping.RemoveListener<&Listener::A>(&x);
   ping.Execute();
   EXPECT_EQ(Take(), (Calls{"y.A"}));
+}
+
+// Long runs of subscribing, unsubscribing and raising over many receivers,
+// with duplicates and removals of handlers that are not there, call exactly
+// what a plain list would: the newest equal handler goes, the order stays.
+// The list grows past its first room and closes up many times on the way.
+TEST_F(EventBusTest, ManyChangesCallWhatAPlainListWould) {
+  Ping& ping = hub.Get<Ping>();
+  std::vector<Listener> listeners;
+  for (int i = 0; i < 40; ++i) listeners.push_back({"l" + std::to_string(i), &journal});
+  using Entry = std::pair<Listener*, bool>;  // receiver, and B rather than A
+  std::vector<Entry> model;
+  std::mt19937 rng(5);
+  for (int step = 0; step < 4000; ++step) {
+    Listener* who = &listeners[rng() % listeners.size()];
+    const bool b = rng() % 2 == 1;
+    const unsigned what = rng() % 16;
+    if (what < 7) {
+      b ? ping.AddListener<&Listener::B>(who) : ping.AddListener<&Listener::A>(who);
+      model.emplace_back(who, b);
+    } else if (what < 15) {
+      b ? ping.RemoveListener<&Listener::B>(who) : ping.RemoveListener<&Listener::A>(who);
+      const auto newest = std::find(model.rbegin(), model.rend(), Entry{who, b});
+      if (newest != model.rend()) model.erase(std::next(newest).base());
+    } else {
+      ping.Execute();
+      Calls expected;
+      for (const auto& [listener, isB] : model) expected.push_back(listener->id + (isB ? ".B" : ".A"));
+      ASSERT_EQ(Take(), expected) << "step " << step;
+    }
+  }
+  EXPECT_EQ(ping.ListenerCount(), model.size());
 }
 
 TEST_F(EventBusTest, TypedAndParameterlessChannelsAreIndependent) {
