@@ -4,7 +4,9 @@
 // goes. Reports heap allocations per call too.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "alloc_counter.h"
 #include "persistence/helper.h"
@@ -125,6 +127,56 @@ void BM_Deserialize(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(game::Helper::Deserialize<game::SaveState>(xml));
 }
 BENCHMARK(BM_Deserialize)->Unit(benchmark::kMicrosecond);
+
+// Save() of the played game beside its floor, in turns within each iteration
+// so that the machine's load meets all of them alike. The floor is what the
+// stored format asks of any save: the key text's MD5 digest, Triple DES over
+// the save's XML and Base64 of the result, over the same bytes after the same
+// change. It runs on a cipher memo of its own, as the save does on the
+// game's, so both re-encrypt only the blocks the change touched; the whole
+// text through the cipher (what a save without the memo pays) is timed too.
+// Saving is shown twice: up to the store's entry in memory, and with the
+// store's file written (without the disk sync).
+void BM_SaveBesideFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  game::SaveManager& store = Store();
+  store.state = FiftyLevelState();
+  game::SaveState other = store.state;
+  other.currentCurrencyAmount += 7;
+  const std::string texts[2] = {game::Helper::Serialize(store.state), game::Helper::Serialize(other)};
+  engine::crypto::TripleDesMemo floorMemo;
+  double inMemoryNs = 0, writtenNs = 0, floorNs = 0, wholeNs = 0;
+  size_t turn = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    store.state.currentCurrencyAmount = engine::math::WrapAdd(store.state.currentCurrencyAmount, 7);
+    engine::Prefs::SetString(game::SaveManager::kSaveKey, game::Helper::Encrypt(game::Helper::Serialize(store.state)));
+    const auto t1 = Clock::now();
+    store.state.currentCurrencyAmount = engine::math::WrapAdd(store.state.currentCurrencyAmount, 7);
+    store.SaveWithoutSync();
+    const auto t2 = Clock::now();
+    const std::string& text = texts[turn++ % 2];
+    benchmark::DoNotOptimize(
+        engine::crypto::Base64Encode(floorMemo.Encrypt(engine::crypto::Md5(game::Helper::hash()), text)));
+    const auto t3 = Clock::now();
+    benchmark::DoNotOptimize(
+        engine::crypto::Base64Encode(engine::crypto::TripleDesEncrypt(engine::crypto::Md5(game::Helper::hash()), text)));
+    const auto t4 = Clock::now();
+    inMemoryNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    writtenNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    floorNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+    wholeNs += std::chrono::duration<double, std::nano>(t4 - t3).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["save_in_memory_us"] = inMemoryNs / n / 1e3;
+  state.counters["save_written_us"] = writtenNs / n / 1e3;
+  state.counters["floor_us"] = floorNs / n / 1e3;
+  state.counters["floor_whole_text_us"] = wholeNs / n / 1e3;
+  state.counters["in_memory_over_floor"] = inMemoryNs / floorNs;
+  state.counters["written_over_floor"] = writtenNs / floorNs;
+  state.counters["written_over_whole_text_floor"] = writtenNs / wholeNs;
+}
+BENCHMARK(BM_SaveBesideFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_FlushWithoutSync(benchmark::State& state) {
   Store();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,10 @@ json ParseCheckingShape(const std::string& text) {
 }
 
 bool IsUtf8(const std::string& text) {
+  // Plain ASCII (every Base64 text, so every saved game) is UTF-8 as it
+  // stands; only other text is worth handing to the JSON writer to check,
+  // which escapes it whole on the way.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return true;
   try {
     (void)json(text).dump();
     return true;
