@@ -510,12 +510,12 @@ void WorldRenderer::Submit(const Batch& batch, bool outlinePass, RenderStats& st
   const GpuMesh& mesh = batch.mesh ? *batch.mesh : _box;
   if (mesh.indexCount == 0) return;
   const std::vector<Instance>* instances = &batch.instances;
-  std::vector<Instance> outlined;
   if (outlinePass) {
+    _outlined.clear();
     for (const Instance& i : batch.instances)
-      if (i.outline.w > 0.0f) outlined.push_back(i);
-    if (outlined.empty()) return;
-    instances = &outlined;
+      if (i.outline.w > 0.0f) _outlined.push_back(i);
+    if (_outlined.empty()) return;
+    instances = &_outlined;
   }
   glUniform1f(_uOutlinePass, outlinePass ? 1.0f : 0.0f);
   glUniform1f(_uLit, batch.lit && !outlinePass ? 1.0f : 0.0f);
@@ -596,11 +596,13 @@ RenderStats WorldRenderer::Draw(int width, int height) {
     glDeleteTextures(1, &entry.second.name);
     return true;
   });
-  std::vector<const engine::Camera*> cameras;
+  std::vector<const engine::Camera*>& cameras = _cameras;
+  cameras.clear();
   for (const auto& ref : engine::Camera::allCameras())
     if (const engine::Camera* c = ref.get(); c && c->isActiveAndEnabled() && !c->targetTexture) cameras.push_back(c);
-  std::stable_sort(cameras.begin(), cameras.end(),
-                   [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+  if (cameras.size() > 1)
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
   glViewport(0, 0, width, height);
   const Color clear = cameras.empty() ? kSeaSurface : cameras.front()->backgroundColor;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);

@@ -112,6 +112,8 @@ class WorldRenderer {
   std::map<std::tuple<const GpuMesh*, GLuint, bool>, Batch> _opaque;
   std::map<GLuint, Batch> _sprites;  // by texture
   Batch _water, _floor, _particles;
+  std::vector<Instance> _outlined;  // the rim pass's share of a batch
+  std::vector<const engine::Camera*> _cameras;
   bool _sceneHasWater = false;
   bool _instancing = true;
   // World units past its box that a rim may reach: the widest seen so far, and
