@@ -169,7 +169,8 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
     _creationFrame = frame;
     _firstMadeInCreationFrame = _active.size();
   }
-  _active.push_back({&s, nullptr, index, s.generation});
+  s.index = index;
+  _active.push_back({&s, nullptr});
   // Tied by default to the component whose hook (or routine, or tween
   // callback) is running, so that it can never outlive it.
   if (Component* owner = Component::Running()) {
@@ -346,7 +347,7 @@ void TweenManager::AfterUpdate() {
     // The next slots are a few steps ahead in memory; ask for them early.
     if (i + kPrefetchAhead < count) Prefetch(_active[i + kPrefetchAhead].slot);
     Slot& s = *entry.slot;
-    if (s.generation != entry.generation || s.nested) {
+    if (s.state != SlotState::Alive || s.nested) {
       _activeDirty = true;
       continue;
     }
@@ -366,7 +367,7 @@ void TweenManager::AfterUpdate() {
         continue;
       }
     }
-    Advance(entry.index, dt);
+    Advance(s.index, dt);
   }
   _updating = false;
 
@@ -375,10 +376,11 @@ void TweenManager::AfterUpdate() {
     size_t out = 0;
     for (const ActiveEntry& entry : _active) {
       const Slot& s = *entry.slot;
-      if (s.generation == entry.generation && !s.nested) _active[out++] = entry;
+      if (s.state == SlotState::Alive && !s.nested) _active[out++] = entry;
     }
     _active.resize(out);
   }
+  // The list no longer names an ended tween's slot, so the slots may be reused.
   ReleaseIfIdle();
 }
 
@@ -793,7 +795,6 @@ void TweenManager::End(uint32_t index, bool complete) {
   else
     MarkDead(index);
   --_callbackDepth;
-  ReleaseIfIdle();
 }
 
 void TweenManager::ReleaseIfIdle() {
@@ -820,17 +821,15 @@ int TweenManager::KillWhere(bool complete, Pick&& pick) {
   ++_callbackDepth;
   const size_t n = _active.size();
   for (size_t i = 0; i < n; ++i) {
-    const ActiveEntry entry = _active[i];
-    Slot& s = SlotAt(entry.index);
-    if (s.generation != entry.generation || s.parent >= 0 || !pick(s)) continue;
+    Slot& s = *_active[i].slot;
+    if (s.state != SlotState::Alive || s.parent >= 0 || !pick(s)) continue;
     ++count;
     if (complete)
-      CompleteSlot(entry.index);
+      CompleteSlot(s.index);
     else
-      MarkDead(entry.index);
+      MarkDead(s.index);
   }
   --_callbackDepth;
-  ReleaseIfIdle();
   return count;
 }
 

@@ -8,8 +8,9 @@
 // a tween's callback) starts at that frame's time: its first step is the next
 // frame's, so a one-second delayed call fires together with a one-second
 // timed routine made at the same moment. Slots of ended tweens are
-// recycled only between passes, never while one of their callbacks may still
-// be on the stack.
+// recycled only at the end of a frame's pass, once the list of running
+// tweens has let go of them (so an entry of that list always names its own
+// tween), never while one of their callbacks may still be on the stack.
 //
 // Game code uses the Tweens shortcuts (tweens.h) and the Tween handles; this
 // class is what they call.
@@ -130,8 +131,6 @@ class TweenManager final : public EngineSystem {
     // The slot's inPlace, set once: a float tween written in place is
     // stepped from this entry and the slot's first cache line alone.
     float* inPlace;
-    uint32_t index;
-    uint32_t generation;
   };
   // The tweens one owner has made (with their generations; ended ones stay
   // until the list is next tidied). The frame checks each owner once, not

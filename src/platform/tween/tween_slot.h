@@ -136,6 +136,7 @@ struct Slot {
   // for tweens made without a getter and a setter. The frame's list of
   // running tweens holds it too, so the short step needs no setter.
   float* inPlace = nullptr;
+  uint32_t index = 0;  // where the slot is, for the list of running tweens that names it
   Ref<Object> target;
   Ref<Component> owner;  // see hasOwner: an empty one may be a destroyed owner
   std::function<void()> onUpdate;
