@@ -100,8 +100,8 @@ class Transform final : public Component {
   // every frame under spawn points that never do). Each member holds exactly
   // what the walk up the chain computes, so results do not change by a bit.
   struct ParentFrame {
-    Vector3 position{0.0f};  // the parent's local position; its world position when it is a root
-    Vector3 scale{1.0f};     // the parent's lossyScale()
+    Vector3 position{0.0f};                       // the parent's local position; its world position when it is a root
+    Vector3 scale{1.0f};                          // the parent's lossyScale()
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};  // the parent's rotation()
     Quaternion inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
@@ -128,8 +128,8 @@ class Transform final : public Component {
   Vector3 _localScale{1.0f};
   Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool _frameValid = false;
-  mutable bool _parentIsRoot = false;       // set with the copy: its position is the parent's world position
-  mutable bool _childFramesHeld = false;    // some child may hold a copy of this one's pose
+  mutable bool _parentIsRoot = false;     // set with the copy: its position is the parent's world position
+  mutable bool _childFramesHeld = false;  // some child may hold a copy of this one's pose
   mutable ParentFrame _frame;
   std::vector<Transform*> _children;
 };

@@ -89,7 +89,9 @@ Vector3 WalkInverse(const Transform* t, const Vector3& world) {
 Quaternion WalkRotation(const Transform* t) {
   return t->parent() ? WalkRotation(t->parent()) * t->localRotation() : t->localRotation();
 }
-Vector3 WalkScale(const Transform* t) { return t->parent() ? WalkScale(t->parent()) * t->localScale() : t->localScale(); }
+Vector3 WalkScale(const Transform* t) {
+  return t->parent() ? WalkScale(t->parent()) * t->localScale() : t->localScale();
+}
 
 void ExpectSameAsTheWalk(const Transform& t, const std::string& step) {
   const std::string where = step + ", " + t.gameObject().name();
@@ -120,9 +122,15 @@ TEST_F(TransformTest, WorldPosesFollowEveryChangeAboveThemExactly) {
     std::function<void()> change;
   } steps[] = {
       {"as built", [] {}},
-      {"root moved", [&] { root.SetPosition({2.5f, -1.25f, 8.0f}); }},
+      {"root moved",
+       [&] {
+         root.SetPosition({2.5f, -1.25f, 8.0f});
+       }},
       {"root turned", [&] { root.SetRotation(math::Euler(40, -15, 9)); }},
-      {"root scaled", [&] { root.SetLocalScale({0.5f, 3.0f, 1.25f}); }},
+      {"root scaled",
+       [&] {
+         root.SetLocalScale({0.5f, 3.0f, 1.25f});
+       }},
       {"mid turned in world",
        [&] {
          const Quaternion world = math::Euler(7, 200, -31);
@@ -130,7 +138,10 @@ TEST_F(TransformTest, WorldPosesFollowEveryChangeAboveThemExactly) {
          mid.SetRotation(world);
          EXPECT_EQ(mid.localRotation(), want);
        }},
-      {"mid placed in world", [&] { mid.SetPosition({-3.3f, 5.5f, 1.7f}); }},
+      {"mid placed in world",
+       [&] {
+         mid.SetPosition({-3.3f, 5.5f, 1.7f});
+       }},
       {"leaf placed in world",
        [&] {
          const Vector3 world{9.1f, -4.4f, 0.2f};
@@ -139,13 +150,25 @@ TEST_F(TransformTest, WorldPosesFollowEveryChangeAboveThemExactly) {
          EXPECT_EQ(leaf.localPosition(), want);
        }},
       {"mid under other", [&] { mid.SetParent(&other, true); }},
-      {"old root moved", [&] { root.Translate({1, 1, 1}); }},
-      {"other turned about a point", [&] { other.RotateAround({1, 0, 1}, math::kUp, 35); }},
+      {"old root moved",
+       [&] {
+         root.Translate({1, 1, 1});
+       }},
+      {"other turned about a point",
+       [&] {
+         other.RotateAround({1, 0, 1}, math::kUp, 35);
+       }},
       {"mid made a root", [&] { mid.SetParent(nullptr, false); }},
-      {"mid rotated in self space", [&] { mid.Rotate({10, 20, 30}); }},
+      {"mid rotated in self space",
+       [&] {
+         mid.Rotate({10, 20, 30});
+       }},
       {"mid back under root", [&] { mid.SetParent(&root, false); }},
       {"root under other", [&] { root.SetParent(&other, true); }},
-      {"other scaled to nothing on x", [&] { other.SetLocalScale({0, 1, 1}); }},
+      {"other scaled to nothing on x",
+       [&] {
+         other.SetLocalScale({0, 1, 1});
+       }},
   };
   for (const auto& s : steps) {
     s.change();
