@@ -156,9 +156,11 @@ class HandlerList final : engine::BoundCallables {
   // Removes the newest handler equal to `handler`; false when there is none.
   // The handler is found through its receiver's handlers alone (see
   // _byReceiver). The newest handler of the list is simply dropped; any other
-  // is made inert where it stands and the list is closed up at the next raise
-  // (or once half of it is inert), so that taking out an old handler neither
-  // searches nor shifts the rest.
+  // is made inert where it stands and the list is closed up at the next raise,
+  // so that taking out an old handler neither searches nor shifts the rest.
+  // Lists that change many times between raises close up once seven eighths
+  // of them are inert: a raise never walks the inert ones, so the room they
+  // take matters less than closing up seldom.
   bool RemoveLast(const Handler<Args...>& handler) {
     if (!handler._receiver) return false;  // inert handlers have none, and no other is without
     const int32_t place = Unlink(handler);
@@ -171,7 +173,7 @@ class HandlerList final : engine::BoundCallables {
       return true;
     }
     _items[static_cast<size_t>(place)].MakeInert();
-    if (++_inert * 2 > _items.size() && _raising == 0) DropInert();
+    if (++_inert * 8 > _items.size() * 7 && _raising == 0) DropInert();
     return true;
   }
 
