@@ -533,6 +533,7 @@ void Engine::DestroyObjectTree(GameObject& root, const Scene* unloading) {
       auto& v = p->_children;
       v.erase(std::remove(v.begin(), v.end(), &t), v.end());
       t._parent = nullptr;
+      t.Reparented();
     } else if (root._scene) {
       root._scene->RemoveRoot(root);
     }

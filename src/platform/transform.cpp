@@ -11,6 +11,11 @@ namespace engine {
 namespace {
 uint64_t s_hierarchyVersion = 0;
 // Roots are ordered by their scene's list; children by their parent's.
+// A zero scale maps every point to the origin; its inverse keeps them there.
+Vector3 Unscale(const Vector3& v, const Vector3& s) {
+  return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
+}
+
 std::vector<GameObject*>& SiblingsOf(Transform& t) {
   static std::vector<GameObject*> none;
   Scene* scene = t.gameObject().scene();
@@ -103,6 +108,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     go._scene->RemoveRoot(go);
   }
   _parent = parent;
+  Reparented();
   ++s_hierarchyVersion;
   if (parent) {
     parent->_children.push_back(this);
@@ -122,6 +128,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     _localScale = {parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                    parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                    parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z};
+    Moved();
   }
   if (Engine::Exists()) Engine::Get().SyncLifecycle(go);
 }
@@ -130,19 +137,21 @@ void Transform::DetachChildren() {
   while (!_children.empty()) _children.back()->SetParent(nullptr, true);
 }
 
-Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vector3 Transform::position() const { return _parent ? ParentPoint(_localPosition) : _localPosition; }
 
 void Transform::SetPosition(const Vector3& world) {
-  _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+  _localPosition = _parent ? ParentInverse(world) : world;
+  Moved();
 }
 
-Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+Quaternion Transform::rotation() const { return _parent ? Frame().rotation * _localRotation : _localRotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
-  _localRotation = glm::normalize(_parent ? glm::inverse(_parent->rotation()) * world : world);
+  _localRotation = glm::normalize(_parent ? Frame().inverseRotation * world : world);
+  Moved();
 }
 
-Vector3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+Vector3 Transform::lossyScale() const { return _parent ? Frame().scale * _localScale : _localScale; }
 
 void Transform::SetForward(const Vector3& direction) { SetRotation(math::LookRotation(direction, math::kUp)); }
 
@@ -171,15 +180,50 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   const Vector3 p = _localPosition + _localRotation * (_localScale * local);
-  return _parent ? _parent->TransformPoint(p) : p;
+  return _parent ? ParentPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  const Vector3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
-  const Vector3 unrotated = glm::inverse(_localRotation) * (inParent - _localPosition);
-  return {_localScale.x != 0 ? unrotated.x / _localScale.x : 0.0f,
-          _localScale.y != 0 ? unrotated.y / _localScale.y : 0.0f,
-          _localScale.z != 0 ? unrotated.z / _localScale.z : 0.0f};
+  const Vector3 inParent = _parent ? ParentInverse(world) : world;
+  return Unscale(glm::inverse(_localRotation) * (inParent - _localPosition), _localScale);
+}
+
+void Transform::DropChildFrames() {
+  _childFramesHeld = false;
+  for (Transform* child : _children) {
+    child->_frameValid = false;
+    child->Moved();
+  }
+}
+
+void Transform::Reparented() {
+  _frameValid = false;
+  DropChildFrames();
+}
+
+void Transform::FillFrame() const {
+  const Transform& parent = *_parent;
+  _frame.position = parent._localPosition;
+  _frame.scale = parent.lossyScale();
+  _frame.rotation = parent.rotation();
+  _frame.inverseRotation = glm::inverse(_frame.rotation);
+  _parentIsRoot = parent._parent == nullptr;
+  _frameValid = true;
+  parent._childFramesHeld = true;
+}
+
+// Below a root parent one level of the walk is the whole walk, done here from
+// the copy; deeper chains go on up from the parent.
+Vector3 Transform::ParentPoint(const Vector3& p) const {
+  const ParentFrame& f = Frame();
+  if (!_parentIsRoot) return _parent->TransformPoint(p);
+  return f.position + f.rotation * (f.scale * p);
+}
+
+Vector3 Transform::ParentInverse(const Vector3& world) const {
+  const ParentFrame& f = Frame();
+  if (!_parentIsRoot) return _parent->InverseTransformPoint(world);
+  return Unscale(f.inverseRotation * (world - f.position), f.scale);
 }
 
 }  // namespace engine

@@ -39,11 +39,20 @@ class Transform final : public Component {
 
   // --- local pose ------------------------------------------------------
   const Vector3& localPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+  void SetLocalPosition(const Vector3& p) {
+    _localPosition = p;
+    Moved();
+  }
   const Quaternion& localRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+  void SetLocalRotation(const Quaternion& q) {
+    _localRotation = glm::normalize(q);
+    Moved();
+  }
   const Vector3& localScale() const { return _localScale; }
-  void SetLocalScale(const Vector3& s) { _localScale = s; }
+  void SetLocalScale(const Vector3& s) {
+    _localScale = s;
+    Moved();
+  }
   // Local rotation as Euler degrees, each in 0..360.
   Vector3 localEulerAngles() const { return math::ToEuler(_localRotation); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
@@ -85,11 +94,43 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Engine;
   friend class PhysicsWorld;  // fetches the fields below ahead of its pass over the colliders
+
+  // The parent's world pose as this child's world reads and writes use it,
+  // copied on first use so that they need not visit the parent (prey move
+  // every frame under spawn points that never do). Each member holds exactly
+  // what the walk up the chain computes, so results do not change by a bit.
+  struct ParentFrame {
+    Vector3 position{0.0f};                       // the parent's local position; its world position when it is a root
+    Vector3 scale{1.0f};                          // the parent's lossyScale()
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};  // the parent's rotation()
+    Quaternion inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+
+  // This transform's world pose changed: children that copied it copy again.
+  void Moved() {
+    if (_childFramesHeld) DropChildFrames();
+  }
+  void DropChildFrames();
+  // Its parent changed: its own copy and those below it are stale.
+  void Reparented();
+  const ParentFrame& Frame() const {
+    if (!_frameValid) FillFrame();
+    return _frame;
+  }
+  void FillFrame() const;
+  // The parent's TransformPoint and InverseTransformPoint, through the copy.
+  Vector3 ParentPoint(const Vector3& p) const;
+  Vector3 ParentInverse(const Vector3& world) const;
+
   // What moving and placing a root object reads comes first and close together.
   Transform* _parent = nullptr;  // owned by the engine; kept in step with _children
   Vector3 _localPosition{0.0f};
   Vector3 _localScale{1.0f};
   Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool _frameValid = false;
+  mutable bool _parentIsRoot = false;     // set with the copy: its position is the parent's world position
+  mutable bool _childFramesHeld = false;  // some child may hold a copy of this one's pose
+  mutable ParentFrame _frame;
   std::vector<Transform*> _children;
 };
 

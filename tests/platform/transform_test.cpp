@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine_fixture.h"
 #include "platform/engine.h"
 #include "vector_near.h"
@@ -68,6 +71,109 @@ TEST_F(TransformTest, WorldPoseComposesThroughParents) {
   EXPECT_THAT(child->transform().localPosition(), VectorNear({-2, 0, 0}, 1e-4f));
   EXPECT_THAT(parent->transform().InverseTransformPoint(parent->transform().TransformPoint({1, 2, 3})),
               VectorNear({1, 2, 3}, 1e-4f));
+}
+
+// The walk up the parent chain that defines a world pose. Whatever a transform
+// keeps between reads must agree with it bit for bit: recorded rounds replay
+// the same only if every world pose is computed the same way.
+Vector3 WalkPoint(const Transform* t, Vector3 p) {
+  for (; t; t = t->parent()) p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+  return p;
+}
+Vector3 WalkInverse(const Transform* t, const Vector3& world) {
+  if (!t) return world;
+  const Vector3 v = glm::inverse(t->localRotation()) * (WalkInverse(t->parent(), world) - t->localPosition());
+  const Vector3& s = t->localScale();
+  return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
+}
+Quaternion WalkRotation(const Transform* t) {
+  return t->parent() ? WalkRotation(t->parent()) * t->localRotation() : t->localRotation();
+}
+Vector3 WalkScale(const Transform* t) {
+  return t->parent() ? WalkScale(t->parent()) * t->localScale() : t->localScale();
+}
+
+void ExpectSameAsTheWalk(const Transform& t, const std::string& step) {
+  const std::string where = step + ", " + t.gameObject().name();
+  const Vector3 probe{0.3f, -1.7f, 2.9f};
+  EXPECT_EQ(t.position(), WalkPoint(t.parent(), t.localPosition())) << where;
+  EXPECT_EQ(t.rotation(), WalkRotation(&t)) << where;
+  EXPECT_EQ(t.lossyScale(), WalkScale(&t)) << where;
+  EXPECT_EQ(t.TransformPoint(probe), WalkPoint(&t, probe)) << where;
+  EXPECT_EQ(t.InverseTransformPoint(probe), WalkInverse(&t, probe)) << where;
+}
+
+TEST_F(TransformTest, WorldPosesFollowEveryChangeAboveThemExactly) {
+  Transform& root = GameObject::Create("root")->transform();
+  Transform& mid = GameObject::Create("mid", &root)->transform();
+  Transform& leaf = GameObject::Create("leaf", &mid)->transform();
+  Transform& other = GameObject::Create("other")->transform();
+  root.SetLocalPosition({4.1f, 0.7f, -3.3f});
+  root.SetLocalRotation(math::Euler(13, 71, 5));
+  root.SetLocalScale({1.5f, 0.75f, 2.25f});
+  mid.SetLocalPosition({-1.9f, 2.2f, 0.4f});
+  mid.SetLocalRotation(math::Euler(-20, 33, 47));
+  leaf.SetLocalPosition({0.6f, -0.2f, 1.1f});
+  other.SetLocalPosition({-7, 1, 9});
+  other.SetLocalRotation(math::Euler(0, -110, 0));
+
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } steps[] = {
+      {"as built", [] {}},
+      {"root moved",
+       [&] {
+         root.SetPosition({2.5f, -1.25f, 8.0f});
+       }},
+      {"root turned", [&] { root.SetRotation(math::Euler(40, -15, 9)); }},
+      {"root scaled",
+       [&] {
+         root.SetLocalScale({0.5f, 3.0f, 1.25f});
+       }},
+      {"mid turned in world",
+       [&] {
+         const Quaternion world = math::Euler(7, 200, -31);
+         const Quaternion want = glm::normalize(glm::inverse(WalkRotation(&root)) * world);
+         mid.SetRotation(world);
+         EXPECT_EQ(mid.localRotation(), want);
+       }},
+      {"mid placed in world",
+       [&] {
+         mid.SetPosition({-3.3f, 5.5f, 1.7f});
+       }},
+      {"leaf placed in world",
+       [&] {
+         const Vector3 world{9.1f, -4.4f, 0.2f};
+         const Vector3 want = WalkInverse(&mid, world);
+         leaf.SetPosition(world);
+         EXPECT_EQ(leaf.localPosition(), want);
+       }},
+      {"mid under other", [&] { mid.SetParent(&other, true); }},
+      {"old root moved",
+       [&] {
+         root.Translate({1, 1, 1});
+       }},
+      {"other turned about a point",
+       [&] {
+         other.RotateAround({1, 0, 1}, math::kUp, 35);
+       }},
+      {"mid made a root", [&] { mid.SetParent(nullptr, false); }},
+      {"mid rotated in self space",
+       [&] {
+         mid.Rotate({10, 20, 30});
+       }},
+      {"mid back under root", [&] { mid.SetParent(&root, false); }},
+      {"root under other", [&] { root.SetParent(&other, true); }},
+      {"other scaled to nothing on x",
+       [&] {
+         other.SetLocalScale({0, 1, 1});
+       }},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    for (const Transform* t : {&root, &mid, &leaf, &other}) ExpectSameAsTheWalk(*t, s.step);
+  }
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose) {

@@ -33,11 +33,22 @@ class AnimatorList {
   void Advance(float dt) {
     Compact();
     const size_t count = _items.size();
-    for (size_t i = 0; i < count; ++i)
+    constexpr size_t kAhead = 8;  // animators live all over the heap: ask for the next ones early
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) Fetch(_items[i + kAhead]);
       if (Animator* a = _items[i]) a->Advance(dt);
+    }
   }
 
  private:
+  // The lines an advance reads: the controller and speed, the events, the bound controller and layer states.
+  static void Fetch(const Animator* a) {
+    if (!a) return;
+    __builtin_prefetch(&a->runtimeAnimatorController);
+    __builtin_prefetch(&a->events);
+    __builtin_prefetch(&a->_bound);
+    __builtin_prefetch(&a->_layers);
+  }
   bool Holds(const Animator& a) const {
     const auto slot = static_cast<size_t>(a._systemSlot);
     return a._systemSlot >= 0 && slot < _items.size() && _items[slot] == &a;

@@ -325,6 +325,7 @@ void PhysicsWorld::Sync(bool step, float dt) {
         FetchFields(a.collider->isTrigger, a.collider->center);
       }
       FetchFields(a.transform->_parent, a.transform->localRotation());
+      FetchFields(a.transform->_frameValid, a.transform->_frame.rotation);
       if (step && a.body) FetchFields(a.body->velocity, a.body->_slot);
     }
     Proxy& p = _proxies[i];
