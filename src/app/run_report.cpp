@@ -199,7 +199,8 @@ void RunReport::AfterFrame() {
         break;
       }
   if (level->eatenBy.empty()) level->eatenBy = PlayersEater();
-  // A shark that eats the player ends the level without the failure event.
+  // A level whose ending came without the failure event (a state set by a
+  // scene of its own) still counts as lost.
   if (const game::GameManager* manager = game::GameManager::Instance.get()) {
     const game::GameState state = manager->State();
     if (state == game::GameState::EndingStarted || state == game::GameState::GameFinished ||

@@ -56,6 +56,9 @@ namespace {
 constexpr float kStuckPlaySeconds = 600.0f;
 // A level played this often without moving on holds the run there.
 constexpr int kPlaysPerLevel = 5;
+// A level a player means to leave is bought within this many plays: the
+// balance aims at that, the five above only stop a run that cannot.
+constexpr int kPlaysToBuy = 3;
 constexpr float kFrameRate = 60.0f;
 
 // The signal (SIGINT or SIGTERM) that asked the runs to stop; 0 while none has.
@@ -386,8 +389,12 @@ nlohmann::ordered_json SimTable(const std::vector<SimRun>& runs, int levels) {
       if (!metrics.count(name)) order.push_back(name);
       metrics[name].push_back(v);
     };
+    // A figure no run of the level has still gets its row, empty.
+    auto keep = [&](const std::string& name) {
+      if (!metrics.count(name)) order.push_back(name), metrics[name];
+    };
     std::string scene;
-    size_t reached = 0, plays = 0, failures = 0, nextAreaBought = 0;
+    size_t reached = 0, plays = 0, failures = 0, nextAreaBought = 0, boughtSoon = 0;
     std::map<std::string, size_t> eatenBy;  // failures by the shark that ate the player's
     for (const SimRun& run : runs) {
       const std::vector<std::string> seen = LevelsOf(run.plays);
@@ -399,12 +406,15 @@ nlohmann::ordered_json SimTable(const std::vector<SimRun>& runs, int levels) {
       std::array<double, kPreyKinds> meals{};
       std::array<double, kUpgradeKinds> upgrades{};
       bool bought = false;
+      int played = 0;
       for (const auto& play : run.plays) {
         if (play.value("scene", "") != mine) continue;
         ++plays;
+        ++played;
         const bool failed = play.value("result", "") == "fail";
         failures += failed ? 1 : 0;
         if (failed) ++eatenBy[play.value("eatenBy", std::string()).empty() ? "unknown" : play.value("eatenBy", "")];
+        if (!bought && play.value("nextAreaBought", false)) boughtSoon += played <= kPlaysToBuy ? 1 : 0;
         bought = bought || play.value("nextAreaBought", false);
         earned += play.value("moneyEarned", 0.0);
         spent += play.value("moneySpent", 0.0);
@@ -420,10 +430,8 @@ nlohmann::ordered_json SimTable(const std::vector<SimRun>& runs, int levels) {
       add("money earned", earned);
       add("money spent", spent);
       add("play time (s)", before);
-      if (shownAt >= 0)
-        add("next area shown after (s)", shownAt);
-      else if (!metrics.count("next area shown after (s)"))
-        metrics["next area shown after (s)"], order.push_back("next area shown after (s)");
+      bought ? add("play time to buy it (s)", before) : keep("play time to buy it (s)");
+      shownAt >= 0 ? add("next area shown after (s)", shownAt) : keep("next area shown after (s)");
       for (int kind = 1; kind < kUpgradeKinds; ++kind)
         add(std::string("upgrades ") + UpgradeKindName(kind), upgrades[static_cast<size_t>(kind)]);
       for (int kind = 1; kind < kPreyKinds; ++kind)
@@ -437,6 +445,7 @@ nlohmann::ordered_json SimTable(const std::vector<SimRun>& runs, int levels) {
     level["failures"] = failures;
     level["failuresEatenBy"] = eatenBy;
     level["nextAreaBought"] = nextAreaBought;
+    level["nextAreaBoughtWithin3"] = boughtSoon;
     level["metrics"] = nlohmann::ordered_json::array();
     for (const std::string& name : order) level["metrics"].push_back(Summary(name, metrics[name]));
     table["levels"].push_back(level);
@@ -467,7 +476,8 @@ void PrintSimTable(const nlohmann::ordered_json& table, std::ostream& out) {
         << (level["scene"].get<std::string>().empty() ? "(not reached)" : level["scene"].get<std::string>()) << ", "
         << level["runs"].get<size_t>() << " runs reached it, " << level["plays"].get<size_t>() << " plays, "
         << level["failures"].get<size_t>() << " failures" << EatersText(level) << ", next area bought in "
-        << level["nextAreaBought"].get<size_t>() << " runs\n";
+        << level["nextAreaBought"].get<size_t>() << " runs, " << level.value("nextAreaBoughtWithin3", size_t{0})
+        << " within " << kPlaysToBuy << " plays\n";
     if (level["runs"].get<size_t>() == 0) continue;
     out << "  " << std::left;
     out.width(28);
@@ -495,7 +505,8 @@ void PrintSimCsv(const nlohmann::ordered_json& table, std::ostream& out) {
     for (const auto& [name, value] : {std::pair<const char*, size_t>{"runs reaching it", level["runs"].get<size_t>()},
                                       {"plays", level["plays"].get<size_t>()},
                                       {"failures", level["failures"].get<size_t>()},
-                                      {"next area bought", level["nextAreaBought"].get<size_t>()}})
+                                      {"next area bought", level["nextAreaBought"].get<size_t>()},
+                                      {"next area bought within 3 plays", level.value("nextAreaBoughtWithin3", size_t{0})}})
       out << head << CsvField(name) << "," << value << "," << value << "," << value << "," << value << "\n";
     if (level.contains("failuresEatenBy"))
       for (const auto& [eater, count] : level["failuresEatenBy"].items()) {

@@ -39,10 +39,10 @@ void GameManager::Awake() {
   engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity);
 }
 
-void GameManager::OnEnable() { EventManager::Get<game::LevelFailed>().AddListener<&GameManager::LevelFailed>(this); }
+void GameManager::OnEnable() { EventManager::Get<game::LevelFailed>().AddListener<&GameManager::FailureEnding>(this); }
 
 void GameManager::OnDisable() {
-  EventManager::Get<game::LevelFailed>().RemoveListener<&GameManager::LevelFailed>(this);
+  EventManager::Get<game::LevelFailed>().RemoveListener<&GameManager::FailureEnding>(this);
 }
 
 void GameManager::Start() {
@@ -110,6 +110,16 @@ void GameManager::LevelCompleted() {
 }
 
 void GameManager::LevelFailed() {
+  // Whoever listens for the failure (the run's report, the event log) hears
+  // it however the level was lost; the ending itself runs as its handler.
+  _failureEndingRan = false;
+  EventManager::Get<game::LevelFailed>().Execute();
+  // A disabled manager does not hear the event, but a lost level still ends.
+  if (!_failureEndingRan) FailureEnding();
+}
+
+void GameManager::FailureEnding() {
+  _failureEndingRan = true;
   _state = GameState::EndingStarted;
   EventManager::Get<PauseGame>().Execute();
   EventManager::Get<StopUserInput>().Execute();

@@ -29,7 +29,7 @@ class GameManager : public engine::Behaviour {
   void LevelCompleted();
   // The same, for a test button.
   void LevelCompletedTest() { LevelCompleted(); }
-  // The failure ending; also the handler of the LevelFailed event.
+  // Loses the level: raises LevelFailed, whose handler runs the failure ending.
   void LevelFailed();
   // Before the same or the next level scene is opened.
   void BeforeNextLevelActions();
@@ -50,8 +50,11 @@ class GameManager : public engine::Behaviour {
  private:
   // The left Alt key: money for trying things out.
   void AddDeveloperMoney();
+  // The failure ending: the handler of LevelFailed.
+  void FailureEnding();
 
   GameState _state = GameState::Play;
+  bool _failureEndingRan = false;  // LevelFailed's own event reached the ending
 };
 
 }  // namespace game

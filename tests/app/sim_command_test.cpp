@@ -88,6 +88,37 @@ TEST_F(SimCommandTest, PrintsTheTableForPeopleOrForSpreadsheets) {
   EXPECT_NE(csv.out.find("\n1,SeaA,money earned,2,"), std::string::npos) << csv.out;
 }
 
+// A level's runs: one bought its way on in its second play, one in its fourth,
+// one never did; only the first counts within three plays.
+TEST(SimTableTest, CountsTheRunsThatBoughtTheNextAreaWithinThreePlays) {
+  auto play = [](const char* scene, bool bought) {
+    return nlohmann::ordered_json{{"scene", scene}, {"result", bought ? "none" : "success"}, {"playTime", 60.0},
+                                  {"nextAreaBought", bought}, {"meals", nlohmann::ordered_json::object()},
+                                  {"upgrades", nlohmann::ordered_json::object()}};
+  };
+  std::vector<app::SimRun> runs(3);
+  for (int k = 0; k < 5; ++k) runs[2].plays.push_back(play("SeaA", false));
+  runs[0].plays = {play("SeaA", false), play("SeaA", true), play("SeaB", false)};
+  for (int k = 0; k < 3; ++k) runs[1].plays.push_back(play("SeaA", false));
+  runs[1].plays.push_back(play("SeaA", true));
+  const nlohmann::ordered_json table = app::SimTable(runs, 2);
+  const json figures = table;
+  const json& level = figures["levels"][0];
+  EXPECT_EQ(level["nextAreaBought"], 2);
+  EXPECT_EQ(level["nextAreaBoughtWithin3"], 1);
+  const json* toBuy = Metric(level, "play time to buy it (s)");
+  ASSERT_TRUE(toBuy);
+  EXPECT_EQ((*toBuy)["runs"], 2);
+  EXPECT_EQ((*toBuy)["p90"], 240.0);
+  EXPECT_EQ(figures["levels"][1]["nextAreaBoughtWithin3"], 0);
+
+  std::ostringstream text, csv;
+  app::PrintSimTable(table, text);
+  app::PrintSimCsv(table, csv);
+  EXPECT_NE(text.str().find("next area bought in 2 runs, 1 within 3 plays\n"), std::string::npos) << text.str();
+  EXPECT_NE(csv.str().find("\n1,SeaA,next area bought within 3 plays,1,1,1,1\n"), std::string::npos) << csv.str();
+}
+
 TEST_F(SimCommandTest, RefusesBadUsage) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--json", "--csv"}, "give one"},

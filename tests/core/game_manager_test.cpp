@@ -140,23 +140,37 @@ TEST_F(GameManagerTest, SuccessEndingOpensItsPanelAfterRealTimeWhileTheGameClock
   EXPECT_EQ(engine::Time::time(), gameTime) << "the game clock stood still all along";
 }
 
+// However the level is lost, the failure is heard once and the ending runs once.
 TEST_F(GameManagerTest, FailureEndingOpensTheFailPanelAfterRealTime) {
+  struct Way {
+    const char* name;
+    void (*lose)(GameManager&);
+  };
+  const Way ways[] = {
+      {"the event", [](GameManager&) { EventManager::Get<game::LevelFailed>().Execute(); }},
+      {"a direct call, as when a hunter ate the shark", [](GameManager& m) { m.LevelFailed(); }},
+  };
   Started();
-  manager->StartGame();
-  journal.Take();
-  engine::Time::SetTimeScale(0.0f);
-  manager->failUIDelay = 0.5f;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    manager->StartGame();
+    failed->gameObject().SetActive(false);
+    journal.Take();
+    engine::Time::SetTimeScale(0.0f);
+    manager->failUIDelay = 0.5f;
 
-  EventManager::Get<game::LevelFailed>().Execute();  // the handler runs the ending
-  EXPECT_EQ(journal.Take(), (Events{"LevelFailed", "PauseGame", "StopUserInput"}));
-  EXPECT_EQ(manager->State(), GameState::EndingStarted);
-  Step(25);
-  EXPECT_FALSE(failed->gameObject().activeSelf());
-  Step(10);
-  EXPECT_TRUE(journal.Take().empty()) << "neither EndingStarted nor LevelCompleted";
-  EXPECT_EQ(manager->State(), GameState::GameFinished);
-  EXPECT_TRUE(failed->gameObject().activeSelf());
-  EXPECT_EQ(ui->GetTopPanelOrPopupType(), Panel::Type::FailedLevel);
+    way.lose(*manager);
+    EXPECT_EQ(journal.Take(), (Events{"LevelFailed", "PauseGame", "StopUserInput"}));
+    EXPECT_EQ(manager->State(), GameState::EndingStarted);
+    Step(25);
+    EXPECT_FALSE(failed->gameObject().activeSelf());
+    Step(10);
+    EXPECT_TRUE(journal.Take().empty()) << "neither EndingStarted nor LevelCompleted";
+    EXPECT_EQ(manager->State(), GameState::GameFinished);
+    EXPECT_TRUE(failed->gameObject().activeSelf());
+    EXPECT_EQ(ui->GetTopPanelOrPopupType(), Panel::Type::FailedLevel);
+    engine::Time::SetTimeScale(1.0f);
+  }
 }
 
 TEST_F(GameManagerTest, BeforeNextLevelPausesQuietlyAndClearsSizeUpgrades) {
