@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/camera/camera.h"
+#include "platform/camera/view_frustum.h"
 #include "platform/game_object.h"
 #include "platform/rendering/material.h"
 #include "platform/rendering/mesh_pose.h"
@@ -103,6 +104,10 @@ const Vector3 kLightDirection = glm::normalize(Vector3(0.35f, -1.0f, 0.45f));
 constexpr float kAmbient = 0.45f;
 // A material's _OutlineWidth of 1 draws a rim this many world units wide.
 constexpr float kOutlineUnit = 0.2f;
+// How far past its box a rim of `width` can reach: the hull grows along up to three axes at once.
+float RimReach(float width) { return width * kOutlineUnit * std::sqrt(3.0f); }
+// The game's rims are 0.75 wide at most.
+constexpr float kUsualRimWidth = 1.0f;
 // With no water of its own, a level floats on a sea at height 0 over a floor this deep.
 constexpr float kSeaLevel = 0.0f;
 constexpr float kFloorDepth = 6.0f;
@@ -204,6 +209,7 @@ bool WorldRenderer::Init(std::string& why) {
   _uCentre = glGetUniformLocation(_program, "uCentre");
   _uRound = glGetUniformLocation(_program, "uRound");
   glGenBuffers(1, &_instanceBuffer);
+  _rimReach = RimReach(kUsualRimWidth);
 
   // The stand-in box of a renderer without a mesh: a unit cube, a flat normal per face.
   std::vector<float> v;
@@ -365,9 +371,9 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
   _sceneHasWater = false;
   const int waterLayer = engine::LayerMask::NameToLayer("Water");
 
-  engine::FindObjectsOfType(_renderers);
+  // Nothing is spent on what lies out of view; a rim is kept while it may still reach in.
+  engine::GatherInView(engine::ViewFrustum(camera), _rimReach, _renderers);
   for (engine::Renderer* r : _renderers) {
-    if (!r->isActiveAndEnabled() || !camera.IsVisible(r->bounds())) continue;
     const engine::GameObject& go = r->gameObject();
     const std::shared_ptr<engine::Material> material = r->sharedMaterial();
     Instance instance;
@@ -380,6 +386,7 @@ void WorldRenderer::Collect(const engine::Camera& camera, RenderStats& stats) {
         const float width = material->GetFloat("_OutlineWidth");
         const Color rim = material->GetColor("_OutlineColor");
         if (width > 0.0f) instance.outline = {rim.r, rim.g, rim.b, width * kOutlineUnit};
+        _rimReach = std::max(_rimReach, RimReach(width));
       }
       const engine::Vector2 scale = material->mainTextureScale(), offset = material->mainTextureOffset();
       instance.uvTransform = {scale.x, scale.y, offset.x, offset.y};
@@ -453,8 +460,7 @@ void WorldRenderer::AddParticles(const engine::Camera& camera, RenderStats& stat
   ++_frame;
   const Vector3 right = camera.transform().right(), up = camera.transform().up(),
                 forward = camera.transform().forward();
-  engine::FindObjectsOfType(_particleSystems);
-  for (engine::ParticleSystem* ps : _particleSystems) {
+  for (engine::ParticleSystem* ps : engine::ParticleSystem::enabledSystems()) {
     if (!ps->isActiveAndEnabled()) continue;
     const int alive = std::min(ps->particleCount(), kMaxBillboards);
     if (alive <= 0) continue;
@@ -504,12 +510,12 @@ void WorldRenderer::Submit(const Batch& batch, bool outlinePass, RenderStats& st
   const GpuMesh& mesh = batch.mesh ? *batch.mesh : _box;
   if (mesh.indexCount == 0) return;
   const std::vector<Instance>* instances = &batch.instances;
-  std::vector<Instance> outlined;
   if (outlinePass) {
+    _outlined.clear();
     for (const Instance& i : batch.instances)
-      if (i.outline.w > 0.0f) outlined.push_back(i);
-    if (outlined.empty()) return;
-    instances = &outlined;
+      if (i.outline.w > 0.0f) _outlined.push_back(i);
+    if (_outlined.empty()) return;
+    instances = &_outlined;
   }
   glUniform1f(_uOutlinePass, outlinePass ? 1.0f : 0.0f);
   glUniform1f(_uLit, batch.lit && !outlinePass ? 1.0f : 0.0f);
@@ -590,11 +596,13 @@ RenderStats WorldRenderer::Draw(int width, int height) {
     glDeleteTextures(1, &entry.second.name);
     return true;
   });
-  std::vector<const engine::Camera*> cameras;
+  std::vector<const engine::Camera*>& cameras = _cameras;
+  cameras.clear();
   for (const auto& ref : engine::Camera::allCameras())
     if (const engine::Camera* c = ref.get(); c && c->isActiveAndEnabled() && !c->targetTexture) cameras.push_back(c);
-  std::stable_sort(cameras.begin(), cameras.end(),
-                   [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+  if (cameras.size() > 1)
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
   glViewport(0, 0, width, height);
   const Color clear = cameras.empty() ? kSeaSurface : cameras.front()->backgroundColor;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);

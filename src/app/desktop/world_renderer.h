@@ -104,17 +104,22 @@ class WorldRenderer {
   GpuMesh _box, _quad, _plane;
   std::map<const engine::Mesh*, std::pair<std::shared_ptr<const engine::Mesh>, GpuMesh>> _meshes;
   std::map<PoseKey, GpuMesh> _posed;
-  // Look-up buffers kept from frame to frame.
+  // What the camera sees this frame, kept from frame to frame for its storage.
   std::vector<engine::Renderer*> _renderers;
-  std::vector<engine::ParticleSystem*> _particleSystems;
   std::map<const engine::Texture*, GpuTexture> _textures;
 
   // This frame's work, kept between frames so its storage is reused.
   std::map<std::tuple<const GpuMesh*, GLuint, bool>, Batch> _opaque;
   std::map<GLuint, Batch> _sprites;  // by texture
   Batch _water, _floor, _particles;
+  std::vector<Instance> _outlined;  // the rim pass's share of a batch
+  std::vector<const engine::Camera*> _cameras;
   bool _sceneHasWater = false;
   bool _instancing = true;
+  // World units past its box that a rim may reach: the widest seen so far, and
+  // at least a usual rim's from the start. Culling counts it in before any
+  // material is read, so an object just out of view keeps a rim that shows.
+  float _rimReach = 0.0f;
   // Where each playing particle system stood lately, by instance id.
   struct Trail {
     std::deque<std::pair<double, engine::Vector3>> points;  // system time, world position

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -13,6 +14,13 @@
 namespace engine {
 
 namespace {
+class ParticleSystemList final : public EngineSystem {
+ public:
+  std::vector<ParticleSystem*> systems;
+};
+const SystemRegistration<ParticleSystemList> kRegister(281);
+std::vector<ParticleSystem*>& Listed() { return Engine::Get().System<ParticleSystemList>().systems; }
+
 template <class Fn>
 void ForSystems(ParticleSystem& self, bool withChildren, Fn&& fn) {
   if (!withChildren) {
@@ -74,11 +82,22 @@ int ParticleSystem::particleCount() const {
   return static_cast<int>(std::min(n, static_cast<double>(std::max(main.maxParticles, 0))));
 }
 
+ParticleSystem::~ParticleSystem() { Unlist(); }
+
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return Listed(); }
+
+void ParticleSystem::Unlist() {
+  if (_listed.listed() && Engine::Exists())
+    _listed.Leave(Listed(), [](ParticleSystem& p) -> ListPlace& { return p._listed; });
+}
+
 void ParticleSystem::OnEnable() {
+  _listed.Join(Listed(), this);
   if (main.playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
+  Unlist();
   Stop(false, StopBehavior::StopEmittingAndClear);
   _time = 0.0;
 }

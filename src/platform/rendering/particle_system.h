@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/rendering/list_place.h"
 
 namespace engine {
 
@@ -89,12 +90,18 @@ class ParticleSystem final : public Behaviour {
   // World units from the system to its farthest live particle; 0 with none alive.
   float particleReach() const;
 
+  // Every system whose OnEnable has run and whose OnDisable has not, in no kept order.
+  static const std::vector<ParticleSystem*>& enabledSystems();
+
+  ~ParticleSystem() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
   void FixedUpdate() override;
 
  private:
+  void Unlist();
+  ListPlace _listed;
   double _time = 0.0;         // since Play, system time
   double _emitStop = -1.0;    // system time emission ended; -1 while emitting
   double _clearedAt = -1e30;  // particles emitted before this are gone

@@ -2,11 +2,35 @@
 
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/rendering/material.h"
 
 namespace engine {
+
+namespace {
+class RendererList final : public EngineSystem {
+ public:
+  std::vector<Renderer*> renderers;
+};
+const SystemRegistration<RendererList> kRegister(280);
+std::vector<Renderer*>& Listed() { return Engine::Get().System<RendererList>().renderers; }
+}  // namespace
+
+Renderer::~Renderer() { Unlist(); }
+
+const std::vector<Renderer*>& Renderer::enabledRenderers() { return Listed(); }
+
+void Renderer::OnEnable() { _listed.Join(Listed(), this); }
+
+void Renderer::OnDisable() { Unlist(); }
+
+void Renderer::Unlist() {
+  // The engine goes after its objects, so a listed renderer always finds its list.
+  if (_listed.listed() && Engine::Exists())
+    _listed.Leave(Listed(), [](Renderer& r) -> ListPlace& { return r._listed; });
+}
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
   return sharedMaterials.empty() ? nullptr : sharedMaterials.front();

@@ -11,6 +11,7 @@
 
 #include "platform/bounds.h"
 #include "platform/component.h"
+#include "platform/rendering/list_place.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ class Material;
 class Renderer : public Behaviour {
  public:
   Renderer() = default;
+  ~Renderer() override;
   const char* TypeName() const override { return "Renderer"; }
 
   // The mesh's box in the object's own space (before its scale): a unit cube.
@@ -48,9 +50,20 @@ class Renderer : public Behaviour {
   // and fill this in when they are linked; without them nothing is seen.
   static bool (*anyViewSees)(const Bounds& worldBounds);
 
+  // Every renderer whose OnEnable has run and whose OnDisable has not: what a
+  // frame draws from, without walking every object of the scene. The order is
+  // not kept (a renderer switched off takes the last one's place).
+  static const std::vector<Renderer*>& enabledRenderers();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  void Unlist();
+
   std::shared_ptr<Material> OwnCopy(size_t index);
   std::vector<std::weak_ptr<Material>> _own;
+  ListPlace _listed;
 };
 
 }  // namespace engine
