@@ -14,17 +14,17 @@ namespace {
 
 using testing_support::RunDumps;
 
-// Frames of the round script (assets/scripts/bay_loop.txt) the dumps follow.
-constexpr int kBeforeUpgrade = 765;  // 70 money from the first four meals, the last in the air
-constexpr int kAfterUpgrade = 900;   // the size upgrade of frame 770 has grown the shark
-constexpr int kTimeUp = 3640;        // the minute is up
-constexpr int kSuccessShown = 3700;  // a second later
-constexpr int kReplayed = 3790;      // the success button opened the bay again
-constexpr int kAreaOffered = 3855;   // four more size upgrades on developer money
-constexpr int kNextArea = 3900;      // the next area is bought
-
 class LevelLoopTest : public ::testing::Test {
  protected:
+  // Frames of the round script (assets/scripts/bay_loop.txt) the dumps follow.
+  static constexpr int kBeforeUpgrade = 765;  // 70 money from the first four meals, the last in the air
+  static constexpr int kAfterUpgrade = 900;   // the size upgrade of frame 770 has grown the shark
+  static constexpr int kTimeUp = 3640;        // the minute is up
+  static constexpr int kSuccessShown = 3700;  // a second later
+  static constexpr int kReplayed = 3790;      // the success button opened the bay again
+  static constexpr int kAreaOffered = 3855;   // four more size upgrades on developer money
+  static constexpr int kNextArea = 3900;      // the next area is bought
+
   static void SetUpTestSuite() {
     data = std::make_unique<testing_support::TempDir>();
     testing_support::ChildLaunch first;

@@ -16,7 +16,7 @@ namespace {
 using nlohmann::json;
 using testing_support::RunDumps;
 
-const char* const kLevels[] = {"Bay", "Reef", "Harbour", "Beach", "Lighthouse"};
+const char* const kShippedLevels[] = {"Bay", "Reef", "Harbour", "Beach", "Lighthouse"};
 
 // The spawners fill the sea in the first frame; their prey take their colour
 // on a frame of their own, the second, before any outline can show.
@@ -84,17 +84,17 @@ TEST_P(EveryShippedLevel, OutlinesAreGreenExactlyOnWhatTheSharkCanEat) {
   }
   testing_support::ChildLaunch launch;
   launch.argv = {testing_support::SharkgameBinary(),
-               "--scene",
-               testing_support::SourceDir() + "/assets/scenes/" + level + ".json",
-               "--seed",
-               "1",
-               "--data-dir",
-               data.path(),
-               "--input",
-               inputPath,
-               "--events",
-               "--frames",
-               std::to_string(dumpFrames.back())};
+                 "--scene",
+                 testing_support::SourceDir() + "/assets/scenes/" + level + ".json",
+                 "--seed",
+                 "1",
+                 "--data-dir",
+                 data.path(),
+                 "--input",
+                 inputPath,
+                 "--events",
+                 "--frames",
+                 std::to_string(dumpFrames.back())};
   for (int f : dumpFrames) {
     launch.argv.push_back("--dump-at");
     launch.argv.push_back(std::to_string(f));
@@ -117,7 +117,7 @@ TEST_P(EveryShippedLevel, OutlinesAreGreenExactlyOnWhatTheSharkCanEat) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryShippedLevel, ::testing::ValuesIn(kLevels),
+INSTANTIATE_TEST_SUITE_P(Levels, EveryShippedLevel, ::testing::ValuesIn(kShippedLevels),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

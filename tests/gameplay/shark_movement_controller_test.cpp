@@ -233,8 +233,6 @@ TEST_F(SteeringTest, MissingBodyIsReportedOnceAndTheSharkStaysPut) {
   EXPECT_EQ(shark->transform().rotation(), rotation);
 }
 
-}  // namespace
-
 // A finger held still off to one side keeps the shark turning in hold
 // steering; in swipe steering only a moving finger turns it.
 TEST_F(SteeringTest, AHeldFingerKeepsTurningOnlyInHoldSteering) {
@@ -288,3 +286,5 @@ TEST_F(SteeringTest, TheStoredChoiceSetsTheSteeringAtTheStart) {
     EXPECT_EQ(log.Contains("unknown steering"), c.warns);
   }
 }
+
+}  // namespace
