@@ -110,6 +110,7 @@ void TweenManager::SetCapacity(int tweens, int sequences) {
   const size_t total = static_cast<size_t>(tweens) + static_cast<size_t>(sequences);
   EnsureSlots(total);
   _active.reserve(total);
+  _lane.reserve(total);
   _dead.reserve(total);
   while (_spareExtras.size() < static_cast<size_t>(sequences)) _spareExtras.push_back(std::make_unique<Extra>());
 }
@@ -170,7 +171,9 @@ uint32_t TweenManager::NewSlot(TweenKind kind, float duration) {
     _firstMadeInCreationFrame = _active.size();
   }
   s.index = index;
+  s.activeAt = static_cast<uint32_t>(_active.size());
   _active.push_back({&s, nullptr});
+  _lane.emplace_back();
   // Tied by default to the component whose hook (or routine, or tween
   // callback) is running, so that it can never outlive it.
   if (Component* owner = Component::Running()) {
@@ -198,6 +201,8 @@ TweenManager::Slot* TweenManager::Resolve(const Tween& handle) {
   if (handle._generation == 0 || handle._index >= _chunks.size() * kChunkSize) return nullptr;
   Slot& s = SlotAt(handle._index);
   if (s.generation != handle._generation || s.state != SlotState::Alive) return nullptr;
+  // Whatever the handle reads or changes, it finds in the slot.
+  LeaveLane(s);
   return &s;
 }
 
@@ -343,9 +348,27 @@ void TweenManager::AfterUpdate() {
   // Tweens made in this frame (before this pass or during it) wait for the next one.
   const size_t count = _creationFrame == time.frameCount ? _firstMadeInCreationFrame : _active.size();
   for (size_t i = 0; i < count; ++i) {
+    // The common case from the lane alone: a plain float tween inside a loop.
+    LaneFloat& lane = _lane[i];
+    if (lane.out) {
+      const double position = lane.position + (lane.unscaled ? unscaled : scaled);
+      if (position < lane.duration - kTimeEpsilon) {
+        lane.position = position;
+        const float eased = EvaluateEase(lane.ease, static_cast<float>(position) / lane.duration);
+        const float value = lane.from * (1.0f - eased) + lane.to * eased;
+        // The setter may make tweens (moving the lane): `lane` is not used after it.
+        if (lane.viaSetter) {
+          PrefetchAhead(i, count);
+          (*static_cast<const std::function<void(float)>*>(lane.out))(value);
+        } else {
+          *static_cast<float*>(lane.out) = value;
+        }
+        continue;
+      }
+      LeaveLane(*_active[i].slot);
+    }
+    PrefetchAhead(i, count);
     const ActiveEntry entry = _active[i];
-    // The next slots are a few steps ahead in memory; ask for them early.
-    if (i + kPrefetchAhead < count) Prefetch(_active[i + kPrefetchAhead].slot);
     Slot& s = *entry.slot;
     if (s.state != SlotState::Alive || s.nested) {
       _activeDirty = true;
@@ -364,6 +387,8 @@ void TweenManager::AfterUpdate() {
           *entry.inPlace = value;
         else if (s.setFloat)
           s.setFloat(value);
+        // Its setter may have ended it, paused it or given it a delay.
+        EnterLane(s);
         continue;
       }
     }
@@ -374,11 +399,15 @@ void TweenManager::AfterUpdate() {
   if (_activeDirty) {
     _activeDirty = false;
     size_t out = 0;
-    for (const ActiveEntry& entry : _active) {
-      const Slot& s = *entry.slot;
-      if (s.state == SlotState::Alive && !s.nested) _active[out++] = entry;
+    for (size_t i = 0; i < _active.size(); ++i) {
+      Slot& s = *_active[i].slot;
+      if (s.state != SlotState::Alive || s.nested) continue;
+      s.activeAt = static_cast<uint32_t>(out);
+      _lane[out] = _lane[i];
+      _active[out++] = _active[i];
     }
     _active.resize(out);
+    _lane.resize(out);
   }
   // The list no longer names an ended tween's slot, so the slots may be reused.
   ReleaseIfIdle();
@@ -437,6 +466,36 @@ void TweenManager::Advance(uint32_t index, float dt) {
     if (s.generation != generation) return;
   }
   if (finished) Finish(index);
+}
+
+void TweenManager::PrefetchAhead(size_t i, size_t count) const {
+  // What lies elsewhere in memory a few tweens ahead: the setter of one
+  // stepped in the lane, the slot of one that is not. A float written in
+  // place needs nothing: the lane walks in a line.
+  if (i + kPrefetchAhead >= count) return;
+  const LaneFloat& ahead = _lane[i + kPrefetchAhead];
+  if (!ahead.out)
+    Prefetch(_active[i + kPrefetchAhead].slot);
+  else if (ahead.viaSetter)
+    Prefetch(ahead.out);
+}
+
+void TweenManager::EnterLane(Slot& s) {
+  // Only a tween that nothing but time can change: anything else reaches the
+  // slot through its handle, its owner or its sequence, and takes it out.
+  if (s.delayLeft > 0.0 || s.paused || s.nested || s.state != SlotState::Alive || !s.plainFloat) return;
+  if (!s.inPlace && !s.setFloat) return;
+  void* out = s.inPlace ? static_cast<void*>(s.inPlace) : static_cast<void*>(&s.setFloat);
+  _lane[s.activeAt] = {s.position, out, s.duration, s.floatFrom, s.floatTo, s.ease, s.unscaled, !s.inPlace};
+  s.inLane = true;
+}
+
+void TweenManager::LeaveLane(Slot& s) {
+  if (!s.inLane) return;
+  LaneFloat& lane = _lane[s.activeAt];
+  s.position = lane.position;
+  lane.out = nullptr;
+  s.inLane = false;
 }
 
 bool TweenManager::TargetGone(const Slot& s) const {
@@ -711,6 +770,7 @@ void TweenManager::Finish(uint32_t index) {
 
 void TweenManager::CompleteSlot(uint32_t index) {
   Slot& s = SlotAt(index);
+  LeaveLane(s);
   const uint32_t generation = s.generation;
   s.delayLeft = 0.0;
   if (!Startup(s)) {
@@ -727,6 +787,7 @@ void TweenManager::CompleteSlot(uint32_t index) {
 void TweenManager::MarkDead(uint32_t index) {
   Slot& s = SlotAt(index);
   if (s.state != SlotState::Alive) return;
+  LeaveLane(s);
   s.state = SlotState::Dead;
   s.generation = 0;
   _dead.push_back(index);

@@ -132,6 +132,23 @@ class TweenManager final : public EngineSystem {
     // stepped from this entry and the slot's first cache line alone.
     float* inPlace;
   };
+  // The few fields a running float tween needs for a plain step, packed so
+  // that the frame walks them in a line and leaves the slot alone (but for
+  // the setter of one made with a setter). While the slot says inLane, the
+  // position here is the tween's own; any other look at the slot first takes
+  // it out of the lane (LeaveLane).
+  struct LaneFloat {
+    double position = 0.0;
+    // The float written in place, or the slot's setter (viaSetter); null
+    // when the tween is stepped from its slot.
+    void* out = nullptr;
+    float duration = 0.0f;
+    float from = 0.0f;
+    float to = 0.0f;
+    Ease ease = Ease::Linear;
+    bool unscaled = false;
+    bool viaSetter = false;
+  };
   // The tweens one owner has made (with their generations; ended ones stay
   // until the list is next tidied). The frame checks each owner once, not
   // each tween, so the step of a running tween pays nothing for its owner.
@@ -156,6 +173,10 @@ class TweenManager final : public EngineSystem {
   void NoteCreated(TweenKind kind);
 
   void Advance(uint32_t index, float dt);
+  void PrefetchAhead(size_t i, size_t count) const;
+  void EnterLane(Slot& slot);
+  // Gives the slot back its position and steps it from the slot again.
+  void LeaveLane(Slot& slot);
   bool Startup(Slot& slot);
   // Its owner or its target has been destroyed (or its asset let go).
   bool TargetGone(const Slot& slot) const;
@@ -194,6 +215,7 @@ class TweenManager final : public EngineSystem {
   std::vector<uint32_t> _free;       // slots ready for reuse, next one at the back
   std::vector<uint32_t> _dead;       // ended slots waiting to be recycled
   std::vector<ActiveEntry> _active;  // top-level tweens in creation order
+  std::vector<LaneFloat> _lane;      // beside _active, entry for entry
   std::vector<std::unique_ptr<Extra>> _spareExtras;
   std::vector<OwnerTweens> _owners;
   std::unordered_map<const detail::LifeToken*, size_t> _ownerIndex;  // into _owners

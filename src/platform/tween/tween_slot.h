@@ -115,6 +115,7 @@ struct Slot {
   bool completeFired : 1 = false;  // nested tweens: OnComplete sent in this loop of the sequence
   bool nested : 1 = false;         // owned by a sequence (see parent)
   bool plainFloat : 1 = false;     // a started float tween that the frame may step the short way
+  bool inLane : 1 = false;         // stepped from the manager's dense lane, which holds its position
   uint8_t inPlaceFloats = 0;       // float and vector tweens: the value is this many floats at `inPlace`
   float duration = 0.0f;           // seconds of one loop; the speed until a speed-based tween resolves it
   double position = 0.0;           // seconds into the current loop
@@ -136,7 +137,8 @@ struct Slot {
   // for tweens made without a getter and a setter. The frame's list of
   // running tweens holds it too, so the short step needs no setter.
   float* inPlace = nullptr;
-  uint32_t index = 0;  // where the slot is, for the list of running tweens that names it
+  uint32_t index = 0;     // where the slot is, for the list of running tweens that names it
+  uint32_t activeAt = 0;  // where that list names it (and where its lane record is)
   Ref<Object> target;
   Ref<Component> owner;  // see hasOwner: an empty one may be a destroyed owner
   std::function<void()> onUpdate;

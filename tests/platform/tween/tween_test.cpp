@@ -281,6 +281,83 @@ TEST_F(TweenTest, HandlesOfEndedTweensStayInert) {
   Tween().Kill(true);  // a handle that never named a tween
 }
 
+// The frame steps a plain running tween from a packed copy of its timing; a
+// handle must find it where it is, whatever it asks, and the tween must go on
+// exactly as one left alone.
+TEST_F(TweenTest, AHandleFindsARunningTweenWhereItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(Tween&)> touch;  // every frame after the first 20
+  };
+  const Case cases[] = {
+      {"read", [](Tween& t) { (void)t.Elapsed(); }},
+      {"paused and played",
+       [](Tween& t) {
+         t.Pause();
+         t.Play();
+       }},
+      {"ease given again", [](Tween& t) { t.SetEase(Ease::OutQuad); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float touched = 0.0f, alone = 0.0f, touchedBySetter = 0.0f, aloneBySetter = 0.0f;
+    Tween t[] = {
+        Tweens::To(touched, 5.0f, 1.0f),
+        Tweens::To(alone, 5.0f, 1.0f),
+        Tweens::To([&] { return touchedBySetter; }, [&](float v) { touchedBySetter = v; }, 5.0f, 1.0f),
+        Tweens::To([&] { return aloneBySetter; }, [&](float v) { aloneBySetter = v; }, 5.0f, 1.0f),
+    };
+    for (int frame = 1; frame <= 70; ++frame) {
+      if (frame > 20) {
+        c.touch(t[0]);
+        c.touch(t[2]);
+      }
+      Step();
+      ASSERT_EQ(touched, alone) << "frame " << frame;
+      ASSERT_EQ(touchedBySetter, aloneBySetter) << "frame " << frame;
+      ASSERT_EQ(touched, touchedBySetter) << "frame " << frame;
+      if (frame == 30) {
+        EXPECT_NEAR(t[1].Elapsed(), 0.5f, 1e-5f);
+        EXPECT_EQ(t[0].Elapsed(), t[1].Elapsed());
+      }
+      ASSERT_EQ(t[0].IsActive(), t[1].IsActive()) << "frame " << frame;
+    }
+    EXPECT_EQ(touched, 5.0f);
+    EXPECT_FALSE(t[0].IsActive());
+  }
+}
+
+TEST_F(TweenTest, ASetterMayEndAndMakeTweensInTheMiddleOfAFrame) {
+  float later = 0.0f;
+  std::vector<float> made(500, 0.0f);
+  Tween laterTween;
+  bool done = false;
+  float driver = 0.0f;
+  Tweens::To([&] { return driver; }, [&](float v) {
+    driver = v;
+    if (done || v < 0.25f) return;
+    done = true;
+    laterTween.Kill();
+    // Far more than the room made up front, so the lists of running tweens move.
+    for (float& m : made) Tweens::To(m, 1.0f, 0.5f).SetEase(Ease::Linear);
+  }, 1.0f, 1.0f).SetEase(Ease::Linear);
+  laterTween = Tweens::To(later, 1.0f, 1.0f).SetEase(Ease::Linear);
+  Step(20);
+  ASSERT_TRUE(done);
+  const float stopped = later;
+  EXPECT_GT(stopped, 0.0f);
+  EXPECT_FALSE(laterTween.IsActive());
+  Step(10);
+  EXPECT_EQ(later, stopped);
+  for (float m : made) {
+    ASSERT_GT(m, 0.0f);
+  }
+  Step(60);
+  for (float m : made) {
+    ASSERT_EQ(m, 1.0f);
+  }
+}
+
 TEST_F(TweenTest, PauseHoldsAndPlayResumes) {
   float value = 0.0f;
   Tween t = FloatTo(value, 1.0f, 1.0f);
