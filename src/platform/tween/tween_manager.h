@@ -128,8 +128,9 @@ class TweenManager final : public EngineSystem {
   };
   struct ActiveEntry {
     Slot* slot;  // slots never move, so the frame can skip the chunk look-up
-    // The slot's inPlace, set once: a float tween written in place is
-    // stepped from this entry and the slot's first cache line alone.
+    // The slot's inPlace, set once: a float tween written in place takes
+    // its first plain step from this entry and the slot's first cache line,
+    // and the next ones from the lane.
     float* inPlace;
   };
   // The few fields a running float tween needs for a plain step, packed so
