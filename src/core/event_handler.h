@@ -262,14 +262,17 @@ class HandlerList final : engine::BoundCallables {
 
   // Word by word: compilers make a plain assignment (the member pointer's
   // bytes) a string move, whose start-up costs more than the rest of the loop.
+  // The words are as wide as the handler allows: 8 bytes here, 4 in the page,
+  // whose pointers are 4 bytes.
   static void MoveHandler(Handler<Args...>& to, const Handler<Args...>& from) {
-    static_assert(std::is_trivially_copyable_v<Handler<Args...>> && sizeof(Handler<Args...>) % 8 == 0);
+    using Word = std::conditional_t<sizeof(Handler<Args...>) % 8 == 0, uint64_t, uint32_t>;
+    static_assert(std::is_trivially_copyable_v<Handler<Args...>> && sizeof(Handler<Args...>) % sizeof(Word) == 0);
     auto* out = reinterpret_cast<unsigned char*>(&to);
     const auto* in = reinterpret_cast<const unsigned char*>(&from);
-    for (size_t k = 0; k < sizeof(Handler<Args...>); k += 8) {
-      uint64_t word;
-      std::memcpy(&word, in + k, 8);
-      std::memcpy(out + k, &word, 8);
+    for (size_t k = 0; k < sizeof(Handler<Args...>); k += sizeof(Word)) {
+      Word word;
+      std::memcpy(&word, in + k, sizeof(Word));
+      std::memcpy(out + k, &word, sizeof(Word));
     }
   }
 
